@@ -1,0 +1,70 @@
+// The in-memory log with its stderr echo and optional file copy.
+#include "platform/log.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace platform::log {
+namespace {
+
+struct State {
+  std::vector<Line> lines;
+  std::ofstream file;
+  bool echo = true;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+const char* prefix(Level level) {
+  switch (level) {
+    case Level::Info:
+      return "info";
+    case Level::Warning:
+      return "warning";
+    case Level::Error:
+      return "error";
+  }
+  return "info";
+}
+
+}  // namespace
+
+void write(Level level, std::string_view text) {
+  State& s = state();
+  s.lines.push_back({level, std::string(text)});
+  if (s.echo) {
+    std::fprintf(stderr, "[%s] %.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
+  }
+  if (s.file.is_open()) {
+    s.file << '[' << prefix(level) << "] " << text << '\n';
+    s.file.flush();
+  }
+}
+
+void info(std::string_view text) { write(Level::Info, text); }
+void warning(std::string_view text) { write(Level::Warning, text); }
+void error(std::string_view text) { write(Level::Error, text); }
+
+const std::vector<Line>& lines() { return state().lines; }
+
+bool contains(std::string_view fragment) {
+  for (const Line& l : state().lines) {
+    if (l.text.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void clear() { state().lines.clear(); }
+
+void copy_to_file(const std::filesystem::path& path) {
+  State& s = state();
+  if (s.file.is_open()) s.file.close();
+  if (!path.empty()) s.file.open(path, std::ios::app);
+}
+
+void set_echo(bool on) { state().echo = on; }
+
+}  // namespace platform::log
