@@ -1,0 +1,30 @@
+// The build's settings (assets/settings.json): the game's website and store page, the
+// maker's credit line, the advert identifiers and the connectivity probe. A missing or
+// malformed file logs what is wrong and leaves the defaults below.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+struct Settings {
+  std::string website = "https://tarvosh.example.org";
+  std::string website_short = "tarvosh.example.org";
+  std::string credit_line = "Made by the Tarvosh Game team";
+  std::string store_page = "https://play.google.com/store/apps/details?id=org.example.tarvosh";
+  std::string ads_app_id = "ca-app-pub-0000000000000000~0000000000";
+  std::string ads_rewarded_unit = "ca-app-pub-0000000000000000/0000000001";
+  std::string ads_banner_unit = "ca-app-pub-0000000000000000/0000000002";
+  std::string ads_interstitial_unit = "ca-app-pub-0000000000000000/0000000003";
+  std::string probe_url = "http://127.0.0.1:8765/ping";
+  std::string probe_marker = "tarvosh-ok";
+  double probe_timeout_seconds = 3.0;
+
+  // Reads the file; false (with an error line) when it is missing or malformed.
+  bool load(const std::filesystem::path& path);
+};
+
+Settings& settings();
+
+}  // namespace platform
