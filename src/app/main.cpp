@@ -1,2 +1,68 @@
-// Entry point of the `tarvosh` program (placeholder until the runner lands).
-int main() { return 0; }
+// `tarvosh`: parses the command line, sets up the engine, the preference store and the
+// settings, then plays in a window, headless for N frames, or headless from a play script.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/front_end.h"
+#include "app/options.h"
+#include "app/play_script.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/settings.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app::ParseResult parsed = app::parse_options(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "tarvosh: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  const app::Options& opt = parsed.options;
+  if (opt.help) {
+    std::cout << app::usage();
+    return 0;
+  }
+  if (opt.version) {
+    std::cout << "tarvosh " << TARVOSH_VERSION << "\n";
+    return 0;
+  }
+
+  if (opt.log_file) platform::log::copy_to_file(*opt.log_file);
+  if (opt.seed) platform::random().seed(*opt.seed);
+  platform::settings().load(opt.settings);
+
+  platform::Prefs prefs(opt.prefs);
+  platform::install_prefs(&prefs);
+
+  bool headless = opt.headless;
+  if (!headless && !app::display_available()) {
+    std::cout << "tarvosh: no display found; playing 600 frames headless instead" << std::endl;
+    headless = true;
+  }
+
+  int rc = 0;
+  {
+    platform::Engine engine;
+    if (headless) {
+      engine.load_scene_now("MainMenu");
+      if (opt.script) {
+        app::PlayScript script(engine, opt.fps, std::cout);
+        rc = script.run_file(*opt.script);
+      } else {
+        long frames = opt.frames.value_or(600);
+        const double dt = 1.0 / opt.fps;
+        for (long i = 0; i < frames && !engine.quit_requested(); ++i) engine.frame(dt);
+        std::cout << "played " << engine.frame_count() << " frames headless; scene "
+                  << (engine.scene() ? engine.scene()->name() : "(none)") << std::endl;
+      }
+    } else {
+      rc = app::run_window(engine, opt);
+    }
+  }
+  platform::install_prefs(nullptr);
+  return rc;
+}

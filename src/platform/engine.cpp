@@ -32,7 +32,19 @@ const std::vector<std::string>& scene_list() {
   return list;
 }
 
-Engine::Engine() : previous_(g_engine) { g_engine = this; }
+std::vector<SubsystemFactory>& subsystem_factories() {
+  static std::vector<SubsystemFactory> list;
+  return list;
+}
+
+void register_subsystem_factory(SubsystemFactory factory) {
+  subsystem_factories().push_back(std::move(factory));
+}
+
+Engine::Engine() : previous_(g_engine) {
+  g_engine = this;
+  for (const auto& f : subsystem_factories()) subsystems_.push_back(f());
+}
 
 Engine::~Engine() {
   scheduler_.clear();

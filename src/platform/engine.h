@@ -44,6 +44,17 @@ class Subsystem {
   virtual void frame_step(Scene&, float /*dt*/) {}
 };
 
+// Subsystem kinds register a factory from a static initialiser; every engine makes one of
+// each when it is created, in registration order.
+using SubsystemFactory = std::function<std::unique_ptr<Subsystem>()>;
+void register_subsystem_factory(SubsystemFactory factory);
+
+struct SubsystemRegistration {
+  explicit SubsystemRegistration(SubsystemFactory factory) {
+    register_subsystem_factory(std::move(factory));
+  }
+};
+
 // The scene list, in build order; index 0 is the first scene.
 const std::vector<std::string>& scene_list();
 

@@ -1,0 +1,17 @@
+// The desktop front end: a window that draws the scene and feeds input to the engine.
+#pragma once
+
+#include "app/options.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace app {
+
+// Whether a window can be opened here (a display is reachable).
+bool display_available();
+// Plays in a window until the player quits; returns the exit code.
+int run_window(platform::Engine& engine, const Options& options);
+
+}  // namespace app

@@ -1,0 +1,28 @@
+// Writing shaped text into a label when its input changes.
+#include "platform/rtl_text.h"
+
+#include "platform/registry.h"
+#include "platform/ui.h"
+
+namespace platform {
+
+void RtlText::set_input(std::string text) {
+  input_ = std::move(text);
+  dirty_ = true;
+  refresh();
+}
+
+void RtlText::refresh() {
+  if (!dirty_ || !enabled) return;
+  dirty_ = false;
+  if (auto* label = game_object().get_component<Label>()) {
+    label->text = shape_rtl(input_, ShapeOptions{show_vowel_marks, hindu_digits});
+  }
+}
+
+TARVOSH_COMPONENT(RtlText, "RtlText") {
+  r.field("show_vowel_marks", &RtlText::show_vowel_marks)
+      .field("hindu_digits", &RtlText::hindu_digits);
+}
+
+}  // namespace platform
