@@ -11,7 +11,18 @@ struct State {
   std::vector<Line> lines;
   std::ofstream file;
   bool echo = true;
+  // A line written again and again (a per-frame warning) is kept and printed once, with
+  // the number of repeats printed when another line comes.
+  long repeats = 0;
 };
+
+void flush_repeats(State& s) {
+  if (s.repeats == 0) return;
+  std::string note = "(last line repeated " + std::to_string(s.repeats) + " more times)";
+  if (s.echo) std::fprintf(stderr, "%s\n", note.c_str());
+  if (s.file.is_open()) s.file << note << '\n';
+  s.repeats = 0;
+}
 
 State& state() {
   static State s;
@@ -34,6 +45,11 @@ const char* prefix(Level level) {
 
 void write(Level level, std::string_view text) {
   State& s = state();
+  if (!s.lines.empty() && s.lines.back().level == level && s.lines.back().text == text) {
+    ++s.repeats;
+    return;
+  }
+  flush_repeats(s);
   s.lines.push_back({level, std::string(text)});
   if (s.echo) {
     std::fprintf(stderr, "[%s] %.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
@@ -57,7 +73,10 @@ bool contains(std::string_view fragment) {
   return false;
 }
 
-void clear() { state().lines.clear(); }
+void clear() {
+  state().lines.clear();
+  state().repeats = 0;
+}
 
 void copy_to_file(const std::filesystem::path& path) {
   State& s = state();

@@ -1,0 +1,57 @@
+// The advert controller: starts the advertising SDK in every scene that holds it, requests
+// a banner, an interstitial and a rewarded video, shows them on request, and is the one
+// place where a watched video pays out (one diamond per completed video).
+#pragma once
+
+#include "platform/object.h"
+#include "platform/sequence.h"
+
+namespace platform {
+class BannerView;
+class InterstitialAd;
+class RewardBasedVideoAd;
+struct AdEventArgs;
+}  // namespace platform
+
+namespace ads {
+
+class z_Ads : public platform::Component {
+ public:
+  z_Ads();
+  ~z_Ads() override;
+
+  platform::ObjectRef txt_diamond;
+  platform::ObjectRef btnpay;
+  platform::ObjectRef logdiamondPanel;
+  platform::ObjectRef txtlogdiamond;
+  platform::ObjectRef show_intra_test_panel;
+  platform::ObjectRef show_video_test_panel;
+  platform::BannerView* bannerView = nullptr;
+  platform::InterstitialAd* interstitial = nullptr;
+  platform::RewardBasedVideoAd* rewardBasedVideo = nullptr;
+
+  void start() override;
+  void on_destroy() override;
+
+  void Show_intrastatial();
+  void Show_Video_Reward();
+  void HandleRewardBasedVideoRewarded(const platform::AdEventArgs& args);
+  void HandleRewardBasedVideoClosed(const platform::AdEventArgs& args);
+  void RequestRewardBasedVideo();
+  void RequestBanner();
+  void RequestInterstitial();
+  platform::Sequence Set_Nu_of_Diamonds(std::string nu);
+  platform::Sequence Show_No_Video_Now();
+  void SettxtNoVideo();
+  void Update_LogUI(platform::GameObject* obj, const std::string& txt_to_set);
+  void test_After_Video();
+  void close_video_test();
+  void close_intra_test();
+
+ private:
+  // Registrations with the process-wide rewarded-video service, removed with this controller.
+  int closed_subscription_ = 0;
+  int rewarded_subscription_ = 0;
+};
+
+}  // namespace ads

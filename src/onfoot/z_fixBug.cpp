@@ -1,0 +1,30 @@
+// The diamond refresher.
+#include "onfoot/z_fixBug.h"
+
+#include <string>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/registry.h"
+#include "platform/ui.h"
+#include "state/GameManager.h"
+#include "state/saved_keys.h"
+
+namespace onfoot {
+
+void z_fixBug::update() {
+  auto& prefs = platform::prefs();
+  int count = prefs.has_key(state::keys::kDiamondCount)
+                  ? prefs.get_int(state::keys::kDiamondCount, 0)
+                  : state::GameManager::Diamond_Count;
+  platform::log::warning("fixBug");
+  if (txt_diamond) {
+    if (auto* label = txt_diamond->get_component<platform::Label>()) {
+      label->text = std::to_string(count);
+    }
+  }
+}
+
+TARVOSH_COMPONENT(z_fixBug, "z_fixBug") { r.field("txt_diamond", &z_fixBug::txt_diamond); }
+
+}  // namespace onfoot
