@@ -1,4 +1,5 @@
-// The language panel's handlers and their registration.
+// The language panel's handlers and their registration: the 17 language handlers are
+// generated from localization::language_codes(), so each name saves its own code.
 #include "localization/LanguagePanelScript.h"
 
 #include <string>

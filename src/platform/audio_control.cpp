@@ -1,4 +1,5 @@
-// Stand-in state for the audio switches until the audio subsystem carries them out.
+// Stand-in state for the audio switches until the audio subsystem carries them out: a
+// process-wide pause flag and the handles of the muted objects.
 #include "platform/audio_control.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// Button actions that only switch an object on or off.
+// Button actions that only switch an object on or off; a missing target is a warning
+// in the log, never a crash.
 #include "platform/ui_actions.h"
 
 #include "platform/log.h"

@@ -1,4 +1,5 @@
-// The loading scene's start-up, its two timed sequences and its handlers.
+// The loading scene's start-up, its two timed sequences and its handlers. Scene loads are
+// requests the engine carries out at the end of the frame.
 #include "state/LoadingScene.h"
 
 #include "localization/Localization.h"
