@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ads_hooks.h"
+#include "platform/audio_control.h"
 #include "platform/engine.h"
 #include "platform/inspect.h"
 #include "platform/log.h"
@@ -290,6 +291,12 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
     }
     return got = "set takes state or pref", false;
   }
+  if (cmd == "load") {
+    if (!args(1)) return false;
+    // Like any scene load, it happens at the end of the next frame.
+    if (!engine_.load_scene(w[1])) return got = "no scene '" + w[1] + "' in the scene list", false;
+    return true;
+  }
   if (cmd == "ad") {
     if (!args(1)) return false;
     if (!platform::ads_script_command(w[1])) {
@@ -352,6 +359,22 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
       if (!to_double(w[2], v)) return got = "a bad number", false;
       got = std::to_string(engine_.time_scale());
       return std::fabs(engine_.time_scale() - v) < 1e-6;
+    }
+    if (what == "audio") {
+      if (!args(2)) return false;
+      if (w[2] != "paused" && w[2] != "playing") {
+        return got = "expect audio takes paused or playing", false;
+      }
+      got = platform::audio_paused() ? "paused" : "playing";
+      return got == w[2];
+    }
+    if (what == "muted") {
+      if (!args(3)) return false;
+      if (w[3] != "yes" && w[3] != "no") return got = "expect muted takes yes or no", false;
+      auto* o = need_object(w[2]);
+      if (o == nullptr) return false;
+      got = platform::is_muted(o) ? "yes" : "no";
+      return got == w[3];
     }
     return got = "an unknown expectation '" + what + "'", false;
   }
