@@ -504,6 +504,7 @@ void Animator::ensure_loaded() const {
   if (bound_) return;
   bound_ = true;
   ctrl_.reset();
+  hot_ = nullptr;
   values_.clear();
   state_ = -1;
   time_ = 0;
@@ -513,6 +514,7 @@ void Animator::ensure_loaded() const {
     return;
   }
   ctrl_ = animator_controller(controller);
+  hot_ = ctrl_.get();
   if (!ctrl_) return;
   values_.reserve(ctrl_->params.size());
   for (const AnimatorParam& p : ctrl_->params) values_.push_back(p.default_value);
@@ -522,20 +524,21 @@ void Animator::ensure_loaded() const {
 int Animator::param_index(std::string_view name, AnimatorParamType wanted, const char* what) const {
   ensure_loaded();
   const int p = ctrl_ ? ctrl_->find_param(name) : -1;
-  const std::string who = "animation controller '" + plain_name(controller) + "'";
+  if (p >= 0 && ctrl_->params[static_cast<std::size_t>(p)].type == wanted) return p;
+  // Only broken content gets here: the texts are built on this path alone.
+  const std::string ctrl_name = plain_name(controller);
+  const std::string who = "animation controller '" + ctrl_name + "' (on '" +
+                          (owner() ? owner()->path() : std::string("?")) + "')";
   if (p < 0) {
-    warn_once(plain_name(controller) + '\n' + std::string(name),
+    warn_once(ctrl_name + '\n' + std::string(name),
               who + " has no parameter '" + std::string(name) + "'; " + what + " does nothing");
-    return -1;
-  }
-  const AnimatorParamType type = ctrl_->params[static_cast<std::size_t>(p)].type;
-  if (type != wanted) {
-    warn_once(plain_name(controller) + '\n' + std::string(name) + '\n' + type_word(wanted),
+  } else {
+    const AnimatorParamType type = ctrl_->params[static_cast<std::size_t>(p)].type;
+    warn_once(ctrl_name + '\n' + std::string(name) + '\n' + type_word(wanted),
               who + ": '" + std::string(name) + "' is a parameter of type " + type_word(type) +
                   ", not " + type_word(wanted) + "; " + what + " does nothing");
-    return -1;
   }
-  return p;
+  return -1;
 }
 
 void Animator::set_bool(std::string_view name, bool value) {
@@ -621,7 +624,7 @@ void Animator::enter(int state, double time) {
 }
 
 bool Animator::conditions_hold(const AnimatorTransition& t) const {
-  const AnimatorCondition* c = ctrl_->conditions.data() + t.first_condition;
+  const AnimatorCondition* c = hot_->conditions.data() + t.first_condition;
   const AnimatorCondition* end = c + t.condition_count;
   for (; c != end; ++c) {
     const std::int32_t v = values_[c->param];
@@ -661,18 +664,18 @@ void Animator::fire(const AnimatorTransition& t, double carried_time) {
 }
 
 void Animator::step(float dt) {
-  ensure_loaded();
-  if (!(dt > 0) || !ctrl_ || state_ < 0) return;
+  if (!bound_) ensure_loaded();
+  if (!(dt > 0) || hot_ == nullptr || state_ < 0) return;
   // Exit times are compared with this much slack so that 60 steps of 1/60 s reach 1.0.
   constexpr double kSlack = 1e-6;
-  const AnimatorController& c = *ctrl_;
+  const AnimatorController& c = *hot_;
   const AnimatorState& st = c.states[static_cast<std::size_t>(state_)];
   const double rate = static_cast<double>(speed > 0 ? speed : 0) * st.speed;
   time_ += static_cast<double>(dt) * rate;
   const double len = c.clips[static_cast<std::size_t>(st.clip)].length;
-  const double norm = time_ / len;
+  const double reached = time_ + kSlack * len;  // compared with clip lengths, no division
 
-  if (st.interruptible || norm + kSlack >= 1.0) {
+  if (st.interruptible || reached >= len) {
     for (std::uint32_t i = 0; i < c.any_count; ++i) {
       const AnimatorTransition& t = c.transitions[c.first_any + i];
       if (t.to == state_ && !t.to_self) continue;
@@ -684,7 +687,7 @@ void Animator::step(float dt) {
   }
   for (std::uint32_t i = 0; i < st.transition_count; ++i) {
     const AnimatorTransition& t = c.transitions[st.first_transition + i];
-    if (t.exit_time >= 0 && norm + kSlack < t.exit_time) continue;
+    if (t.exit_time >= 0 && reached < static_cast<double>(t.exit_time) * len) continue;
     if (!conditions_hold(t)) continue;
     double carried = 0;
     if (t.exit_time >= 0 && st.speed > 0) {
@@ -721,7 +724,9 @@ void AnimationSystem::frame_step(Scene& scene, float dt) {
   for (Animator* a : l.list) {
     const GameObject* o = a->owner();
     if (o == nullptr || &o->scene() != &scene || !a->is_active_and_enabled()) continue;
-    a->step(a->uses_unscaled_time() ? real_dt : dt);
+    if (!a->bound_) a->ensure_loaded();
+    const bool unscaled = a->unscaled_time || (a->hot_ != nullptr && a->hot_->unscaled_time);
+    a->step(unscaled ? real_dt : dt);
     ++n;
   }
   stepped_ = n;

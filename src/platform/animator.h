@@ -140,17 +140,24 @@ void clear_animator_controllers();
 // a clip change shows in `current_clip()` from that step on. A frame of zero time (game
 // paused at time scale 0) changes nothing: neither the clip time nor the state.
 class Animator : public Component {
+  // What the per-frame step reads comes first, so that it shares cache lines with the
+  // component's own flags: a map steps a thousand of these each frame.
+  mutable const AnimatorController* hot_ = nullptr;  // ctrl_.get()
+  mutable double time_ = 0;                          // in the current state, scaled by the speeds
+  mutable int state_ = -1;
+  mutable bool bound_ = false;
+
  public:
+  float speed = 1;             // multiplies every state's speed; below 0 counts as 0
+  bool unscaled_time = false;  // run on real time even if the controller does not ask to
+  // File name in assets/animators/, read when the component wakes or is first used.
+  // To switch controllers later, call set_controller().
+  std::string controller;
+
   Animator();
   ~Animator() override;
   Animator(const Animator&) = delete;
   Animator& operator=(const Animator&) = delete;
-
-  // File name in assets/animators/, read when the component wakes or is first used.
-  // To switch controllers later, call set_controller().
-  std::string controller;
-  float speed = 1;             // multiplies every state's speed; below 0 counts as 0
-  bool unscaled_time = false;  // run on real time even if the controller does not ask to
 
   void awake() override;
   void set_controller(std::string_view name);
@@ -189,12 +196,9 @@ class Animator : public Component {
   bool conditions_hold(const AnimatorTransition& t) const;
   void fire(const AnimatorTransition& t, double carried_time);
 
-  mutable std::shared_ptr<const AnimatorController> ctrl_;
-  mutable bool bound_ = false;
   mutable std::vector<std::int32_t> values_;
-  mutable int state_ = -1;
-  mutable double time_ = 0;  // in the current state, scaled by the speeds
-  std::size_t slot_ = 0;     // in the live-animator list
+  mutable std::shared_ptr<const AnimatorController> ctrl_;  // keeps hot_ alive
+  std::size_t slot_ = 0;                                    // in the live-animator list
 };
 
 // --- 4. AnimationSystem ----------------------------------------------------------------
