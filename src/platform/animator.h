@@ -204,7 +204,8 @@ class Animator : public Component {
 // --- 4. AnimationSystem ----------------------------------------------------------------
 
 // Steps every active, enabled Animator of the scene once per frame, in the order the
-// animators were made, on the game clock (or real time for unscaled ones).
+// animators were made, on the game clock (or real time for unscaled ones). An animator
+// whose object is inactive keeps its state and time until the object is active again.
 class AnimationSystem : public Subsystem {
  public:
   explicit AnimationSystem(Engine& engine) : engine_(engine) {}
