@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets.h"
+#include "platform/engine.h"
+#include "platform/inspect.h"
 #include "platform/log.h"
 #include "platform/registry.h"
 
@@ -740,4 +742,20 @@ AnimationSystem& install_animation(Engine& engine) {
   return ref;
 }
 
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// Every engine animates its scenes.
+const SubsystemRegistration animation_registration([] {
+  return std::unique_ptr<Subsystem>(new AnimationSystem(engine()));
+});
+
+// Scene dumps show the clip each animator plays.
+const InspectorRegistration animation_inspector([](const Component& c, nlohmann::json& out) {
+  if (auto* a = dynamic_cast<const Animator*>(&c)) out["clip"] = a->current_clip();
+});
+
+}  // namespace
 }  // namespace platform

@@ -3,6 +3,8 @@
 // which needs no audio device.
 #include "platform/audio.h"
 
+#include "platform/inspect.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -276,4 +278,18 @@ TARVOSH_COMPONENT(AudioSource, "AudioSource") {
       .field("volume", &AudioSource::volume);
 }
 
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// Scene dumps show whether each audio source is muted and playing.
+const InspectorRegistration audio_inspector([](const Component& c, nlohmann::json& out) {
+  if (auto* s = dynamic_cast<const AudioSource*>(&c)) {
+    out["muted"] = s->muted();
+    out["playing"] = s->is_playing();
+  }
+});
+
+}  // namespace
 }  // namespace platform
