@@ -104,10 +104,12 @@ struct AgentDef {
   float height = 2.0f;
   float speed = 3.5f;         // top speed, m/s
   float acceleration = 8.0f;  // m/s²; how quickly it reaches speed, turns and stops
-  // Within this path distance of the destination the agent stops driving toward it.
+  // Within this path distance of the destination the agent stops driving toward it (its
+  // desired velocity drops to zero); it sets off again if the destination moves away.
   float stopping_distance = 0.0f;
-  // Slow down on the last stretch so the agent stops at its destination. Without it the
-  // agent keeps full speed up to its destination and may overshoot before settling there.
+  // Brake on the last stretch so the agent comes to rest at its destination, or at its
+  // stopping distance, at no more than its acceleration. Without it the agent keeps full
+  // speed until then and overshoots a little before settling.
   bool auto_braking = true;
   bool avoid_others = true;  // steer around and keep apart from the other agents
 };

@@ -203,7 +203,7 @@ struct ArrivalCase {
 
 class NavCrowdArrival : public ::testing::TestWithParam<ArrivalCase> {};
 
-// A 7 m straight walk at 3.5 m/s with 8 m/s² acceleration.
+// A 7 m straight walk at 3.5 m/s with 8 m/s² acceleration, and back.
 TEST_P(NavCrowdArrival, BrakesAndStopsAsConfigured) {
   const ArrivalCase& tc = GetParam();
   NavCrowd crowd(mesh());
@@ -212,19 +212,23 @@ TEST_P(NavCrowdArrival, BrakesAndStopsAsConfigured) {
   def.stopping_distance = tc.stopping_distance;
   const Vec3 from{3, 0, -8}, to{3, 0, -1};
   const AgentHandle a = crowd.add_agent(from, def);
-  ASSERT_TRUE(crowd.set_destination(a, to));
-  float probed = -1.0f;
-  for (int frame = 0; frame < 6 * 60; ++frame) {
-    crowd.update(kFrame);
-    if (probed < 0.0f && crowd.remaining_distance(a) < tc.probe)
-      probed = crowd.velocity(a).length();
+  // There and, once settled, back again: an agent that stopped sets off when its
+  // destination moves away.
+  for (const Vec3 dest : {to, from}) {
+    ASSERT_TRUE(crowd.set_destination(a, dest));
+    float probed = -1.0f;
+    for (int frame = 0; frame < 6 * 60; ++frame) {
+      crowd.update(kFrame);
+      if (probed < 0.0f && crowd.remaining_distance(a) < tc.probe)
+        probed = crowd.velocity(a).length();
+    }
+    EXPECT_GE(probed, tc.min_speed);
+    EXPECT_LE(probed, tc.max_speed);
+    EXPECT_GE(crowd.remaining_distance(a), tc.min_remaining);
+    EXPECT_LE(crowd.remaining_distance(a), tc.max_remaining);
+    EXPECT_LT(crowd.velocity(a).length(), 0.05f);
+    EXPECT_LT(crowd.desired_velocity(a).length(), 0.05f);
   }
-  EXPECT_GE(probed, tc.min_speed);
-  EXPECT_LE(probed, tc.max_speed);
-  EXPECT_GE(crowd.remaining_distance(a), tc.min_remaining);
-  EXPECT_LE(crowd.remaining_distance(a), tc.max_remaining);
-  EXPECT_LT(crowd.velocity(a).length(), 0.05f);
-  EXPECT_LT(crowd.desired_velocity(a).length(), 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -294,10 +294,17 @@ TEST_P(QuietLeave, NoExitForRemovedOrDisabledBodies) {
   }
 }
 
+std::string leave_name(const ::testing::TestParamInfo<Leave>& p) {
+  static const char* const kNames[] = {"RemoveMover", "RemoveTrigger", "DisableMover",
+                                       "DisableTrigger", "RemoveWhileWalking"};
+  return kNames[static_cast<int>(p.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, QuietLeave,
                          ::testing::Values(Leave::RemoveMover, Leave::RemoveTrigger,
                                            Leave::DisableMover, Leave::DisableTrigger,
-                                           Leave::RemoveWhileWalking));
+                                           Leave::RemoveWhileWalking),
+                         leave_name);
 
 TEST(PhysicsWorld, StaleHandleResolvesToNothing) {
   PhysicsWorld w;
