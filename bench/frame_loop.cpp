@@ -16,7 +16,7 @@ class Spinner : public platform::Component {
   float angle = 0;
   void update() override {
     angle += 90.0f * platform::engine().delta_time();
-    game_object().transform.local_rotation = platform::Quat::axis_angle({0, 1, 0}, angle);
+    game_object().transform.local_rotation = platform::Quat::from_axis_angle({0, 1, 0}, angle);
   }
   platform::Sequence co_blink() {
     for (;;) {

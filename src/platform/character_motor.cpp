@@ -28,7 +28,7 @@ void ThirdPersonCharacter::Move(Vec3 move, bool crouch, bool /*jump*/) {
   if (turn_amount_ != 0 && dt > 0) {
     float degrees = turn_amount_ * kRadToDeg;
     float step = std::min(std::fabs(degrees), turn_speed * dt);
-    o.set_rotation(o.rotation() * Quat::axis_angle(Vec3::up(), std::copysign(step, degrees)));
+    o.set_rotation(o.rotation() * Quat::from_axis_angle(Vec3::up(), std::copysign(step, degrees)));
   }
   if (auto* anim = o.get_component<Animator>()) {
     if (anim->has_parameter("motor_walk")) anim->set_bool("motor_walk", forward_amount_ > 0.1f);

@@ -141,8 +141,10 @@ class ComponentBuilder {
  public:
   explicit ComponentBuilder(ComponentInfo& info) : info_(info) {}
 
-  template <class T>
-  ComponentBuilder& field(std::string name, T C::*member) {
+  // `Owner` may be a base class of C, so inherited fields register like the class's own.
+  template <class T, class Owner>
+  ComponentBuilder& field(std::string name, T Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, C>);
     info_.fields.push_back({std::move(name), [member](Component& c, const nlohmann::json& j,
                                                       LoadContext& ctx) {
                               FieldTraits<T>::set(static_cast<C&>(c).*member, j, ctx);
