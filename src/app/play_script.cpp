@@ -297,6 +297,13 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
     }
     return true;
   }
+  if (cmd == "load") {
+    // Test aid: asks for a scene as a game component would; it loads at the end of the
+    // next frame.
+    if (!args(1)) return false;
+    if (!engine_.load_scene(w[1])) return got = "no scene named '" + w[1] + "'", false;
+    return true;
+  }
   if (cmd == "dump") {
     if (!args(0)) return false;
     dump();
