@@ -2,6 +2,8 @@
 // Without a display (headless runs, tests) only the log line and the record remain.
 #include "platform/device.h"
 
+#include "platform/engine.h"
+
 #include <SDL.h>
 
 #include "platform/log.h"
@@ -85,6 +87,12 @@ void share_text(std::string_view subject, std::string_view message) {
     if (SDL_SetClipboardText(clip.c_str()) != 0) {
       log::warning(std::string("share: the clipboard refused the text: ") + SDL_GetError());
     }
+  }
+  // A phone's share sheet takes the focus and gives it back when it closes; the desktop's
+  // clipboard copy is over at once, so the game sees that round trip in the next frame.
+  if (has_engine()) {
+    engine().post_focus(false);
+    engine().post_focus(true);
   }
 }
 
