@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+
 #include "platform/log.h"
 
 namespace platform::render {
@@ -13,7 +15,16 @@ bool display_available(std::string* why) {
     if (why) *why = SDL_GetError();
     return false;
   }
+  // With no X11 or Wayland display SDL settles for its offscreen or dummy driver: a window
+  // nobody sees. That only counts when someone asked for it through SDL_VIDEODRIVER.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool invisible = driver == "offscreen" || driver == "dummy";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (invisible && !(asked && driver == asked)) {
+    if (why) *why = "no X11 or Wayland display, only SDL's " + driver + " driver";
+    return false;
+  }
   return true;
 }
 
