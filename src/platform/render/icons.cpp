@@ -512,6 +512,45 @@ void paint_empty(Painter& p) {
       rgb(0xffffff, 0.2f));
 }
 
+// A faint light rim behind the silhouette keeps dark items (the black coin and jars)
+// readable on the game's dark panels.
+void add_halo(Image& img) {
+  const int n = img.width, r = std::max(1, n / 48);
+  std::vector<float> alpha(static_cast<std::size_t>(n) * n), wide(alpha.size());
+  for (std::size_t i = 0; i < alpha.size(); ++i) alpha[i] = img.rgba[i * 4 + 3] / 255.0f;
+  // Separable maximum: rows, then columns.
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      float m = 0;
+      for (int k = std::max(0, x - r); k <= std::min(n - 1, x + r); ++k)
+        m = std::max(m, alpha[y * n + k]);
+      wide[y * n + x] = m;
+    }
+  }
+  for (int x = 0; x < n; ++x) {
+    for (int y = 0; y < n; ++y) {
+      float m = 0;
+      for (int k = std::max(0, y - r); k <= std::min(n - 1, y + r); ++k)
+        m = std::max(m, wide[k * n + x]);
+      alpha[y * n + x] = m;
+    }
+  }
+  constexpr float kHalo[3] = {255, 244, 222};
+  for (std::size_t i = 0; i < alpha.size(); ++i) {
+    std::uint8_t* p = &img.rgba[i * 4];
+    // Only where the item itself is solid enough to have an edge worth lighting.
+    const float under = 0.28f * std::clamp((alpha[i] - 0.3f) / 0.6f, 0.0f, 1.0f);
+    const float top = p[3] / 255.0f;
+    const float out = top + under * (1 - top);
+    if (out <= 0) continue;
+    for (int c = 0; c < 3; ++c) {
+      p[c] =
+          static_cast<std::uint8_t>(std::lround((p[c] * top + kHalo[c] * under * (1 - top)) / out));
+    }
+    p[3] = static_cast<std::uint8_t>(std::lround(out * 255));
+  }
+}
+
 }  // namespace
 
 Image paint_item_icon(int index, int size) {
@@ -525,7 +564,9 @@ Image paint_item_icon(int index, int size) {
   } else {
     paint_lamp(p);
   }
-  return p.finish();
+  Image img = p.finish();
+  add_halo(img);
+  return img;
 }
 
 Image paint_empty_slot(int size) {
