@@ -280,8 +280,8 @@ void Renderer::begin_frame(int width, int height, const FrameLook& look) {
   glClearColor(look.clear.r, look.clear.g, look.clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  glUseProgram(mesh_program_);
-  mesh_program_bound_ = true;
+  mesh_state_ready_ = false;
+  use_mesh_state();
   const Vec3 to_light = normalize(-look.light_dir);
   glUniform3f(mu_.to_light, to_light.x, to_light.y, to_light.z);
   glUniform3f(mu_.light_color, look.light_color.r, look.light_color.g, look.light_color.b);
@@ -291,17 +291,28 @@ void Renderer::begin_frame(int width, int height, const FrameLook& look) {
   set_follow_camera({0, 0, 0}, {0, 0, 1});
 }
 
-void Renderer::use_mesh_program() {
-  if (mesh_program_bound_) return;
+// The 3D pass's program and state, set once per frame and again only after a UI flush:
+// redundant state changes cost real time on software renderers.
+void Renderer::use_mesh_state() {
+  if (mesh_state_ready_) return;
   glUseProgram(mesh_program_);
-  mesh_program_bound_ = true;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Meshes are wound counter-clockwise about their outward normal; seen through the
+  // left-handed camera that is clockwise on screen.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  mesh_state_ready_ = true;
 }
 
 void Renderer::set_camera(const Mat4& view, const Mat4& projection) {
   view_ = view;
   projection_ = projection;
   if (!ok_) return;
-  use_mesh_program();
+  use_mesh_state();
   glUniformMatrix4fv(mu_.view, 1, GL_FALSE, view_.data());
   glUniformMatrix4fv(mu_.projection, 1, GL_FALSE, projection_.data());
 }
@@ -322,22 +333,12 @@ void Renderer::set_follow_camera(Vec3 target, Vec3 facing, const FollowCamera& c
 
 void Renderer::draw_mesh(MeshKind kind, const Mat4& model, Color color) {
   if (!ok_) return;
-  use_mesh_program();
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  // Meshes are wound counter-clockwise about their outward normal; seen through the
-  // left-handed camera that is clockwise on screen.
-  glFrontFace(GL_CW);
+  use_mesh_state();
   const bool see_through = color.a < 1.0f;
   if (see_through) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-  } else {
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
   }
   const auto normal = normal_matrix(model);
   glUniformMatrix4fv(mu_.model, 1, GL_FALSE, model.data());
@@ -345,8 +346,10 @@ void Renderer::draw_mesh(MeshKind kind, const Mat4& model, Color color) {
   glUniform4f(mu_.color, color.r, color.g, color.b, color.a);
   const int count = meshes_->bind(kind);
   glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
-  glBindVertexArray(0);
-  if (see_through) glDepthMask(GL_TRUE);
+  if (see_through) {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
   ++stats_.mesh_draws;
 }
 
@@ -455,7 +458,7 @@ void Renderer::flush_ui() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(ui_program_);
-    mesh_program_bound_ = false;
+    mesh_state_ready_ = false;
     glUniform2f(uu_.screen, static_cast<float>(width_), static_cast<float>(height_));
     glUniform1i(uu_.texture, 0);
     glActiveTexture(GL_TEXTURE0);

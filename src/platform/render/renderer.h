@@ -141,7 +141,7 @@ class Renderer {
   void push_quad(unsigned texture, float x, float y, float w, float h, Color color, float radius,
                  float outline, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
   void flush_ui();
-  void use_mesh_program();
+  void use_mesh_state();
   const RunTexture* run_texture(const RunKey& key);
 
   Window& window_;
@@ -158,7 +158,7 @@ class Renderer {
   struct UiUniforms {
     int screen, texture;
   } uu_{};
-  bool mesh_program_bound_ = false;
+  bool mesh_state_ready_ = false;
   std::unique_ptr<MeshLibrary> meshes_;
 
   unsigned ui_vao_ = 0, ui_vbo_ = 0, ui_ibo_ = 0, white_ = 0;

@@ -579,6 +579,10 @@ TextLayout TextEngine::compute_layout(std::string_view utf8, const TextStyle& st
     int width;
     LineMetrics m;
   };
+  // One regional form for the whole label, so a line of kanji alone below a line with kana
+  // keeps the Japanese forms.
+  std::string clean;
+  const CjkRegion region = resolve_region(decode(utf8, clean), style.cjk);
   std::vector<Paragraph> paragraphs;
   std::vector<Line> lines;
   std::size_t at = 0;
@@ -587,7 +591,7 @@ TextLayout TextEngine::compute_layout(std::string_view utf8, const TextStyle& st
     if (nl == std::string_view::npos) nl = utf8.size();
     std::string_view part = utf8.substr(at, nl - at);
     if (!part.empty() && part.back() == '\r') part.remove_suffix(1);
-    paragraphs.push_back(analyse(part, style.cjk, px));
+    paragraphs.push_back(analyse(part, region, px));
     const Paragraph& p = paragraphs.back();
     const std::size_t pi = paragraphs.size() - 1;
     if (style.wrap && box_w > 0 && !p.cps.empty()) {
@@ -677,11 +681,13 @@ AlphaBitmap TextEngine::rasterize(const RunKey& run) {
 std::vector<char32_t> TextEngine::missing_glyphs(std::string_view utf8, CjkRegion cjk) {
   std::vector<char32_t> missing;
   constexpr int kProbePx = 16;
+  std::string clean;
+  const CjkRegion region = resolve_region(decode(utf8, clean), cjk);
   std::size_t at = 0;
   while (at <= utf8.size()) {
     std::size_t nl = utf8.find('\n', at);
     if (nl == std::string_view::npos) nl = utf8.size();
-    const Paragraph p = analyse(utf8.substr(at, nl - at), cjk, kProbePx);
+    const Paragraph p = analyse(utf8.substr(at, nl - at), region, kProbePx);
     for (std::size_t i = 0; i < p.cps.size(); ++i) {
       const char32_t c = p.cps[i].c;
       if (is_space(c) || is_glue(c)) continue;

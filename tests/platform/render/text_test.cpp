@@ -216,6 +216,26 @@ TEST_F(TextEngineTest, MixedLineGetsAFontPerRun) {
             20);
 }
 
+TEST_F(TextEngineTest, CjkFormsAreChosenForTheWholeLabel) {
+  struct Case {
+    const char* text;
+    CjkRegion asked;
+    FontFace face;
+  };
+  for (const Case& c : {Case{"ゲーム\n魔法", CjkRegion::Auto, FontFace::CjkJapanese},
+                        Case{"게임\n魔法", CjkRegion::Auto, FontFace::CjkKorean},
+                        Case{"魔法", CjkRegion::Auto, FontFace::CjkSimplified},
+                        Case{"魔法", CjkRegion::TraditionalChinese, FontFace::CjkTraditional}}) {
+    SCOPED_TRACE(c.text);
+    TextStyle style;
+    style.cjk = c.asked;
+    const TextLayout layout = lay(c.text, 0, style);
+    ASSERT_FALSE(layout.runs.empty());
+    for (const PlacedRun& r : layout.runs)
+      EXPECT_EQ(static_cast<int>(r.key.face), static_cast<int>(c.face));
+  }
+}
+
 TEST(TextEngineFonts, MissingFontsFallBackAndAreReported) {
   platform::log::set_echo(false);
   platform::log::clear();
