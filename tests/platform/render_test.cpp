@@ -177,6 +177,34 @@ TEST_F(RenderTest, SceneWithFogIconsAndLabelsInEveryScript) {
   EXPECT_TRUE(test_support::near(img.rgb(fx, fy), {0x9c, 0xc3, 0xe6}, 3));
 }
 
+// A see-through mesh queued before the opaque one behind it must still blend over it, and
+// the scene must still go under the UI drawn earlier in the frame.
+TEST_F(RenderTest, SeeThroughMeshesBlendOverWhatIsBehindThemWhateverTheCallOrder) {
+  const Size size = window_->drawable_size();
+  FrameLook look;
+  look.clear = Color::hex(0x000000);
+  look.fog_end = 0;  // no fog
+  look.ambient = Color::hex(0xffffff);
+  look.light_color = Color::hex(0x000000);  // flat colours: the test reads exact mixes
+  renderer_->begin_frame(size.width, size.height, look);
+  renderer_->set_camera(
+      look_at({0, 0, -5}, {0, 0, 0}),
+      perspective(deg_to_rad(60), static_cast<float>(size.width) / size.height, 0.1f, 100));
+  renderer_->draw_rect({0, 0, 200, 200}, Color::hex(0x00ff00));
+  renderer_->draw_mesh(MeshKind::Box, translate({0, 0, -2}), Color::hex(0xff0000, 0.5f));
+  renderer_->draw_mesh(MeshKind::Box, translate({0, 0, 2}) * scale({3, 3, 0.2f}),
+                       Color::hex(0x0000ff));
+  EXPECT_EQ(renderer_->stats().mesh_draws, 2);
+  const auto img = finish_and_read("render_see_through.png");
+  // Face colours come out scaled by the sky-versus-ground ambient term (0.85 + 0.15 y).
+  const auto centre = img.rgb(size.width / 2, size.height / 2);
+  EXPECT_NEAR(centre[0], 108, 6);
+  EXPECT_NEAR(centre[1], 0, 2);
+  EXPECT_NEAR(centre[2], 108, 6);
+  EXPECT_TRUE(test_support::near(img.rgb(pixels({100, 100, 1, 1}).x, pixels({100, 100, 1, 1}).y),
+                                 {0, 255, 0}, 2));
+}
+
 // A stale handle must not draw whatever texture took its slot later.
 TEST_F(RenderTest, DestroyedTextureHandleDrawsNothing) {
   const Size size = window_->drawable_size();

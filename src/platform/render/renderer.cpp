@@ -23,16 +23,26 @@ namespace {
 constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-uniform mat4 u_model;
-uniform mat3 u_normal;
+// Per instance: model matrix columns, normal matrix columns, colour.
+layout(location = 2) in vec4 i_model0;
+layout(location = 3) in vec4 i_model1;
+layout(location = 4) in vec4 i_model2;
+layout(location = 5) in vec4 i_model3;
+layout(location = 6) in vec3 i_normal0;
+layout(location = 7) in vec3 i_normal1;
+layout(location = 8) in vec3 i_normal2;
+layout(location = 9) in vec4 i_color;
 uniform mat4 u_view;
 uniform mat4 u_projection;
 out vec3 v_normal;
 out vec3 v_eye;  // position seen from the camera
+out vec4 v_color;
 void main() {
-  vec4 eye = u_view * (u_model * vec4(a_position, 1.0));
-  v_normal = u_normal * a_normal;
+  mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+  vec4 eye = u_view * (model * vec4(a_position, 1.0));
+  v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
   v_eye = eye.xyz;
+  v_color = i_color;
   gl_Position = u_projection * eye;
 }
 )";
@@ -42,7 +52,7 @@ constexpr const char* kMeshFragment = R"(#version 300 es
 precision highp float;
 in vec3 v_normal;
 in vec3 v_eye;
-uniform vec4 u_color;
+in vec4 v_color;
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
@@ -54,12 +64,12 @@ void main() {
   float diffuse = max(dot(n, u_to_light), 0.0);
   // A little more ambient from the sky than from the ground keeps shapes readable in shade.
   vec3 ambient = u_ambient * (0.85 + 0.15 * n.y);
-  vec3 lit = u_color.rgb * (ambient + u_light_color * diffuse);
+  vec3 lit = v_color.rgb * (ambient + u_light_color * diffuse);
   // Distance per fragment, not per vertex: a ground plane's corners are all far away.
   float dist = length(v_eye);
   float visible = u_fog.y > u_fog.x ? clamp((u_fog.y - dist) / (u_fog.y - u_fog.x), 0.0, 1.0)
                                     : 1.0;
-  frag = vec4(mix(u_fog_color, lit, visible), u_color.a);
+  frag = vec4(mix(u_fog_color, lit, visible), v_color.a);
 }
 )";
 
@@ -198,14 +208,14 @@ Renderer::Renderer(Window& window, RendererDef def)
   if (!mesh_program_ || !ui_program_) return;
 
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  mu_ = {loc(mesh_program_, "u_model"),       loc(mesh_program_, "u_normal"),
-         loc(mesh_program_, "u_view"),        loc(mesh_program_, "u_projection"),
-         loc(mesh_program_, "u_color"),       loc(mesh_program_, "u_to_light"),
-         loc(mesh_program_, "u_light_color"), loc(mesh_program_, "u_ambient"),
-         loc(mesh_program_, "u_fog_color"),   loc(mesh_program_, "u_fog")};
+  mu_ = {loc(mesh_program_, "u_view"),     loc(mesh_program_, "u_projection"),
+         loc(mesh_program_, "u_to_light"), loc(mesh_program_, "u_light_color"),
+         loc(mesh_program_, "u_ambient"),  loc(mesh_program_, "u_fog_color"),
+         loc(mesh_program_, "u_fog")};
   uu_ = {loc(ui_program_, "u_screen"), loc(ui_program_, "u_texture")};
 
   meshes_ = std::make_unique<MeshLibrary>();
+  glGenBuffers(1, &instance_vbo_);
 
   glGenVertexArrays(1, &ui_vao_);
   glGenBuffers(1, &ui_vbo_);
@@ -256,6 +266,7 @@ Renderer::~Renderer() {
     glDeleteTextures(static_cast<GLsizei>(deferred_deletes_.size()), deferred_deletes_.data());
   }
   glDeleteTextures(1, &white_);
+  glDeleteBuffers(1, &instance_vbo_);
   glDeleteBuffers(1, &ui_vbo_);
   glDeleteBuffers(1, &ui_ibo_);
   glDeleteVertexArrays(1, &ui_vao_);
@@ -273,6 +284,8 @@ void Renderer::begin_frame(int width, int height, const FrameLook& look) {
   stats_ = {};
   ui_vertices_.clear();
   batches_.clear();
+  for (auto& list : opaque_) list.clear();
+  see_through_.clear();
   if (!ok_) return;
 
   glViewport(0, 0, width_, height_);
@@ -309,6 +322,7 @@ void Renderer::use_mesh_state() {
 }
 
 void Renderer::set_camera(const Mat4& view, const Mat4& projection) {
+  flush_meshes();  // what was queued belongs to the previous camera
   view_ = view;
   projection_ = projection;
   if (!ok_) return;
@@ -333,24 +347,89 @@ void Renderer::set_follow_camera(Vec3 target, Vec3 facing, const FollowCamera& c
 
 void Renderer::draw_mesh(MeshKind kind, const Mat4& model, Color color) {
   if (!ok_) return;
+  MeshInstance inst;
+  std::copy(model.m.begin(), model.m.end(), inst.model);
+  const auto normal = normal_matrix(model);
+  std::copy(normal.begin(), normal.end(), inst.normal);
+  inst.color[0] = color.r, inst.color[1] = color.g, inst.color[2] = color.b,
+  inst.color[3] = color.a;
+  if (color.a < 1.0f) {
+    const Vec3 centre = transform_point(view_, {model.at(0, 3), model.at(1, 3), model.at(2, 3)});
+    see_through_.push_back({kind, centre.z, inst});
+  } else {
+    opaque_[static_cast<int>(kind)].push_back(inst);
+  }
+  ++stats_.mesh_draws;
+}
+
+// Draws `count` instances starting at `first` of the instance buffer with mesh `kind`.
+void Renderer::draw_instances(MeshKind kind, std::size_t first, std::size_t count) {
+  const int indices = meshes_->bind(kind);
+  const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+  const std::size_t base = first * sizeof(MeshInstance);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  for (GLuint c = 0; c < 4; ++c) {
+    glEnableVertexAttribArray(2 + c);
+    glVertexAttribPointer(
+        2 + c, 4, GL_FLOAT, GL_FALSE, stride,
+        reinterpret_cast<const void*>(base + offsetof(MeshInstance, model) + c * 16));
+    glVertexAttribDivisor(2 + c, 1);
+  }
+  for (GLuint c = 0; c < 3; ++c) {
+    glEnableVertexAttribArray(6 + c);
+    glVertexAttribPointer(
+        6 + c, 3, GL_FLOAT, GL_FALSE, stride,
+        reinterpret_cast<const void*>(base + offsetof(MeshInstance, normal) + c * 12));
+    glVertexAttribDivisor(6 + c, 1);
+  }
+  glEnableVertexAttribArray(9);
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+  glVertexAttribDivisor(9, 1);
+  glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_SHORT, nullptr,
+                          static_cast<GLsizei>(count));
+  ++stats_.mesh_draw_calls;
+}
+
+void Renderer::flush_meshes() {
+  std::size_t total = see_through_.size();
+  for (const auto& list : opaque_) total += list.size();
+  if (!ok_ || total == 0) return;
   use_mesh_state();
-  const bool see_through = color.a < 1.0f;
-  if (see_through) {
+
+  // One buffer for the whole flush: opaque instances grouped by kind, then the see-through
+  // ones farthest first so that nearer ones blend over them.
+  std::stable_sort(see_through_.begin(), see_through_.end(),
+                   [](const SeeThrough& a, const SeeThrough& b) { return a.depth > b.depth; });
+  instances_.clear();
+  instances_.reserve(total);
+  for (const auto& list : opaque_) instances_.insert(instances_.end(), list.begin(), list.end());
+  for (const SeeThrough& t : see_through_) instances_.push_back(t.instance);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
+               instances_.data(), GL_STREAM_DRAW);
+
+  std::size_t at = 0;
+  for (int k = 0; k < kMeshKindCount; ++k) {
+    if (!opaque_[k].empty()) draw_instances(static_cast<MeshKind>(k), at, opaque_[k].size());
+    at += opaque_[k].size();
+    opaque_[k].clear();
+  }
+  if (!see_through_.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-  }
-  const auto normal = normal_matrix(model);
-  glUniformMatrix4fv(mu_.model, 1, GL_FALSE, model.data());
-  glUniformMatrix3fv(mu_.normal, 1, GL_FALSE, normal.data());
-  glUniform4f(mu_.color, color.r, color.g, color.b, color.a);
-  const int count = meshes_->bind(kind);
-  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr);
-  if (see_through) {
+    for (std::size_t i = 0; i < see_through_.size();) {
+      std::size_t j = i + 1;  // neighbours of one kind go in one call
+      while (j < see_through_.size() && see_through_[j].kind == see_through_[i].kind) ++j;
+      draw_instances(see_through_[i].kind, at + i, j - i);
+      i = j;
+    }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    see_through_.clear();
   }
-  ++stats_.mesh_draws;
+  glBindVertexArray(0);
 }
 
 // ---- UI pass ------------------------------------------------------------------------------
@@ -451,6 +530,7 @@ Vec2 Renderer::measure_text(const std::string& utf8, const TextStyle& style, flo
 }
 
 void Renderer::flush_ui() {
+  flush_meshes();  // the scene goes under the UI
   if (ok_ && !ui_vertices_.empty()) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

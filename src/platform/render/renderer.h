@@ -5,8 +5,10 @@
 //
 // One frame:  begin_frame -> set_camera / set_follow_camera -> draw_mesh ... ->
 //             draw_rect / draw_texture / draw_text ... -> [read_pixels_png] -> end_frame
-// Meshes are drawn at once; UI calls are batched and drawn over the scene, in call order,
-// when the frame ends (or when pixels are read), whatever order the calls came in.
+// Nothing is drawn at the call: meshes are queued and drawn together, one instanced draw
+// per kind, see-through ones (alpha < 1) after the opaque ones and farthest first; then the
+// UI, batched, over the scene in call order. That happens when the frame ends or pixels are
+// read (and, for meshes, when the camera changes), whatever order the calls came in.
 //
 // The canvas is letterboxed: one uniform scale, min(width / 1280, height / 720), with the
 // 1280x720 area centred in the window. The 3D scene always fills the whole window, so in
@@ -14,6 +16,7 @@
 // 0 or past 1280 / 720 reach into those bars (see CanvasMapping::visible()).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -73,7 +76,8 @@ struct RendererDef {
 };
 
 struct FrameStats {
-  int mesh_draws = 0;
+  int mesh_draws = 0;       // draw_mesh calls
+  int mesh_draw_calls = 0;  // instanced draws they became
   int ui_draw_calls = 0;
   int text_runs_rasterized = 0;  // cache misses this frame
 };
@@ -138,6 +142,20 @@ class Renderer {
     int width = 0, height = 0;
   };
 
+  // Per-instance data as the mesh shader reads it.
+  struct MeshInstance {
+    float model[16];
+    float normal[9];
+    float color[4];
+  };
+  struct SeeThrough {
+    MeshKind kind;
+    float depth;  // distance along the view direction
+    MeshInstance instance;
+  };
+
+  void flush_meshes();
+  void draw_instances(MeshKind kind, std::size_t first, std::size_t count);
   void push_quad(unsigned texture, float x, float y, float w, float h, Color color, float radius,
                  float outline, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
   void flush_ui();
@@ -153,13 +171,17 @@ class Renderer {
 
   unsigned mesh_program_ = 0, ui_program_ = 0;
   struct MeshUniforms {
-    int model, normal, view, projection, color, to_light, light_color, ambient, fog_color, fog;
+    int view, projection, to_light, light_color, ambient, fog_color, fog;
   } mu_{};
   struct UiUniforms {
     int screen, texture;
   } uu_{};
   bool mesh_state_ready_ = false;
   std::unique_ptr<MeshLibrary> meshes_;
+  std::array<std::vector<MeshInstance>, kMeshKindCount> opaque_;
+  std::vector<SeeThrough> see_through_;
+  std::vector<MeshInstance> instances_;  // upload staging, kept to avoid reallocating
+  unsigned instance_vbo_ = 0;
 
   unsigned ui_vao_ = 0, ui_vbo_ = 0, ui_ibo_ = 0, white_ = 0;
   std::vector<UiVertex> ui_vertices_;
