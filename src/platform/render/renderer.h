@@ -2,18 +2,6 @@
 // textures, text) on a 1280x720 reference canvas, both in GLSL ES 300 so the same shaders
 // run on phones and WebGL2. Leans on Window (context, swap), MeshLibrary and TextEngine;
 // knows nothing of game objects: the scene drives it with matrices, rectangles and strings.
-//
-// One frame:  begin_frame -> set_camera / set_follow_camera -> draw_mesh ... ->
-//             draw_rect / draw_texture / draw_text ... -> [read_pixels_png] -> end_frame
-// Nothing is drawn at the call: meshes are queued and drawn together, one instanced draw
-// per kind, see-through ones (alpha < 1) after the opaque ones and farthest first; then the
-// UI, batched, over the scene in call order. That happens when the frame ends or pixels are
-// read (and, for meshes, when the camera changes), whatever order the calls came in.
-//
-// The canvas is letterboxed: one uniform scale, min(width / 1280, height / 720), with the
-// 1280x720 area centred in the window. The 3D scene always fills the whole window, so in
-// the bars beside (or above) the canvas the scene shows through; canvas coordinates below
-// 0 or past 1280 / 720 reach into those bars (see CanvasMapping::visible()).
 #pragma once
 
 #include <array>
@@ -30,6 +18,18 @@
 #include "platform/render/text.h"
 
 namespace platform::render {
+
+// One frame:  begin_frame -> set_camera / set_follow_camera -> draw_mesh ... ->
+//             draw_rect / draw_texture / draw_text ... -> [read_pixels_png] -> end_frame
+// Nothing is drawn at the call: meshes are queued and drawn together, one instanced draw
+// per kind, see-through ones (alpha < 1) after the opaque ones and farthest first; then the
+// UI, batched, over the scene in call order. That happens when the frame ends or pixels are
+// read (and, for meshes, when the camera changes), whatever order the calls came in.
+//
+// The canvas is letterboxed: one uniform scale, min(width / 1280, height / 720), with the
+// 1280x720 area centred in the window. The 3D scene always fills the whole window, so in
+// the bars beside (or above) the canvas the scene shows through; canvas coordinates below
+// 0 or past 1280 / 720 reach into those bars (see CanvasMapping::visible()).
 
 class Window;
 

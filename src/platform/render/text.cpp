@@ -1,7 +1,7 @@
 // Script runs, font choice, line breaking and rasterising of text with SDL2_ttf.
 // Leans on SDL2_ttf built with HarfBuzz (TTF_SetFontScriptName/Direction), the Noto fonts,
 // the engine log and the asset folder lookup.
-//
+
 // Index: UTF-8 and scripts | font files | TextEngine: fonts, analysis, wrapping, layout,
 // rasterising
 #include "platform/render/text.h"

@@ -1,4 +1,5 @@
-// The PNG writer against known checksums and a reader of its own format.
+// The PNG writer against known checksums, and read back by the test reader (which the
+// screenshot tests rely on too).
 #include "platform/render/png.h"
 
 #include <gtest/gtest.h>
