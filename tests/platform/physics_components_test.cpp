@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ struct MoverCase {
   const char* name;
   const char* body;
 };
+void PrintTo(const MoverCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TriggerDelivery : public PhysicsComponentsTest,
                         public ::testing::WithParamInterface<MoverCase> {};
