@@ -172,11 +172,13 @@ TEST_F(SdlAudioTest, MissingClipWarnsOnceAndStopsWhatTheSourceWasPlaying) {
   punch.clip = "theme_menu";
   punch.play();
   ASSERT_TRUE(punch.is_playing());
+  const int was_on = sdl->channel_of(punch.id());
   for (AudioSource* s : {&punch, &click, &punch}) {
     s->clip = "no_such_sound";
     s->play();
     EXPECT_FALSE(s->is_playing());
   }
+  EXPECT_EQ(Mix_Playing(was_on), 0) << "the theme the source played before is not heard";
   EXPECT_EQ(warnings_naming("no_such_sound"), 1);
   EXPECT_TRUE(source("obj_theme").is_playing());
 }
