@@ -50,14 +50,14 @@ void collect_clips(const json& j, const std::string& file,
 // Empty when the file is a WAV SDL can read with some sound in it, else what is wrong.
 std::string wav_problem(const fs::path& path) {
   if (!fs::is_regular_file(path)) return "missing";
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav_format;
   Uint8* buffer = nullptr;
   Uint32 bytes = 0;
-  if (SDL_LoadWAV(path.string().c_str(), &spec, &buffer, &bytes) == nullptr) {
+  if (SDL_LoadWAV(path.string().c_str(), &wav_format, &buffer, &bytes) == nullptr) {
     return std::string("unreadable: ") + SDL_GetError();
   }
   SDL_FreeWAV(buffer);
-  if (spec.freq <= 0 || spec.channels == 0) return "no sample rate or channels";
+  if (wav_format.freq <= 0 || wav_format.channels == 0) return "no sample rate or channels";
   if (bytes == 0) return "no samples";
   return "";
 }
