@@ -4,6 +4,8 @@
 // animation parameters are reached through platform/.
 #include "menus/MainMenuScript.h"
 
+#include "menus/audio_switches.h"
+
 #include <array>
 #include <initializer_list>
 #include <vector>
@@ -173,31 +175,11 @@ void MainMenuScript::OnStart_Audio() {
 
 void MainMenuScript::ToggleValueChanged(platform::Toggle& change) {
   // The switch's state now, whichever change brought us here.
-  const bool on = m_Toggle ? m_Toggle->is_on : change.is_on;
-  auto& prefs = platform::prefs();
-  if (on) {
-    prefs.set_int(keys::kMusicConfig, 0);
-    platform::log::info("Music on");
-    platform::set_muted(audioSource.get(), false);
-  } else {
-    prefs.set_int(keys::kMusicConfig, 1);
-    platform::log::info("Music off");
-    platform::set_muted(audioSource.get(), true);
-  }
+  apply_music_switch(m_Toggle ? m_Toggle->is_on : change.is_on, audioSource.get());
 }
 
 void MainMenuScript::ToggleValueChanged2(platform::Toggle& change) {
-  const bool on = m_Toggle2 ? m_Toggle2->is_on : change.is_on;
-  auto& prefs = platform::prefs();
-  if (on) {
-    prefs.set_int(keys::kSoundConfig, 0);
-    platform::log::info("Sound on");
-    platform::set_audio_paused(false);
-  } else {
-    prefs.set_int(keys::kSoundConfig, 1);
-    platform::log::info("Sound off");
-    platform::set_audio_paused(true);
-  }
+  apply_sound_switch(m_Toggle2 ? m_Toggle2->is_on : change.is_on);
 }
 
 // ---------------------------------------------------------------------------------------
