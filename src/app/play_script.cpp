@@ -133,7 +133,13 @@ int PlayScript::run_lines(const std::vector<std::string>& lines) {
 
 void PlayScript::frames(long n) {
   const double dt = 1.0 / fps_;
-  for (long i = 0; i < n && !engine_.quit_requested(); ++i) engine_.frame(dt);
+  for (long i = 0; i < n && !engine_.quit_requested(); ++i) {
+    if (runner_) {
+      runner_(dt);
+    } else {
+      engine_.frame(dt);
+    }
+  }
 }
 
 void PlayScript::dump() {

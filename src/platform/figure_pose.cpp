@@ -76,12 +76,12 @@ void roll(PartPose& p, float right) {
 struct Parts {
   FigurePose pose;
   PartPose& root = pose.root;
-  PartPose& body = pose.part(FigurePart::Body);
+  PartPose& body = pose.part(FigurePart::Torso);
   PartPose& head = pose.part(FigurePart::Head);
-  PartPose& arm_l = pose.part(FigurePart::ArmL);
-  PartPose& arm_r = pose.part(FigurePart::ArmR);
-  PartPose& leg_l = pose.part(FigurePart::LegL);
-  PartPose& leg_r = pose.part(FigurePart::LegR);
+  PartPose& arm_l = pose.part(FigurePart::ArmLeft);
+  PartPose& arm_r = pose.part(FigurePart::ArmRight);
+  PartPose& leg_l = pose.part(FigurePart::LegLeft);
+  PartPose& leg_r = pose.part(FigurePart::LegRight);
   Parts() = default;
   Parts(const Parts&) = delete;
   Parts& operator=(const Parts&) = delete;
@@ -309,8 +309,8 @@ const char* pose_kind_name(PoseKind kind) {
 std::optional<FigurePart> figure_part(std::string_view name) {
   const std::size_t dot = name.find('.');
   const std::string_view base = name.substr(0, dot);
-  static constexpr std::string_view kNames[kFigurePartCount] = {"body",  "head",  "arm_l",
-                                                                "arm_r", "leg_l", "leg_r"};
+  static constexpr std::string_view kNames[kFigurePartCount] = {
+      "torso", "head", "arm_left", "arm_right", "leg_left", "leg_right"};
   for (int i = 0; i < kFigurePartCount; ++i) {
     if (base == kNames[i]) return static_cast<FigurePart>(i);
   }

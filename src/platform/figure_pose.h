@@ -5,14 +5,15 @@
 //
 // The figure convention (templates and scenes follow it):
 //   - A figure is an object with an Animator. Its descendants named after a part are posed
-//     by the first Animator above them: "body", "head", "arm_l", "arm_r", "leg_l", "leg_r".
-//     A name may add "." and anything ("head.2", the second head of a two-headed soldier)
-//     and is posed like the part before the dot. Any other child (a hat, a sword, an eye)
-//     is drawn where it is put; as a child of a part it moves with that part.
+//     by the first Animator above them: "torso", "head", "arm_left", "arm_right",
+//     "leg_left", "leg_right". A name may add "." and anything ("head.2", the second head of
+//     a two-headed soldier) and is posed like the part before the dot. Any other child (a
+//     hat, a sword, an eye, the solid "body" capsule of a soldier) is drawn where it is put;
+//     as a child of a part it moves with that part.
 //   - A part object sits at its joint and its MeshHint hangs the shape from there: arms at
 //     the shoulders and legs at the hips (shapes offset downwards), the head at the neck and
-//     the body at the waist (shapes offset upwards). The figure's own origin is between its
-//     feet, on the ground; it faces +z, its right is +x (arm_r, leg_r on the +x side).
+//     the torso at the waist (shapes offset upwards). The figure's own origin is between its
+//     feet, on the ground; it faces +z, its right is +x (arm_right, leg_right on the +x side).
 //   - Poses turn parts about their joints and move the whole figure about its feet:
 //       stand  idle, stand (and any clip no keyword below matches): breathing
 //       walk   walk        legs and arms swing, a small bob
@@ -50,10 +51,10 @@ struct PoseChoice {
 PoseChoice pose_for_clip(std::string_view clip_name);
 const char* pose_kind_name(PoseKind kind);
 
-enum class FigurePart : std::uint8_t { Body, Head, ArmL, ArmR, LegL, LegR };
+enum class FigurePart : std::uint8_t { Torso, Head, ArmLeft, ArmRight, LegLeft, LegRight };
 inline constexpr int kFigurePartCount = 6;
 
-// The part an object of this name is ("arm_l", "head.2"), or none.
+// The part an object of this name is ("arm_left", "head.2"), or none.
 std::optional<FigurePart> figure_part(std::string_view object_name);
 
 // A turn about the joint (Euler degrees, applied z, x, y like the scene files') after a

@@ -227,8 +227,9 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const PMat4& paren
                  to_color(h->color));
     }
   }
-  if (!has_hint) {
-    // Bare solid colliders are floors and walls; figures and props are dressed by hints.
+  if (!has_hint && figure == nullptr) {
+    // Bare solid colliders are floors and walls; figures (their solid capsules included)
+    // and props are dressed by hints.
     bool checked = false, bare = false;
     for (const auto& c : o.components()) {
       const auto* col = dynamic_cast<const Collider*>(c.get());

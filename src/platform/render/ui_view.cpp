@@ -146,7 +146,7 @@ std::vector<UiView::Node> UiView::layout(Scene& scene) const {
 const UiView::Node* UiView::hit(const std::vector<Node>& nodes, Vec2 at) const {
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     const GameObject& o = *it->obj;
-    const bool takes_touch = live<Panel>(o) || live<Image>(o) || live<Button>(o) ||
+    const bool takes_touch = live<Panel>(o) || live<platform::Image>(o) || live<Button>(o) ||
                              live<Toggle>(o) || live<Slider>(o) || live<InputField>(o) ||
                              live<VirtualJoystick>(o);
     if (takes_touch && contains(it->rect, at)) return &*it;
@@ -417,6 +417,14 @@ void UiView::draw_label(Renderer& r, const Node& n, Rect box, float alpha, bool 
   const float pad = style.align == HAlign::Center ? 4.0f : 12.0f;
   const Rect inner = inset(box, pad, 2);
   style.size = fitted_size(r, text, size, inner, wrap);
+  if (n.owner == nullptr && !placeholder) {
+    // Labels straight on the 3D world (or a see-through panel) get a soft shadow to stand
+    // out from whatever is behind them.
+    TextStyle shadow = style;
+    shadow.color = Color{0, 0, 0, 0.45f * style.color.a};
+    const float d = std::max(1.5f, style.size * 0.06f);
+    r.draw_text(text, {inner.x + d, inner.y + d, inner.w, inner.h}, shadow);
+  }
   r.draw_text(text, inner, style);
 }
 
@@ -446,7 +454,7 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
     const float k = h - 10;
     const float kx = toggle->is_on ? track.x + track.w - 5 - k : track.x + 5;
     r.draw_rect({kx, track.y + 5, k, k}, Color::hex(0xf6f6f2), k * 0.5f);
-  } else if (const auto* image = live<Image>(o)) {
+  } else if (const auto* image = live<platform::Image>(o)) {
     Color c = from_ui(image->color);
     if (!image->picture.empty()) {
       if (button != nullptr && !button->interactable) c = greyed(c);
