@@ -203,30 +203,35 @@ class FrontEnd {
         // finger is not counted twice.
         case SDL_MOUSEBUTTONDOWN:
           if (scene && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-            ui_.pointer_down(*scene, 0, to_canvas(static_cast<float>(e.button.x),
-                                                  static_cast<float>(e.button.y)));
+            ui_.pointer_down(
+                *scene, 0,
+                to_canvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
           break;
         case SDL_MOUSEBUTTONUP:
           if (scene && e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-            ui_.pointer_up(*scene, 0, to_canvas(static_cast<float>(e.button.x),
-                                                static_cast<float>(e.button.y)));
+            ui_.pointer_up(
+                *scene, 0,
+                to_canvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
           break;
         case SDL_MOUSEMOTION:
           if (scene && e.motion.which != SDL_TOUCH_MOUSEID)
-            ui_.pointer_move(*scene, 0, to_canvas(static_cast<float>(e.motion.x),
-                                                  static_cast<float>(e.motion.y)));
+            ui_.pointer_move(
+                *scene, 0,
+                to_canvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
           break;
         case SDL_FINGERDOWN:
-          if (scene) ui_.pointer_down(*scene, finger_pointer(e.tfinger.fingerId),
-                                      finger_to_canvas(e.tfinger));
+          if (scene)
+            ui_.pointer_down(*scene, finger_pointer(e.tfinger.fingerId),
+                             finger_to_canvas(e.tfinger));
           break;
         case SDL_FINGERMOTION:
-          if (scene) ui_.pointer_move(*scene, finger_pointer(e.tfinger.fingerId),
-                                      finger_to_canvas(e.tfinger));
+          if (scene)
+            ui_.pointer_move(*scene, finger_pointer(e.tfinger.fingerId),
+                             finger_to_canvas(e.tfinger));
           break;
         case SDL_FINGERUP:
-          if (scene) ui_.pointer_up(*scene, finger_pointer(e.tfinger.fingerId),
-                                    finger_to_canvas(e.tfinger));
+          if (scene)
+            ui_.pointer_up(*scene, finger_pointer(e.tfinger.fingerId), finger_to_canvas(e.tfinger));
           fingers_.erase(e.tfinger.fingerId);
           break;
         default:

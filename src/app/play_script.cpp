@@ -41,7 +41,9 @@ bool same_value(const std::string& a, const std::string& b) {
   return to_double(a, x) && to_double(b, y) && std::fabs(x - y) < 1e-4;
 }
 
-std::string quote(const std::string& s) { return nlohmann::json(s).dump(); }
+std::string quote(const std::string& s) {
+  return nlohmann::json(s).dump();
+}
 
 platform::GameObject* find_object(const std::string& name) {
   platform::Scene* s = platform::engine().scene();

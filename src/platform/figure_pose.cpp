@@ -157,7 +157,7 @@ void hurt(Parts& f, float t) {
 void death(Parts& f, float t, bool backward) {
   const float buckle = ramp(t, 0.0f, 0.2f);
   float p = std::clamp((t - 0.12f) / 0.5f, 0.0f, 1.0f);
-  p = p * p;  // falling speeds up
+  p = p * p;                                  // falling speeds up
   const float settle = bump(t, 0.62f, 0.8f);  // a small bounce on the ground
   const float dir = backward ? -1.0f : 1.0f;
   lean(f.root, dir * (90 * p - 5 * settle));
@@ -260,9 +260,8 @@ PoseChoice pose_for_clip(std::string_view clip_name) {
     std::string_view word;
     int variant;
   };
-  static constexpr Named kDances[] = {{"gangnam", 1}, {"house", 3}, {"hip hop", 5},
-                                      {"hiphop", 5},  {"salsa", 2}, {"samba", 4},
-                                      {"style", 0}};
+  static constexpr Named kDances[] = {{"gangnam", 1}, {"house", 3}, {"hip hop", 5}, {"hiphop", 5},
+                                      {"salsa", 2},   {"samba", 4}, {"style", 0}};
   for (const Named& d : kDances) {
     if (has(s, d.word)) return {PoseKind::Dance, d.variant};
   }

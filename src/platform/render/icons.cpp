@@ -553,25 +553,27 @@ void paint_punch(Painter& p) {
   const Rgba skin = rgb(0xf2c49b), edge = rgb(0x7a4a2a);
   p.fill_outlined(
       [](float u, float v) {
-        const float palm =
-            std::hypot(std::max(std::fabs(u - 0.5f) - 0.22f, 0.0f),
-                       std::max(std::fabs(v - 0.58f) - 0.18f, 0.0f)) -
-            0.08f;
+        const float palm = std::hypot(std::max(std::fabs(u - 0.5f) - 0.22f, 0.0f),
+                                      std::max(std::fabs(v - 0.58f) - 0.18f, 0.0f)) -
+                           0.08f;
         float knuckles = 1e9f;
         for (int i = 0; i < 4; ++i) {
           knuckles = std::min(knuckles, circle(u, v, 0.29f + 0.14f * i, 0.34f, 0.085f));
         }
         return std::min(palm, knuckles);
       },
-      [&](float u, float v, float) { return lit(skin, (u - 0.5f) * 0.8f, (v - 0.5f) * 0.8f, 0.6f); },
+      [&](float u, float v, float) {
+        return lit(skin, (u - 0.5f) * 0.8f, (v - 0.5f) * 0.8f, 0.6f);
+      },
       edge, 0.03f);
   for (int i = 1; i < 4; ++i) {
     const float x = 0.22f + 0.14f * i;
     p.fill([=](float u, float v) { return segment(u, v, x, 0.3f, x, 0.48f) - 0.01f; },
            rgb(0x7a4a2a, 0.7f));
   }
-  p.fill_outlined([](float u, float v) { return tapered(u, v, 0.24f, 0.6f, 0.07f, 0.6f, 0.52f, 0.06f); },
-                  [&](float, float, float) { return shade(skin, 1.08f); }, edge, 0.025f);
+  p.fill_outlined(
+      [](float u, float v) { return tapered(u, v, 0.24f, 0.6f, 0.07f, 0.6f, 0.52f, 0.06f); },
+      [&](float, float, float) { return shade(skin, 1.08f); }, edge, 0.025f);
   // Speed marks: it is a punch, not a wave.
   for (int i = 0; i < 3; ++i) {
     const float y = 0.3f + 0.17f * i;

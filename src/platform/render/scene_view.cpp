@@ -107,8 +107,7 @@ const SceneLook* find_scene_look(const Scene& scene) {
   return found;
 }
 
-void SceneView::draw(Renderer& renderer, const Scene& scene, int width, int height,
-                     float real_dt) {
+void SceneView::draw(Renderer& renderer, const Scene& scene, int width, int height, float real_dt) {
   stats_ = {};
   const SceneLook* look = find_scene_look(scene);
   const FrameLook frame = frame_look(look);
@@ -154,11 +153,11 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
     }
     eye_ = eye;
     view_dir_ = forward.normalized();
-    const float aspect = static_cast<float>(std::max(width_, 1)) /
-                         static_cast<float>(std::max(height_, 1));
-    renderer.set_camera(look_at(to_render(eye), to_render(eye + forward)),
-                        perspective(deg_to_rad(cam.fov_y_degrees), aspect, cam.near_plane,
-                                    cam.far_plane));
+    const float aspect =
+        static_cast<float>(std::max(width_, 1)) / static_cast<float>(std::max(height_, 1));
+    renderer.set_camera(
+        look_at(to_render(eye), to_render(eye + forward)),
+        perspective(deg_to_rad(cam.fov_y_degrees), aspect, cam.near_plane, cam.far_plane));
     return;
   }
 
@@ -185,8 +184,7 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
 
 void SceneView::draw_shape(Renderer& r, MeshKind kind, const PMat4& model, Color color) {
   const PVec3 centre{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
-  const float a = column_length(model, 0), b = column_length(model, 1),
-              c = column_length(model, 2);
+  const float a = column_length(model, 0), b = column_length(model, 1), c = column_length(model, 2);
   const float radius = std::sqrt(a * a + b * b + c * c);
   const PVec3 to = centre - eye_;
   if (to.length() - radius > cull_distance_ || dot(to, view_dir_) < -radius) {

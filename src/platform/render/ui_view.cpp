@@ -74,9 +74,9 @@ void pop_character(std::string& s) {
 std::string fit_key(const std::string& text, float size, Rect box, bool wrap, float scale) {
   std::string key = text;
   key += '\x1f';
-  key += std::to_string(static_cast<int>(size * 10)) + ',' + std::to_string(static_cast<int>(box.w)) +
-         ',' + std::to_string(static_cast<int>(box.h)) + ',' + (wrap ? '1' : '0') + ',' +
-         std::to_string(static_cast<int>(scale * 100));
+  key += std::to_string(static_cast<int>(size * 10)) + ',' +
+         std::to_string(static_cast<int>(box.w)) + ',' + std::to_string(static_cast<int>(box.h)) +
+         ',' + (wrap ? '1' : '0') + ',' + std::to_string(static_cast<int>(scale * 100));
   return key;
 }
 
@@ -432,8 +432,7 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
   GameObject& o = *n.obj;
   Rect rect = n.rect;
   const bool owner_pressed = n.owner != nullptr && pressed_look(&n.owner->game_object());
-  const bool owner_disabled =
-      n.owner != nullptr && (!n.owner->interactable || !n.owner->enabled);
+  const bool owner_disabled = n.owner != nullptr && (!n.owner->interactable || !n.owner->enabled);
   if (owner_pressed) rect.y += kPressDrop;
 
   if (const auto* panel = live<Panel>(o)) {
@@ -482,8 +481,8 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
 
   if (const auto* slider = live<Slider>(o)) {
     const float span = slider->max_value - slider->min_value;
-    const float k = span > 0 ? std::clamp((slider->value - slider->min_value) / span, 0.0f, 1.0f)
-                             : 0.0f;
+    const float k =
+        span > 0 ? std::clamp((slider->value - slider->min_value) / span, 0.0f, 1.0f) : 0.0f;
     const float th = std::max(8.0f, rect.h * 0.2f);
     const Rect track{rect.x, rect.y + (rect.h - th) * 0.5f, rect.w, th};
     r.draw_rect(track, Color::hex(0x2a3140), th * 0.5f);
@@ -584,19 +583,17 @@ void UiView::draw_ads(Renderer& r, Rect visible, double time) {
     const float size = 170;
     r.draw_texture(picture(r, "diamond"), {screen.x + screen.w * 0.5f - size * spin * 0.5f,
                                            screen.y + 120 + bob, size * spin, size});
-    r.draw_text("Watch to the end for a diamond",
-                {screen.x, screen.y + 20, screen.w, 60},
+    r.draw_text("Watch to the end for a diamond", {screen.x, screen.y + 20, screen.w, 60},
                 TextStyle{34, Color::hex(0xfff3b8), HAlign::Center});
-    const float progress =
-        std::clamp(1.0f - static_cast<float>(ad.seconds_left / ad_network::kVideoSeconds), 0.0f,
-                   1.0f);
+    const float progress = std::clamp(
+        1.0f - static_cast<float>(ad.seconds_left / ad_network::kVideoSeconds), 0.0f, 1.0f);
     const Rect bar{screen.x + 40, screen.y + screen.h - 36, screen.w - 80, 10};
     r.draw_rect(bar, Color{1, 1, 1, 0.25f}, 5);
     r.draw_rect({bar.x, bar.y, bar.w * progress, bar.h}, kAccent, 5);
     const std::string count =
-        ad.watched ? "Reward earned"
-                   : "Reward in " + std::to_string(static_cast<int>(std::ceil(ad.seconds_left))) +
-                         " s";
+        ad.watched
+            ? "Reward earned"
+            : "Reward in " + std::to_string(static_cast<int>(std::ceil(ad.seconds_left))) + " s";
     r.draw_rect({screen.x + 24, screen.y + screen.h - 96, 260, 48}, Color{0, 0, 0, 0.55f}, 24);
     r.draw_text(count, {screen.x + 24, screen.y + screen.h - 96, 260, 48},
                 TextStyle{24, Color{}, HAlign::Center});
