@@ -1,17 +1,15 @@
 // The advert controller: starts the advertising SDK in every scene that holds it, requests
 // a banner, an interstitial and a rewarded video, shows them on request, and is the one
-// place where a watched video pays out (one diamond per completed video).
+// place where a watched video pays out (one diamond per completed video). Leans on
+// platform/ads_sdk.h, the game-state record and the shared text routine.
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "platform/ads_sdk.h"
 #include "platform/object.h"
 #include "platform/sequence.h"
-
-namespace platform {
-class BannerView;
-class InterstitialAd;
-class RewardBasedVideoAd;
-struct AdEventArgs;
-}  // namespace platform
 
 namespace ads {
 
@@ -26,8 +24,10 @@ class z_Ads : public platform::Component {
   platform::ObjectRef txtlogdiamond;
   platform::ObjectRef show_intra_test_panel;
   platform::ObjectRef show_video_test_panel;
-  platform::BannerView* bannerView = nullptr;
-  platform::InterstitialAd* interstitial = nullptr;
+  // Owned by this controller: the banner and the interstitial of its scene end with it.
+  std::unique_ptr<platform::BannerView> bannerView;
+  std::unique_ptr<platform::InterstitialAd> interstitial;
+  // The process-wide service; this controller only holds its own subscriptions to it.
   platform::RewardBasedVideoAd* rewardBasedVideo = nullptr;
 
   void start() override;
@@ -49,6 +49,9 @@ class z_Ads : public platform::Component {
   void close_intra_test();
 
  private:
+  void pay_one_diamond();
+  void unsubscribe();
+
   // Registrations with the process-wide rewarded-video service, removed with this controller.
   int closed_subscription_ = 0;
   int rewarded_subscription_ = 0;

@@ -6,7 +6,10 @@
 //    "components": [{"type": "Label", "text": "1", ...fields...}, ...],
 //    "children": [OBJECT, ...]}
 // or a template copy: {"template": "Tarvosh", "name": ..., "position": ..., (any key above
-// overrides the template's root), "set": {"ComponentType": {"field": value}}}.
+// overrides the template's root), "set": {"ComponentType": {"field": value}},
+// "add_components": [{"type": "playerinventory", ...fields...}, ...]}. "set" changes
+// components the template already has; "add_components" gives this copy more of its own
+// (after the template's, so they start after them), with fields like any component.
 // Buttons bind handlers with "on_click": ["Handler" | {"handler": "H", "target": "obj"}];
 // toggles and sliders the same with "on_value_changed". Object references name an object
 // or a path ("Canvas/Panel/txt"); inside a template, names are looked up in the copy first.

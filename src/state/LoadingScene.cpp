@@ -3,7 +3,6 @@
 #include "state/LoadingScene.h"
 
 #include "localization/Localization.h"
-#include "platform/audio_control.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -58,11 +57,14 @@ std::string_view LoadingScene::scene_of(TraScene_Order order) {
 
 void LoadingScene::start() {
   auto& prefs = platform::prefs();
-  audioSource = obj_theme;
+  audioSource = obj_theme ? obj_theme->get_component<platform::AudioSource>() : nullptr;
   if (prefs.get_int(keys::kSoundConfig, 0) == 1) platform::set_audio_paused(true);
   if (prefs.get_int(keys::kMusicConfig, 0) == 1) {
-    if (!audioSource) platform::log::warning("LoadingScene: no theme object to mute");
-    platform::set_muted(audioSource.get(), true);
+    if (audioSource) {
+      audioSource->set_mute(true);
+    } else {
+      platform::log::warning("LoadingScene: the theme object has no audio source to mute");
+    }
   }
   if (txtmission) {
     if (auto* label = txtmission->get_component<platform::Label>()) {

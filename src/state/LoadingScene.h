@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/audio.h"
 #include "platform/object.h"
 #include "platform/sequence.h"
 
@@ -32,9 +33,8 @@ class LoadingScene : public platform::Component {
   platform::ObjectRef txtgameover;
   platform::ObjectRef txtwaitseconds;
   std::string Language_Code;
-  // The object that carries the theme music's audio source (taken from obj_theme when the
-  // scene starts); the audio switches address a source through its object.
-  platform::ObjectRef audioSource;
+  // The theme music, taken from obj_theme when the scene starts.
+  platform::CompRef<platform::AudioSource> audioSource;
   platform::ObjectRef obj_theme;
   TraScene_Order Order = TraScene_Order::MainMenu;
 
