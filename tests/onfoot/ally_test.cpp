@@ -120,11 +120,13 @@ TEST_F(AllyFight, DiesOnceAndThenOnlyFinishes) {
   EXPECT_FLOAT_EQ(comp<platform::NavMeshAgent>("genie").speed, 0);
   EXPECT_TRUE(comp<platform::Animator>("genie").get_bool("die"));
 
+  // A second death would clear the flag again.
+  GameManager::is_Ally1_alive = true;
   soldier_clip("Idle");
   soldier().enemy_health = 10;
   steps(10);
   EXPECT_FLOAT_EQ(soldier().enemy_health, 10) << "a dead ally no longer wears soldiers down";
-  EXPECT_EQ(log_count("iS Dead"), 1);
+  EXPECT_TRUE(GameManager::is_Ally1_alive) << "the death runs once";
 
   soldier().enemy_health = -0.5f;
   steps(1);

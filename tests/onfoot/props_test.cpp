@@ -87,6 +87,10 @@ struct MaxCase {
   int divisor;
 };
 
+void PrintTo(const MaxCase& c, std::ostream* os) {
+  *os << "mission " << c.mission;
+}
+
 class SpawnOdds : public Props, public testing::WithParamInterface<MaxCase> {};
 
 TEST_P(SpawnOdds, DivisorByMission) {
@@ -107,6 +111,10 @@ struct RunCase {
   int mission;
   double chance;
 };
+
+void PrintTo(const RunCase& c, std::ostream* os) {
+  *os << "mission " << c.mission;
+}
 
 class SpawnRun : public Props, public testing::WithParamInterface<RunCase> {};
 
