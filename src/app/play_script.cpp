@@ -3,12 +3,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/ads_hooks.h"
+#include "platform/animator.h"
 #include "platform/audio_control.h"
 #include "platform/engine.h"
 #include "platform/inspect.h"
@@ -317,8 +319,11 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
   }
   if (cmd == "load") {
     if (!args(1)) return false;
-    // Like any scene load, it happens at the end of the next frame.
-    if (!engine_.load_scene(w[1])) return got = "no scene '" + w[1] + "' in the scene list", false;
+    // Any scene file, the game's six or a test scene; like any scene load, it happens at
+    // the end of the next frame.
+    if (!engine_.load_scene_file(w[1])) {
+      return got = "no scene file '" + w[1] + "' in assets/scenes", false;
+    }
     return true;
   }
   if (cmd == "ad") {
@@ -383,6 +388,35 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
       if (!to_double(w[2], v)) return got = "a bad number", false;
       got = std::to_string(engine_.time_scale());
       return std::fabs(engine_.time_scale() - v) < 1e-6;
+    }
+    if (what == "position") {
+      // expect position NAME X Y Z [TOL]: world position, each axis within TOL (0.01).
+      if (w.size() != 6 && w.size() != 7) {
+        return got = "wrong number of words (expect position NAME X Y Z [TOL])", false;
+      }
+      double x, y, z, tol = 0.01;
+      if (!to_double(w[3], x) || !to_double(w[4], y) || !to_double(w[5], z) ||
+          (w.size() == 7 && (!to_double(w[6], tol) || tol < 0))) {
+        return got = "a bad position or tolerance", false;
+      }
+      auto* o = need_object(w[2]);
+      if (o == nullptr) return false;
+      platform::Vec3 p = o->position();
+      // Shown to three decimals, without a "-0.000".
+      auto shown = [](float v) { return std::fabs(v) < 5e-4f ? 0.0 : double(v); };
+      char text[96];
+      std::snprintf(text, sizeof text, "%.3f %.3f %.3f", shown(p.x), shown(p.y), shown(p.z));
+      got = text;
+      return std::fabs(p.x - x) <= tol && std::fabs(p.y - y) <= tol && std::fabs(p.z - z) <= tol;
+    }
+    if (what == "clip") {
+      if (!args(3)) return false;
+      auto* o = need_object(w[2]);
+      if (o == nullptr) return false;
+      auto* a = o->get_component<platform::Animator>();
+      if (a == nullptr) return got = "'" + w[2] + "' has no animator", false;
+      got = quote(a->current_clip());
+      return a->current_clip() == w[3];
     }
     if (what == "audio") {
       if (!args(2)) return false;

@@ -66,6 +66,10 @@ class PlayerBehaviour : public platform::Component {
   platform::Rigidbody* body() const { return m_Rigidbody.get(); }
 
  private:
+  // The first step shared by the punch, jump and hurt sequences: remembers the clip, takes
+  // control away and stops a run. True when the hero was standing.
+  bool begin_action();
+
   platform::CompRef<platform::Rigidbody> m_Rigidbody;
 };
 

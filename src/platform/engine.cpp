@@ -1,6 +1,7 @@
 // The frame loop, the clock, scene loading and object lifetimes.
 #include "platform/engine.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,16 @@ namespace platform {
 namespace {
 
 Engine* g_engine = nullptr;
+
+// Scene names become file names: nothing may walk out of assets/scenes/.
+bool plain_scene_name(std::string_view name) {
+  return !name.empty() && name.find('/') == std::string_view::npos &&
+         name.find('\\') == std::string_view::npos && name.find("..") == std::string_view::npos;
+}
+
+std::filesystem::path scene_file(std::string_view name) {
+  return asset_path("scenes/" + std::string(name) + ".json");
+}
 
 // Runs one engine callback; a throwing component writes an error line and the frame goes on.
 template <class Fn>
@@ -185,6 +196,20 @@ bool Engine::load_scene(int build_index) {
   return true;
 }
 
+bool Engine::load_scene_file(std::string_view name) {
+  if (!plain_scene_name(name)) {
+    log::error("scene name '" + std::string(name) + "' is not a plain file name");
+    return false;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(scene_file(name), ec)) {
+    log::error("no scene file " + scene_file(name).string());
+    return false;
+  }
+  pending_scene_ = std::string(name);
+  return true;
+}
+
 void Engine::apply_pending_load() {
   if (!pending_scene_) return;
   std::string name = *pending_scene_;
@@ -193,7 +218,12 @@ void Engine::apply_pending_load() {
 }
 
 bool Engine::load_scene_now(std::string_view name) {
-  auto path = asset_path("scenes/" + std::string(name) + ".json");
+  if (!plain_scene_name(name)) {
+    log::error("scene name '" + std::string(name) +
+               "' is not a plain file name; staying in the current scene");
+    return false;
+  }
+  auto path = scene_file(name);
   std::ifstream in(path);
   if (!in) {
     log::error("scene '" + std::string(name) + "' cannot be read from " + path.string() +

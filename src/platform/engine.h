@@ -86,6 +86,11 @@ class Engine {
   // the frame. False (with an error line) for a name that is not in the scene list.
   bool load_scene(std::string_view name);
   bool load_scene(int build_index);
+  // Asks for any scene file of assets/scenes/ by its plain name ("HeroTest"), scene list or
+  // not: test scenes for tests, play scripts and tools. Applied at the end of the frame like
+  // load_scene. False (with an error line) for a name that is not a plain file name or has
+  // no file.
+  bool load_scene_file(std::string_view name);
   // Loads at once (used at start-up and by tests); true when the file was read.
   bool load_scene_now(std::string_view name);
   std::optional<std::string> pending_scene() const { return pending_scene_; }

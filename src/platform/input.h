@@ -4,6 +4,8 @@
 // The desktop front end and the play-script runner feed it before each frame.
 #pragma once
 
+#include <string_view>
+
 namespace platform {
 
 class Input {
@@ -11,7 +13,12 @@ class Input {
   // --- read by the game ---
   float axis_horizontal() const { return horizontal_; }
   float axis_vertical() const { return vertical_; }
-  float get_axis(const char* name) const;  // "Horizontal" or "Vertical"
+  // "Horizontal" or "Vertical"; any other name reads 0.
+  float get_axis(std::string_view name) const {
+    if (name == "Horizontal") return horizontal_;
+    if (name == "Vertical") return vertical_;
+    return 0;
+  }
   bool axis_key_held() const { return axis_key_; }
   bool touched() const { return touched_; }
   // The back key (Escape on the desktop, the Android back button) went down this frame.

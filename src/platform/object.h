@@ -131,9 +131,11 @@ class GameObject {
   Mat4 world_matrix() const;
   void translate(const Vec3& world_delta) { set_position(position() + world_delta); }
   void rotate(const Vec3& euler_degrees_local);
-  // Bumped whenever game code moves the object, so physics knows to teleport its body.
-  std::uint32_t moved_stamp() const { return moved_stamp_; }
-  void mark_moved() { ++moved_stamp_; }
+  // Changes whenever game code moves the object, so physics knows to teleport its body.
+  // Stamps come from one process-wide counter, so the newest stamp along a parent chain
+  // also tells when a parent moved its children.
+  std::uint64_t moved_stamp() const { return moved_stamp_; }
+  void mark_moved() { moved_stamp_ = ++move_counter_; }
 
   // --- components ---
   template <class T>
@@ -161,7 +163,8 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
   bool active_self_ = true;
   bool destroyed_ = false;
-  std::uint32_t moved_stamp_ = 0;
+  std::uint64_t moved_stamp_ = 0;
+  static inline std::uint64_t move_counter_ = 0;
 };
 
 class Component {

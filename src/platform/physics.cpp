@@ -8,6 +8,19 @@
 #include "platform/registry.h"
 
 namespace platform {
+namespace {
+
+// The newest move along the object's parent chain: it changes when the object or any
+// parent was moved, which is when the body has to be placed again.
+std::uint64_t pose_stamp(const GameObject& o) {
+  std::uint64_t stamp = 0;
+  for (const GameObject* p = &o; p != nullptr; p = p->parent()) {
+    stamp = std::max(stamp, p->moved_stamp());
+  }
+  return stamp;
+}
+
+}  // namespace
 
 class PhysicsSystem : public Subsystem {
  public:
@@ -58,14 +71,14 @@ class PhysicsSystem : public Subsystem {
         world_->set_enabled(c->body_, active);
         c->body_enabled_ = active;
       }
-      if (active && c->synced_stamp_ != o.moved_stamp()) {
-        Rigidbody* rb = c->attached_rigidbody();
-        if (rb != nullptr && rb->is_kinematic) {
+      const std::uint64_t stamp = pose_stamp(o);
+      if (active && c->synced_stamp_ != stamp) {
+        if (world_->type(c->body_) == BodyType::Kinematic) {
           world_->move_kinematic(c->body_, o.position(), o.rotation());
         } else {
           world_->set_transform(c->body_, o.position(), o.rotation());
         }
-        c->synced_stamp_ = o.moved_stamp();
+        c->synced_stamp_ = stamp;
       }
     }
   }
@@ -85,7 +98,9 @@ class PhysicsSystem : public Subsystem {
     def.position = o.position();
     def.rotation = o.rotation();
     if (Rigidbody* rb = c.attached_rigidbody()) {
-      def.type = rb->is_kinematic ? BodyType::Kinematic : BodyType::Dynamic;
+      // Only the rigid body's own object is simulated; colliders on its children follow it.
+      const bool own = rb->owner() == c.owner();
+      def.type = (rb->is_kinematic || !own) ? BodyType::Kinematic : BodyType::Dynamic;
       def.mass = rb->mass;
       def.use_gravity = rb->use_gravity;
       def.freeze_rotation = rb->freeze_rotation;
@@ -93,7 +108,7 @@ class PhysicsSystem : public Subsystem {
       def.type = BodyType::Static;
     }
     c.body_ = world_->add_body(def);
-    c.synced_stamp_ = o.moved_stamp();
+    c.synced_stamp_ = pose_stamp(o);
     c.body_enabled_ = true;
     colliders_[c.body_.value()] = CompRef<Collider>(&c);
   }
@@ -107,10 +122,9 @@ class PhysicsSystem : public Subsystem {
       if (!t) continue;
       GameObject& o = c->game_object();
       o.set_position(t->position);
-      if (!world_->is_enabled(c->body_)) continue;
       Rigidbody* rb = c->attached_rigidbody();
       if (rb == nullptr || !rb->freeze_rotation) o.set_rotation(t->rotation);
-      c->synced_stamp_ = o.moved_stamp();  // our own write is not a teleport
+      c->synced_stamp_ = pose_stamp(o);  // our own write is not a teleport
     }
   }
 

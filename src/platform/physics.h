@@ -3,13 +3,17 @@
 // PhysicsSystem keeps one Bullet world per scene (physics_world.h) in step with the objects:
 //   - a collider gets its body at the first physics step after it exists;
 //   - a body is enabled while its object is active in the scene;
-//   - an object that game code moved (set_position/set_rotation) has its body teleported
-//     before the next step; dynamic bodies write their pose back after the step;
+//   - an object that game code moved (set_position/set_rotation), or whose parent it moved,
+//     has its body teleported before the next step; dynamic bodies write their pose back
+//     after the step;
+//   - a collider on a child of a rigid body's object moves with that object as a kinematic
+//     body (it senses and pushes, but is not simulated on its own);
 //   - trigger enter/stay/exit and collision enter go to the enabled components of both
 //     objects, once per pair and step; a pair whose object is destroyed or deactivated
 //     leaves quietly (no exit).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/math.h"
@@ -36,7 +40,7 @@ class Collider : public Component {
  private:
   friend class PhysicsSystem;
   BodyHandle body_;
-  std::uint32_t synced_stamp_ = ~0u;
+  std::uint64_t synced_stamp_ = ~std::uint64_t{0};
   bool body_enabled_ = true;
 };
 

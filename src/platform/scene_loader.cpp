@@ -210,6 +210,14 @@ GameObject* build_from_template(Scene& scene, const json& spec, GameObject* pare
   }
   ctx->root = obj;
   apply_common(*obj, spec, *ctx);
+  // A copy may carry more than its template: extra components and children go on its root
+  // after the template's own (a scene adds its own parts to a shared character this way).
+  if (spec.contains("components")) {
+    for (const json& c : spec.at("components")) add_component(*obj, c, *ctx);
+  }
+  if (spec.contains("children")) {
+    for (const json& c : spec.at("children")) build_object(scene, c, obj, *ctx, depth + 1);
+  }
   if (spec.contains("set")) {
     for (auto it = spec.at("set").begin(); it != spec.at("set").end(); ++it) {
       const ComponentInfo* info = Registry::instance().find(it.key());
@@ -225,15 +233,6 @@ GameObject* build_from_template(Scene& scene, const json& spec, GameObject* pare
         continue;
       }
       apply_fields(*target, *info, it.value(), *ctx, "template copy '" + obj->name + "'");
-    }
-  }
-  // Components the scene adds to this copy only, after the template's own.
-  if (spec.contains("add_components")) {
-    const json& extra = spec.at("add_components");
-    if (!extra.is_array()) {
-      ctx->errors.push_back("template copy '" + obj->name + "': \"add_components\" must be a list");
-    } else {
-      for (const json& c : extra) add_component(*obj, c, *ctx);
     }
   }
   LoadContext* outer_ptr = &outer;

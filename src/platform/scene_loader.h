@@ -5,11 +5,9 @@
 //    "position": [x, y, z], "rotation": [ex, ey, ez] (degrees), "scale": [x, y, z],
 //    "components": [{"type": "Label", "text": "1", ...fields...}, ...],
 //    "children": [OBJECT, ...]}
-// or a template copy: {"template": "Tarvosh", "name": ..., "position": ..., (any key above
-// overrides the template's root), "set": {"ComponentType": {"field": value}},
-// "add_components": [{"type": "playerinventory", ...fields...}, ...]}. "set" changes
-// components the template already has; "add_components" gives this copy more of its own
-// (after the template's, so they start after them), with fields like any component.
+// or a template copy: {"template": "Tarvosh", "name": ..., "position": ..., (name, tag,
+// active and the transform override the template's root; "components" and "children" are
+// added to it after the template's own), "set": {"ComponentType": {"field": value}}}.
 // Buttons bind handlers with "on_click": ["Handler" | {"handler": "H", "target": "obj"}];
 // toggles and sliders the same with "on_value_changed". Object references name an object
 // or a path ("Canvas/Panel/txt"); inside a template, names are looked up in the copy first.

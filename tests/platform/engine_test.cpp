@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/sequence.h"
 #include "platform/ui.h"
 #include "support/fixture.h"
@@ -182,6 +183,46 @@ TEST_F(EngineLoop, SceneLoadHappensAtTheEndOfTheFrameAndEndsOldSequences) {
   EXPECT_FALSE(engine().load_scene("NoSuchScene"));
   EXPECT_TRUE(engine().load_scene(0));
   EXPECT_EQ(engine().scene()->name(), "LoadingScene");  // still until the frame ends
+}
+
+// Test scenes outside the scene list load by file name, at the end of the frame like any
+// load; names that would leave the scene folder, or have no file, are refused.
+TEST_F(EngineLoop, SceneFilesOutsideTheListLoadByName) {
+  load(kOneProbe);
+  EXPECT_FALSE(engine().load_scene("HeroTest"));
+  for (const char* bad : {"", "../scenes/HeroTest", "sub/HeroTest", "NoSuchScene"}) {
+    EXPECT_FALSE(engine().load_scene_file(bad)) << bad;
+  }
+  EXPECT_FALSE(engine().pending_scene().has_value());
+  EXPECT_FALSE(engine().load_scene_now("../scenes/HeroTest"));
+  ASSERT_TRUE(engine().load_scene_file("HeroTest"));
+  EXPECT_EQ(engine().scene()->name(), "MainMenu");
+  frames(1);
+  EXPECT_EQ(engine().scene()->name(), "HeroTest");
+  EXPECT_EQ(engine().scene()->build_index(), -1);
+  EXPECT_NE(engine().find("Tarvosh"), nullptr);
+}
+
+// A scene adds its own parts to a template copy: the copy keeps the template's components
+// and children and gains the scene's, whose references find the copy's objects.
+TEST_F(EngineLoop, TemplateCopiesTakeExtraComponentsAndChildren) {
+  load(R"({"objects": [
+    {"template": "Tarvosh", "name": "Tarvosh", "position": [1, 0, 2],
+     "components": [{"type": "TestProbe"},
+                    {"type": "Label", "text": "hero"}],
+     "children": [{"name": "extra", "components": [{"type": "TestProbe"}]}]}]})");
+  EXPECT_TRUE(platform::log::lines().empty()) << platform::log::lines().front().text;
+  platform::GameObject* hero = engine().find("Tarvosh");
+  ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(hero->tag, "Player");
+  EXPECT_NE(hero->get_component<Probe>(), nullptr);
+  EXPECT_EQ(hero->get_component<platform::Label>()->text, "hero");
+  ASSERT_EQ(hero->child_count(), 2);
+  EXPECT_EQ(hero->child(0)->name, "punch_sound");
+  EXPECT_EQ(hero->child(1)->name, "extra");
+  frames(1);
+  EXPECT_EQ(hero->get_component<Probe>()->starts, 1);
+  EXPECT_EQ(hero->child(1)->get_component<Probe>()->starts, 1);
 }
 
 TEST_F(EngineLoop, TimedDestroyFollowsTheGameClock) {
