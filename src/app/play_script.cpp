@@ -12,6 +12,7 @@
 #include "platform/ads_hooks.h"
 #include "platform/animator.h"
 #include "platform/audio_control.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/inspect.h"
 #include "platform/log.h"
@@ -381,6 +382,18 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
       if (!args(2)) return false;
       got = "no log line containing " + quote(w[2]);
       return platform::log::contains(w[2]);
+    }
+    if (what == "shared") {
+      if (!args(2)) return false;
+      const platform::SharedText& shared = platform::last_shared();
+      got = shared.count == 0 ? "nothing shared" : quote(shared.message);
+      return shared.count > 0 && shared.message.find(w[2]) != std::string::npos;
+    }
+    if (what == "url") {
+      if (!args(2)) return false;
+      const std::string& url = platform::last_opened_url();
+      got = url.empty() ? "no address opened" : quote(url);
+      return url == w[2];
     }
     if (what == "timescale") {
       double v = 0;
