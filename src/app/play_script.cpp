@@ -12,6 +12,7 @@
 #include "platform/ads_hooks.h"
 #include "platform/animator.h"
 #include "platform/audio_control.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/inspect.h"
 #include "platform/log.h"
@@ -270,6 +271,30 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
     o->set_position({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
     return true;
   }
+  if (cmd == "move-to") {
+    if (!args(2)) return false;
+    auto* o = need_object(w[1]);
+    if (o == nullptr) return false;
+    platform::GameObject* target = nullptr;
+    if (w[2].rfind("tag:", 0) == 0) {
+      // "tag:coin|jar|lamp": the first active object, in scene order, with one of the tags.
+      const std::string tags = "|" + w[2].substr(4) + "|";
+      if (engine_.scene()) {
+        engine_.scene()->for_each([&](platform::GameObject& g) {
+          if (target == nullptr && g.active_in_hierarchy() &&
+              tags.find("|" + g.tag + "|") != std::string::npos) {
+            target = &g;
+          }
+        });
+      }
+      if (target == nullptr) return got = "no active object tagged " + w[2].substr(4), false;
+    } else {
+      target = need_object(w[2]);
+      if (target == nullptr) return false;
+    }
+    o->set_position(target->position());
+    return true;
+  }
   if (cmd == "set") {
     if (w.size() >= 2 && w[1] == "state") {
       if (!args(3)) return false;
@@ -357,6 +382,18 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
       if (!args(2)) return false;
       got = "no log line containing " + quote(w[2]);
       return platform::log::contains(w[2]);
+    }
+    if (what == "shared") {
+      if (!args(2)) return false;
+      const platform::SharedText& shared = platform::last_shared();
+      got = shared.count == 0 ? "nothing shared" : quote(shared.message);
+      return shared.count > 0 && shared.message.find(w[2]) != std::string::npos;
+    }
+    if (what == "url") {
+      if (!args(2)) return false;
+      const std::string& url = platform::last_opened_url();
+      got = url.empty() ? "no address opened" : quote(url);
+      return url == w[2];
     }
     if (what == "timescale") {
       double v = 0;

@@ -3,6 +3,8 @@
 // scale back to 1 first, so the next scene never starts frozen.
 #include "menus/PauseMenuBehaviour.h"
 
+#include "menus/audio_switches.h"
+
 #include "localization/Localization.h"
 #include "platform/anim_control.h"
 #include "platform/audio_control.h"
@@ -121,27 +123,11 @@ void PauseMenuBehaviour::exit() {
 }
 
 void PauseMenuBehaviour::ToggleValueChanged(platform::Toggle& change) {
-  if (change.is_on) {
-    platform::prefs().set_int(state::keys::kMusicConfig, 0);
-    platform::log::info("Music on");
-    platform::set_muted(audioSource.get(), false);
-  } else {
-    platform::prefs().set_int(state::keys::kMusicConfig, 1);
-    platform::log::info("Music off");
-    platform::set_muted(audioSource.get(), true);
-  }
+  apply_music_switch(change.is_on, audioSource.get());
 }
 
 void PauseMenuBehaviour::ToggleValueChanged2(platform::Toggle& change) {
-  if (change.is_on) {
-    platform::prefs().set_int(state::keys::kSoundConfig, 0);
-    platform::log::info("Sound on");
-    platform::set_audio_paused(false);
-  } else {
-    platform::prefs().set_int(state::keys::kSoundConfig, 1);
-    platform::log::info("Sound off");
-    platform::set_audio_paused(true);
-  }
+  apply_sound_switch(change.is_on);
 }
 
 void PauseMenuBehaviour::Update_UI(platform::GameObject* obj, const std::string& txt_to_set) {

@@ -89,6 +89,11 @@ void Engine::frame(double real_dt) {
 
   // 1. input
   input_.begin_frame();
+  if (!posted_focus_.empty()) {
+    std::vector<bool> posted;
+    posted.swap(posted_focus_);
+    for (bool f : posted) set_focus(f);
+  }
 
   if (scene_) {
     // 2. start pass

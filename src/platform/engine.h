@@ -114,6 +114,8 @@ class Engine {
   // The application gained or lost the input focus: every component hears of it.
   void set_focus(bool focused);
   bool has_focus() const { return focused_; }
+  // A focus change that arrives with the next frame's input, as a platform event would.
+  void post_focus(bool focused) { posted_focus_.push_back(focused); }
 
   // --- subsystems ---
   void add_subsystem(std::unique_ptr<Subsystem> subsystem);
@@ -156,6 +158,7 @@ class Engine {
   double fixed_accumulator_ = 0;
   bool quit_requested_ = false;
   bool focused_ = true;
+  std::vector<bool> posted_focus_;
   Engine* previous_ = nullptr;
 };
 

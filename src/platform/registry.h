@@ -152,6 +152,23 @@ class ComponentBuilder {
     return *this;
   }
 
+  // A value a scene may give through a setter of the class (for state the class keeps to
+  // itself). Plain values only: references to objects resolve after the setter would run.
+  template <class T>
+  ComponentBuilder& property(std::string name, void (C::*setter)(T)) {
+    using Value = std::remove_cvref_t<T>;
+    static_assert(std::is_arithmetic_v<Value> || std::is_enum_v<Value> ||
+                      std::is_same_v<Value, std::string> || std::is_same_v<Value, Vec3>,
+                  "a property takes a plain value");
+    info_.fields.push_back(
+        {std::move(name), [setter](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+           Value v{};
+           FieldTraits<Value>::set(v, j, ctx);
+           (static_cast<C&>(c).*setter)(std::move(v));
+         }});
+    return *this;
+  }
+
   ComponentBuilder& handler(std::string name, void (C::*fn)()) {
     info_.handlers[std::move(name)] = [fn](Component& c) { (static_cast<C&>(c).*fn)(); };
     return *this;

@@ -14,15 +14,17 @@ void RtlText::set_input(std::string text) {
 
 void RtlText::refresh() {
   if (!dirty_ || !enabled) return;
+  // An input given by the scene may come before the label is attached: keep it for later.
+  auto* label = game_object().get_component<Label>();
+  if (label == nullptr) return;
   dirty_ = false;
-  if (auto* label = game_object().get_component<Label>()) {
-    label->text = shape_rtl(input_, ShapeOptions{show_vowel_marks, hindu_digits});
-  }
+  label->text = shape_rtl(input_, ShapeOptions{show_vowel_marks, hindu_digits});
 }
 
 TARVOSH_COMPONENT(RtlText, "RtlText") {
   r.field("show_vowel_marks", &RtlText::show_vowel_marks)
-      .field("hindu_digits", &RtlText::hindu_digits);
+      .field("hindu_digits", &RtlText::hindu_digits)
+      .property("input", &RtlText::set_input);
 }
 
 }  // namespace platform

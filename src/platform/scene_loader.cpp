@@ -235,15 +235,6 @@ GameObject* build_from_template(Scene& scene, const json& spec, GameObject* pare
       apply_fields(*target, *info, it.value(), *ctx, "template copy '" + obj->name + "'");
     }
   }
-  // Components the scene adds to this copy only, after the template's own.
-  if (spec.contains("add_components")) {
-    const json& extra = spec.at("add_components");
-    if (!extra.is_array()) {
-      ctx->errors.push_back("template copy '" + obj->name + "': \"add_components\" must be a list");
-    } else {
-      for (const json& c : extra) add_component(*obj, c, *ctx);
-    }
-  }
   LoadContext* outer_ptr = &outer;
   outer.deferred.push_back([ctx, outer_ptr] {
     for (std::size_t i = 0; i < ctx->deferred.size(); ++i) ctx->deferred[i]();

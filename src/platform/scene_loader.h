@@ -7,10 +7,7 @@
 //    "children": [OBJECT, ...]}
 // or a template copy: {"template": "Tarvosh", "name": ..., "position": ..., (name, tag,
 // active and the transform override the template's root; "components" and "children" are
-// added to it after the template's own), "set": {"ComponentType": {"field": value}},
-// "add_components": [{"type": "playerinventory", ...fields...}, ...]}. "set" changes
-// components the template already has; "add_components" gives this copy more of its own
-// (after the template's and the "set" changes), with fields like any component.
+// added to it after the template's own), "set": {"ComponentType": {"field": value}}}.
 // Buttons bind handlers with "on_click": ["Handler" | {"handler": "H", "target": "obj"}];
 // toggles and sliders the same with "on_value_changed". Object references name an object
 // or a path ("Canvas/Panel/txt"); inside a template, names are looked up in the copy first.

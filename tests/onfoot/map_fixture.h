@@ -64,7 +64,7 @@ inline std::string map_json() {
          item_pictures_json() + R"(, "Default_Sprite": "slot_empty", "txt_Log": "txt_Log",
        "Scene_obj": "StartPoint", "Sound_obj": "obj_coin"}]},
     {"name": "RespawnPoint", "position": [0, 1, -20]},
-    {"name": "obj_coin", "components": [{"type": "AudioSource", "clip": "coin"}]},
+    {"name": "obj_coin", "components": [{"type": "AudioSource", "clip": "pickup"}]},
     {"name": "Points", "children": [)" +
          points + R"(]},
     {"name": "top_panel", "children": [

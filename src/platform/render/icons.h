@@ -1,0 +1,47 @@
+// Procedural pictures of the 25 collectible items (six coins, eighteen jars, one golden oil
+// lamp) and of an empty inventory slot, painted on the CPU with anti-aliased distance
+// shapes and uploaded as Renderer textures. No image files: everything is drawn here.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "platform/render/render_types.h"
+
+namespace platform::render {
+
+class Renderer;
+
+inline constexpr int kItemIconCount = 25;
+
+// Item pictures in the order of the game's item name table.
+inline constexpr std::array<std::string_view, kItemIconCount> kItemIconNames = {
+    "Coin_black_evil", "Coin_blue",      "Coin_green",     "Coin_pink",        "Coin_red",
+    "Coin_yellow",     "jar_big_black",  "jar_big_blue",   "jar_big_green",    "jar_big_pink",
+    "jar_big_red",     "jar_big_yellow", "jar_cup_black",  "jar_cup_blue",     "jar_cup_green",
+    "jar_cup_pink",    "jar_cup_red",    "jar_cup_yellow", "jar_small_black",  "jar_small_blue",
+    "jar_small_green", "jar_small_pink", "jar_small_red",  "jar_small_yellow", "lamp"};
+
+// Square RGBA pictures of `size` pixels. An index outside 0..24 paints the empty slot.
+Image paint_item_icon(int index, int size = 128);
+Image paint_empty_slot(int size = 128);
+
+// The pictures as textures, painted and uploaded once.
+class ItemIcons {
+ public:
+  explicit ItemIcons(Renderer& renderer, int size = 128);
+  ~ItemIcons();
+  ItemIcons(const ItemIcons&) = delete;
+  ItemIcons& operator=(const ItemIcons&) = delete;
+
+  // Picture `index` (0..24); any other index logs a warning and gives the empty slot.
+  TextureId item_icon(int index) const;
+  TextureId empty_slot_icon() const { return empty_; }
+
+ private:
+  Renderer& renderer_;
+  std::array<TextureId, kItemIconCount> items_{};
+  TextureId empty_;
+};
+
+}  // namespace platform::render

@@ -1,0 +1,657 @@
+// The Renderer: shaders, the 3D mesh pass, the batched UI pass, textures and screenshots.
+// Leans on OpenGL ES 3.0, MeshLibrary, TextEngine (glyph runs, cached here as textures)
+// and the PNG writer.
+//
+// Index: shaders | canvas mapping | construction | 3D pass | UI pass | textures | frame end
+#include "platform/render/renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/log.h"
+#include "platform/render/png.h"
+#include "platform/render/window.h"
+
+namespace platform::render {
+namespace {
+
+// ---- shaders ------------------------------------------------------------------------------
+
+constexpr const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+// Per instance: model matrix columns, normal matrix columns, colour.
+layout(location = 2) in vec4 i_model0;
+layout(location = 3) in vec4 i_model1;
+layout(location = 4) in vec4 i_model2;
+layout(location = 5) in vec4 i_model3;
+layout(location = 6) in vec3 i_normal0;
+layout(location = 7) in vec3 i_normal1;
+layout(location = 8) in vec3 i_normal2;
+layout(location = 9) in vec4 i_color;
+uniform mat4 u_view;
+uniform mat4 u_projection;
+out vec3 v_normal;
+out vec3 v_eye;  // position seen from the camera
+out vec4 v_color;
+void main() {
+  mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+  vec4 eye = u_view * (model * vec4(a_position, 1.0));
+  v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
+  v_eye = eye.xyz;
+  v_color = i_color;
+  gl_Position = u_projection * eye;
+}
+)";
+
+// highp: fog distances of a few hundred units overflow mediump's squares.
+constexpr const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+in vec3 v_normal;
+in vec3 v_eye;
+in vec4 v_color;
+uniform vec3 u_to_light;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog;  // start, end
+out vec4 frag;
+void main() {
+  vec3 n = normalize(v_normal);
+  float diffuse = max(dot(n, u_to_light), 0.0);
+  // A little more ambient from the sky than from the ground keeps shapes readable in shade.
+  vec3 ambient = u_ambient * (0.85 + 0.15 * n.y);
+  vec3 lit = v_color.rgb * (ambient + u_light_color * diffuse);
+  // Distance per fragment, not per vertex: a ground plane's corners are all far away.
+  float dist = length(v_eye);
+  float visible = u_fog.y > u_fog.x ? clamp((u_fog.y - dist) / (u_fog.y - u_fog.x), 0.0, 1.0)
+                                    : 1.0;
+  frag = vec4(mix(u_fog_color, lit, visible), v_color.a);
+}
+)";
+
+constexpr const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_position;  // window pixels, y down
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;     // straight alpha
+layout(location = 3) in vec2 a_local;     // pixels from the rectangle's centre
+layout(location = 4) in vec4 a_shape;     // half width, half height, corner radius, outline
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+out vec2 v_local;
+out vec4 v_shape;
+void main() {
+  v_uv = a_uv;
+  v_color = vec4(a_color.rgb * a_color.a, a_color.a);
+  v_local = a_local;
+  v_shape = a_shape;
+  gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0,
+                     0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+in vec4 v_color;
+in vec2 v_local;
+in vec4 v_shape;
+uniform sampler2D u_texture;  // premultiplied alpha
+out vec4 frag;
+float rounded_box(vec2 p, vec2 half_size, float r) {
+  vec2 q = abs(p) - half_size + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+  vec4 c = texture(u_texture, v_uv) * v_color;
+  if (v_shape.z > 0.0 || v_shape.w > 0.0) {
+    float d = rounded_box(v_local, v_shape.xy, v_shape.z);
+    float coverage = clamp(0.5 - d, 0.0, 1.0);
+    if (v_shape.w > 0.0) coverage *= clamp(0.5 + d + v_shape.w, 0.0, 1.0);
+    c *= coverage;
+  }
+  frag = c;
+}
+)";
+
+GLuint compile(GLenum type, const char* source, const char* name) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char info[1024] = {};
+    glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+    log::error(std::string("renderer: the ") + name + " shader does not compile: " + info);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint link(const char* vertex, const char* fragment, const char* name) {
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertex, name);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, name);
+  if (!vs || !fs) {
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char info[1024] = {};
+    glGetProgramInfoLog(program, sizeof info, nullptr, info);
+    log::error(std::string("renderer: the ") + name + " shaders do not link: " + info);
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+constexpr int kMaxQuads = 16384;  // per UI draw; 4 vertices each stay within 16-bit indices
+
+}  // namespace
+
+struct Renderer::UiVertex {
+  float x, y, u, v;
+  std::uint8_t rgba[4];
+  float lx, ly;
+  float half_w, half_h, radius, outline;
+};
+
+// ---- canvas mapping -----------------------------------------------------------------------
+
+CanvasMapping CanvasMapping::fit(int width, int height) {
+  CanvasMapping m;
+  if (width <= 0 || height <= 0) return m;
+  m.scale = std::min(static_cast<float>(width) / kCanvasWidth,
+                     static_cast<float>(height) / kCanvasHeight);
+  m.offset_x = (static_cast<float>(width) - kCanvasWidth * m.scale) * 0.5f;
+  m.offset_y = (static_cast<float>(height) - kCanvasHeight * m.scale) * 0.5f;
+  return m;
+}
+
+Rect CanvasMapping::to_pixels(Rect c) const {
+  return {offset_x + c.x * scale, offset_y + c.y * scale, c.w * scale, c.h * scale};
+}
+
+Vec2 CanvasMapping::to_canvas(Vec2 p) const {
+  return {(p.x - offset_x) / scale, (p.y - offset_y) / scale};
+}
+
+Rect CanvasMapping::visible(int width, int height) const {
+  const Vec2 a = to_canvas({0, 0});
+  return {a.x, a.y, static_cast<float>(width) / scale, static_cast<float>(height) / scale};
+}
+
+// ---- construction -------------------------------------------------------------------------
+
+Renderer::Renderer(Window& window, RendererDef def)
+    : window_(window),
+      text_(std::move(def.fonts)),
+      runs_(def.text_cache_entries, def.text_cache_bytes,
+            [this](const RunKey&, RunTexture& t) { deferred_deletes_.push_back(t.texture); }) {
+  mesh_program_ = link(kMeshVertex, kMeshFragment, "mesh");
+  ui_program_ = link(kUiVertex, kUiFragment, "UI");
+  if (!mesh_program_ || !ui_program_) return;
+
+  auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  mu_ = {loc(mesh_program_, "u_view"),     loc(mesh_program_, "u_projection"),
+         loc(mesh_program_, "u_to_light"), loc(mesh_program_, "u_light_color"),
+         loc(mesh_program_, "u_ambient"),  loc(mesh_program_, "u_fog_color"),
+         loc(mesh_program_, "u_fog")};
+  uu_ = {loc(ui_program_, "u_screen"), loc(ui_program_, "u_texture")};
+
+  meshes_ = std::make_unique<MeshLibrary>();
+  glGenBuffers(1, &instance_vbo_);
+
+  glGenVertexArrays(1, &ui_vao_);
+  glGenBuffers(1, &ui_vbo_);
+  glGenBuffers(1, &ui_ibo_);
+  glBindVertexArray(ui_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+  std::vector<std::uint16_t> indices;
+  indices.reserve(kMaxQuads * 6);
+  for (int q = 0; q < kMaxQuads; ++q) {
+    const auto b = static_cast<std::uint16_t>(q * 4);
+    indices.insert(indices.end(),
+                   {b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2), b,
+                    static_cast<std::uint16_t>(b + 2), static_cast<std::uint16_t>(b + 3)});
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ui_ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
+               GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+  auto attr = [&](GLuint i, GLint n, GLenum type, bool norm, std::size_t offset) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, n, type, norm ? GL_TRUE : GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset));
+  };
+  attr(0, 2, GL_FLOAT, false, offsetof(UiVertex, x));
+  attr(1, 2, GL_FLOAT, false, offsetof(UiVertex, u));
+  attr(2, 4, GL_UNSIGNED_BYTE, true, offsetof(UiVertex, rgba));
+  attr(3, 2, GL_FLOAT, false, offsetof(UiVertex, lx));
+  attr(4, 4, GL_FLOAT, false, offsetof(UiVertex, half_w));
+  glBindVertexArray(0);
+
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  slots_.resize(1);
+  ok_ = true;
+}
+
+Renderer::~Renderer() {
+  runs_.clear();
+  for (const Slot& s : slots_) {
+    if (s.used) deferred_deletes_.push_back(s.texture);
+  }
+  if (!deferred_deletes_.empty()) {
+    glDeleteTextures(static_cast<GLsizei>(deferred_deletes_.size()), deferred_deletes_.data());
+  }
+  glDeleteTextures(1, &white_);
+  glDeleteBuffers(1, &instance_vbo_);
+  glDeleteBuffers(1, &ui_vbo_);
+  glDeleteBuffers(1, &ui_ibo_);
+  glDeleteVertexArrays(1, &ui_vao_);
+  meshes_.reset();
+  glDeleteProgram(mesh_program_);
+  glDeleteProgram(ui_program_);
+}
+
+// ---- 3D pass ------------------------------------------------------------------------------
+
+void Renderer::begin_frame(int width, int height, const FrameLook& look) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  canvas_ = CanvasMapping::fit(width_, height_);
+  stats_ = {};
+  ui_vertices_.clear();
+  batches_.clear();
+  for (auto& list : opaque_) list.clear();
+  see_through_.clear();
+  if (!ok_) return;
+
+  glViewport(0, 0, width_, height_);
+  glDepthMask(GL_TRUE);
+  glClearColor(look.clear.r, look.clear.g, look.clear.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  mesh_state_ready_ = false;
+  use_mesh_state();
+  const Vec3 to_light = normalize(-look.light_dir);
+  glUniform3f(mu_.to_light, to_light.x, to_light.y, to_light.z);
+  glUniform3f(mu_.light_color, look.light_color.r, look.light_color.g, look.light_color.b);
+  glUniform3f(mu_.ambient, look.ambient.r, look.ambient.g, look.ambient.b);
+  glUniform3f(mu_.fog_color, look.fog_color.r, look.fog_color.g, look.fog_color.b);
+  glUniform2f(mu_.fog, look.fog_start, look.fog_end);
+  set_follow_camera({0, 0, 0}, {0, 0, 1});
+}
+
+// The 3D pass's program and state, set once per frame and again only after a UI flush:
+// redundant state changes cost real time on software renderers.
+void Renderer::use_mesh_state() {
+  if (mesh_state_ready_) return;
+  glUseProgram(mesh_program_);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Meshes are wound counter-clockwise about their outward normal; seen through the
+  // left-handed camera that is clockwise on screen.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+  mesh_state_ready_ = true;
+}
+
+void Renderer::set_camera(const Mat4& view, const Mat4& projection) {
+  flush_meshes();  // what was queued belongs to the previous camera
+  view_ = view;
+  projection_ = projection;
+  if (!ok_) return;
+  use_mesh_state();
+  glUniformMatrix4fv(mu_.view, 1, GL_FALSE, view_.data());
+  glUniformMatrix4fv(mu_.projection, 1, GL_FALSE, projection_.data());
+}
+
+Mat4 Renderer::follow_view(Vec3 target, Vec3 facing, const FollowCamera& camera) {
+  Vec3 flat = normalize(Vec3{facing.x, 0, facing.z});
+  if (length(flat) == 0) flat = {0, 0, 1};
+  const Vec3 eye = target - flat * camera.distance + Vec3{0, camera.height, 0};
+  return look_at(eye, target + Vec3{0, camera.look_height, 0});
+}
+
+void Renderer::set_follow_camera(Vec3 target, Vec3 facing, const FollowCamera& camera) {
+  const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+  set_camera(
+      follow_view(target, facing, camera),
+      perspective(deg_to_rad(camera.fov_y_degrees), aspect, camera.near_plane, camera.far_plane));
+}
+
+void Renderer::draw_mesh(MeshKind kind, const Mat4& model, Color color) {
+  if (!ok_) return;
+  MeshInstance inst;
+  std::copy(model.m.begin(), model.m.end(), inst.model);
+  const auto normal = normal_matrix(model);
+  std::copy(normal.begin(), normal.end(), inst.normal);
+  inst.color[0] = color.r, inst.color[1] = color.g, inst.color[2] = color.b,
+  inst.color[3] = color.a;
+  if (color.a < 1.0f) {
+    const Vec3 centre = transform_point(view_, {model.at(0, 3), model.at(1, 3), model.at(2, 3)});
+    see_through_.push_back({kind, centre.z, inst});
+  } else {
+    opaque_[static_cast<int>(kind)].push_back(inst);
+  }
+  ++stats_.mesh_draws;
+}
+
+// Draws `count` instances starting at `first` of the instance buffer with mesh `kind`.
+void Renderer::draw_instances(MeshKind kind, std::size_t first, std::size_t count) {
+  const int indices = meshes_->bind(kind);
+  const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+  const std::size_t base = first * sizeof(MeshInstance);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  for (GLuint c = 0; c < 4; ++c) {
+    glEnableVertexAttribArray(2 + c);
+    glVertexAttribPointer(
+        2 + c, 4, GL_FLOAT, GL_FALSE, stride,
+        reinterpret_cast<const void*>(base + offsetof(MeshInstance, model) + c * 16));
+    glVertexAttribDivisor(2 + c, 1);
+  }
+  for (GLuint c = 0; c < 3; ++c) {
+    glEnableVertexAttribArray(6 + c);
+    glVertexAttribPointer(
+        6 + c, 3, GL_FLOAT, GL_FALSE, stride,
+        reinterpret_cast<const void*>(base + offsetof(MeshInstance, normal) + c * 12));
+    glVertexAttribDivisor(6 + c, 1);
+  }
+  glEnableVertexAttribArray(9);
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+  glVertexAttribDivisor(9, 1);
+  glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_SHORT, nullptr,
+                          static_cast<GLsizei>(count));
+  ++stats_.mesh_draw_calls;
+}
+
+void Renderer::flush_meshes() {
+  std::size_t total = see_through_.size();
+  for (const auto& list : opaque_) total += list.size();
+  if (!ok_ || total == 0) return;
+  use_mesh_state();
+
+  // One buffer for the whole flush: opaque instances grouped by kind, then the see-through
+  // ones farthest first so that nearer ones blend over them.
+  std::stable_sort(see_through_.begin(), see_through_.end(),
+                   [](const SeeThrough& a, const SeeThrough& b) { return a.depth > b.depth; });
+  instances_.clear();
+  instances_.reserve(total);
+  for (const auto& list : opaque_) instances_.insert(instances_.end(), list.begin(), list.end());
+  for (const SeeThrough& t : see_through_) instances_.push_back(t.instance);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
+               instances_.data(), GL_STREAM_DRAW);
+
+  std::size_t at = 0;
+  for (int k = 0; k < kMeshKindCount; ++k) {
+    if (!opaque_[k].empty()) draw_instances(static_cast<MeshKind>(k), at, opaque_[k].size());
+    at += opaque_[k].size();
+    opaque_[k].clear();
+  }
+  if (!see_through_.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (std::size_t i = 0; i < see_through_.size();) {
+      std::size_t j = i + 1;  // neighbours of one kind go in one call
+      while (j < see_through_.size() && see_through_[j].kind == see_through_[i].kind) ++j;
+      draw_instances(see_through_[i].kind, at + i, j - i);
+      i = j;
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    see_through_.clear();
+  }
+  glBindVertexArray(0);
+}
+
+// ---- UI pass ------------------------------------------------------------------------------
+
+void Renderer::push_quad(unsigned texture, float x, float y, float w, float h, Color color,
+                         float radius, float outline, float u0, float v0, float u1, float v1) {
+  if (w <= 0 || h <= 0 || color.a <= 0) return;
+  if (ui_vertices_.size() / 4 >= static_cast<std::size_t>(kMaxQuads)) flush_ui();
+  const int quad = static_cast<int>(ui_vertices_.size() / 4);
+  if (batches_.empty() || batches_.back().texture != texture) {
+    batches_.push_back({texture, quad, 0});
+  }
+  ++batches_.back().quads;
+  auto byte = [](float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  };
+  const std::uint8_t rgba[4] = {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+  const float hw = w * 0.5f, hh = h * 0.5f;
+  const float xs[4] = {x, x + w, x + w, x};
+  const float ys[4] = {y, y, y + h, y + h};
+  const float us[4] = {u0, u1, u1, u0};
+  const float vs[4] = {v0, v0, v1, v1};
+  for (int i = 0; i < 4; ++i) {
+    UiVertex v{xs[i],          ys[i],          us[i], vs[i], {rgba[0], rgba[1], rgba[2], rgba[3]},
+               xs[i] - x - hw, ys[i] - y - hh, hw,    hh,    radius,
+               outline};
+    ui_vertices_.push_back(v);
+  }
+}
+
+void Renderer::draw_rect(Rect rect, Color color, float corner_radius) {
+  const Rect p = canvas_.to_pixels(rect);
+  const float r = std::clamp(corner_radius * canvas_.scale, 0.0f, std::min(p.w, p.h) * 0.5f);
+  push_quad(white_, p.x, p.y, p.w, p.h, color, r, 0);
+}
+
+void Renderer::draw_rect_outline(Rect rect, Color color, float thickness, float corner_radius) {
+  const Rect p = canvas_.to_pixels(rect);
+  const float r = std::clamp(corner_radius * canvas_.scale, 0.0f, std::min(p.w, p.h) * 0.5f);
+  const float t = std::max(thickness * canvas_.scale, 0.5f);
+  push_quad(white_, p.x, p.y, p.w, p.h, color, r, t);
+}
+
+void Renderer::draw_texture(TextureId texture, Rect rect, Color tint) {
+  if (!texture_alive(texture)) return;
+  const Rect p = canvas_.to_pixels(rect);
+  push_quad(slots_[texture.slot].texture, p.x, p.y, p.w, p.h, tint, 0, 0);
+}
+
+const Renderer::RunTexture* Renderer::run_texture(const RunKey& key) {
+  if (const RunTexture* hit = runs_.find(key)) return hit;
+  const AlphaBitmap bitmap = text_.rasterize(key);
+  if (bitmap.width <= 0 || bitmap.height <= 0) return nullptr;
+  RunTexture t{0, bitmap.width, bitmap.height};
+  glGenTextures(1, &t.texture);
+  glBindTexture(GL_TEXTURE_2D, t.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, bitmap.width, bitmap.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+               bitmap.alpha.data());
+  // Coverage in red becomes premultiplied white, which the vertex colour then tints.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  ++stats_.text_runs_rasterized;
+  return &runs_.insert(key, t, bitmap.alpha.size());
+}
+
+Vec2 Renderer::draw_text(const std::string& utf8, Rect rect, const TextStyle& style) {
+  if (!ok_ || utf8.empty()) return {};
+  const Rect p = canvas_.to_pixels(rect);
+  const int px = static_cast<int>(std::lround(style.size * canvas_.scale));
+  const int ox = static_cast<int>(std::lround(p.x)), oy = static_cast<int>(std::lround(p.y));
+  const TextLayout layout = text_.layout(utf8, style, px, static_cast<int>(std::lround(p.w)),
+                                         static_cast<int>(std::lround(p.h)));
+  for (const PlacedRun& run : layout.runs) {
+    const RunTexture* t = run_texture(run.key);
+    if (!t) continue;
+    // Whole pixels keep glyph edges as sharp as FreeType made them.
+    push_quad(t->texture, static_cast<float>(ox + run.x), static_cast<float>(oy + run.y),
+              static_cast<float>(t->width), static_cast<float>(t->height), style.color, 0, 0);
+  }
+  return {static_cast<float>(layout.width) / canvas_.scale,
+          static_cast<float>(layout.height) / canvas_.scale};
+}
+
+Vec2 Renderer::measure_text(const std::string& utf8, const TextStyle& style, float max_width) {
+  const int px = static_cast<int>(std::lround(style.size * canvas_.scale));
+  const int w = max_width > 0 ? static_cast<int>(std::lround(max_width * canvas_.scale)) : 0;
+  TextStyle s = style;
+  s.wrap = style.wrap && w > 0;
+  const TextLayout layout = text_.layout(utf8, s, px, w, 0);
+  return {static_cast<float>(layout.width) / canvas_.scale,
+          static_cast<float>(layout.height) / canvas_.scale};
+}
+
+void Renderer::flush_ui() {
+  flush_meshes();  // the scene goes under the UI
+  if (ok_ && !ui_vertices_.empty()) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui_program_);
+    mesh_state_ready_ = false;
+    glUniform2f(uu_.screen, static_cast<float>(width_), static_cast<float>(height_));
+    glUniform1i(uu_.texture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(ui_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_vertices_.size() * sizeof(UiVertex)),
+                 ui_vertices_.data(), GL_STREAM_DRAW);
+    for (const Batch& b : batches_) {
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      glDrawElements(GL_TRIANGLES, b.quads * 6, GL_UNSIGNED_SHORT,
+                     reinterpret_cast<const void*>(static_cast<std::size_t>(b.first_quad) * 12));
+      ++stats_.ui_draw_calls;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+  }
+  ui_vertices_.clear();
+  batches_.clear();
+  if (!deferred_deletes_.empty()) {
+    glDeleteTextures(static_cast<GLsizei>(deferred_deletes_.size()), deferred_deletes_.data());
+    deferred_deletes_.clear();
+  }
+}
+
+// ---- textures -----------------------------------------------------------------------------
+
+TextureId Renderer::create_texture(const Image& image) {
+  if (!ok_ || image.width <= 0 || image.height <= 0 ||
+      image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+    log::warning("renderer: create_texture got an empty or malformed picture; nothing created");
+    return {};
+  }
+  // Premultiplied alpha keeps filtered edges from turning dark.
+  std::vector<std::uint8_t> pre(image.rgba.size());
+  for (std::size_t i = 0; i < pre.size(); i += 4) {
+    const unsigned a = image.rgba[i + 3];
+    for (int c = 0; c < 3; ++c)
+      pre[i + c] = static_cast<std::uint8_t>((image.rgba[i + c] * a + 127) / 255);
+    pre[i + 3] = static_cast<std::uint8_t>(a);
+  }
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               pre.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  std::uint32_t slot;
+  if (!free_slots_.empty()) {
+    slot = free_slots_.back();
+    free_slots_.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  slots_[slot].texture = tex;
+  slots_[slot].used = true;
+  return {slot, slots_[slot].generation};
+}
+
+bool Renderer::texture_alive(TextureId t) const {
+  return t.slot > 0 && t.slot < slots_.size() && slots_[t.slot].used &&
+         slots_[t.slot].generation == t.generation;
+}
+
+void Renderer::destroy_texture(TextureId t) {
+  if (!texture_alive(t)) return;
+  Slot& s = slots_[t.slot];
+  deferred_deletes_.push_back(s.texture);  // the UI queued this frame may still draw it
+  s.texture = 0;
+  s.used = false;
+  ++s.generation;
+  free_slots_.push_back(t.slot);
+}
+
+// ---- frame end ----------------------------------------------------------------------------
+
+Image Renderer::read_pixels() {
+  flush_ui();
+  Image image(width_, height_);
+  if (!ok_) return image;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  std::vector<std::uint8_t> raw(image.rgba.size());
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  // OpenGL reads bottom row first.
+  const std::size_t row = static_cast<std::size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y) {
+    std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(row * (height_ - 1 - y)), row,
+                image.rgba.begin() + static_cast<std::ptrdiff_t>(row * y));
+  }
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+  return image;
+}
+
+bool Renderer::read_pixels_png(const std::filesystem::path& path) {
+  const Image image = read_pixels();
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(static_cast<std::size_t>(image.width) * image.height * 3);
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+    rgb.insert(rgb.end(), image.rgba.begin() + static_cast<std::ptrdiff_t>(i),
+               image.rgba.begin() + static_cast<std::ptrdiff_t>(i + 3));
+  }
+  return png::write_file(path, image.width, image.height, 3, rgb);
+}
+
+void Renderer::end_frame() {
+  flush_ui();
+  window_.swap();
+}
+
+}  // namespace platform::render

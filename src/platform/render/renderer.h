@@ -1,0 +1,198 @@
+// The drawing layer: a 3D pass of lit, fogged primitive meshes and a 2D UI pass (rectangles,
+// textures, text) on a 1280x720 reference canvas, both in GLSL ES 300 so the same shaders
+// run on phones and WebGL2. Leans on Window (context, swap), MeshLibrary and TextEngine;
+// knows nothing of game objects: the scene drives it with matrices, rectangles and strings.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/lru_cache.h"
+#include "platform/render/meshes.h"
+#include "platform/render/render_math.h"
+#include "platform/render/render_types.h"
+#include "platform/render/text.h"
+
+namespace platform::render {
+
+// One frame:  begin_frame -> set_camera / set_follow_camera -> draw_mesh ... ->
+//             draw_rect / draw_texture / draw_text ... -> [read_pixels_png] -> end_frame
+// Nothing is drawn at the call: meshes are queued and drawn together, one instanced draw
+// per kind, see-through ones (alpha < 1) after the opaque ones and farthest first; then the
+// UI, batched, over the scene in call order. That happens when the frame ends or pixels are
+// read (and, for meshes, when the camera changes), whatever order the calls came in.
+//
+// The canvas is letterboxed: one uniform scale, min(width / 1280, height / 720), with the
+// 1280x720 area centred in the window. The 3D scene always fills the whole window, so in
+// the bars beside (or above) the canvas the scene shows through; canvas coordinates below
+// 0 or past 1280 / 720 reach into those bars (see CanvasMapping::visible()).
+
+class Window;
+
+inline constexpr float kCanvasWidth = 1280.0f;
+inline constexpr float kCanvasHeight = 720.0f;
+
+// How the reference canvas sits in a window of a given pixel size.
+struct CanvasMapping {
+  float scale = 1;
+  float offset_x = 0, offset_y = 0;  // window pixels of the canvas's top left corner
+
+  static CanvasMapping fit(int width, int height);
+  Rect to_pixels(Rect canvas) const;
+  Vec2 to_canvas(Vec2 pixel) const;  // for touches and clicks
+  // The part of the canvas coordinate space that covers the whole window.
+  Rect visible(int width, int height) const;
+};
+
+// The per-frame look of the 3D scene.
+struct FrameLook {
+  Color clear = Color::hex(0x8fb8de);
+  Color fog_color = Color::hex(0x8fb8de);
+  float fog_start = 40;  // distance from the eye where fog begins
+  float fog_end = 160;   // ... and where it hides everything; fog_end <= fog_start turns fog off
+  Vec3 light_dir{-0.35f, -1.0f, 0.45f};  // the way the sunlight travels
+  Color ambient = Color::hex(0x59606e);  // light reaching surfaces facing away from the sun
+  Color light_color = Color::hex(0xfff4e0);
+};
+
+// A camera behind and above a target, looking the way the target faces.
+struct FollowCamera {
+  float distance = 7;        // behind the target, along its flattened facing
+  float height = 3.5f;       // eye above the target
+  float look_height = 1.2f;  // point above the target the camera looks at
+  float fov_y_degrees = 60;
+  float near_plane = 0.1f;
+  float far_plane = 600;
+};
+
+struct RendererDef {
+  std::size_t text_cache_entries = 1024;     // glyph-run textures kept between frames
+  std::size_t text_cache_bytes = 16u << 20;  // ... and their texture memory
+  FontFiles fonts = find_fonts();
+};
+
+struct FrameStats {
+  int mesh_draws = 0;       // draw_mesh calls
+  int mesh_draw_calls = 0;  // instanced draws they became
+  int ui_draw_calls = 0;
+  int text_runs_rasterized = 0;  // cache misses this frame
+};
+
+class Renderer {
+ public:
+  // Needs the window's context to be current; check ok() afterwards.
+  explicit Renderer(Window& window, RendererDef def = {});
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // False when the shaders could not be built (the reason is in the log); then every draw
+  // call does nothing.
+  bool ok() const { return ok_; }
+
+  // ---- 3D pass --------------------------------------------------------------------------
+  void begin_frame(int width, int height, const FrameLook& look);
+  void set_camera(const Mat4& view, const Mat4& projection);
+  // Sets the view and a perspective projection for the current frame size.
+  void set_follow_camera(Vec3 target, Vec3 facing, const FollowCamera& camera = {});
+  static Mat4 follow_view(Vec3 target, Vec3 facing, const FollowCamera& camera);
+  void draw_mesh(MeshKind kind, const Mat4& model, Color color);
+
+  // ---- UI pass (canvas units) -----------------------------------------------------------
+  const CanvasMapping& canvas() const { return canvas_; }
+  void draw_rect(Rect rect, Color color, float corner_radius = 0);
+  void draw_rect_outline(Rect rect, Color color, float thickness = 2, float corner_radius = 0);
+  void draw_texture(TextureId texture, Rect rect, Color tint = {});
+  // Draws the text in the rectangle as the style says; returns the size of the text block
+  // in canvas units (it may overflow the rectangle when it does not fit).
+  Vec2 draw_text(const std::string& utf8, Rect rect, const TextStyle& style);
+  Vec2 measure_text(const std::string& utf8, const TextStyle& style, float max_width = 0);
+
+  // ---- end of frame ---------------------------------------------------------------------
+  // Reads the finished frame from the back buffer (UI included); call before end_frame.
+  Image read_pixels();
+  bool read_pixels_png(const std::filesystem::path& path);
+  void end_frame();  // draws the UI and presents the frame
+  const FrameStats& stats() const { return stats_; }
+
+  // ---- textures -------------------------------------------------------------------------
+  TextureId create_texture(const Image& image);  // straight-alpha RGBA; mipmapped
+  void destroy_texture(TextureId texture);
+  bool texture_alive(TextureId texture) const;
+
+  TextEngine& text() { return text_; }
+
+ private:
+  struct UiVertex;
+  struct Batch {
+    unsigned texture;
+    int first_quad, quads;
+  };
+  struct Slot {
+    unsigned texture = 0;
+    std::uint32_t generation = 1;
+    bool used = false;
+  };
+  struct RunTexture {
+    unsigned texture = 0;
+    int width = 0, height = 0;
+  };
+
+  // Per-instance data as the mesh shader reads it.
+  struct MeshInstance {
+    float model[16];
+    float normal[9];
+    float color[4];
+  };
+  struct SeeThrough {
+    MeshKind kind;
+    float depth;  // distance along the view direction
+    MeshInstance instance;
+  };
+
+  void flush_meshes();
+  void draw_instances(MeshKind kind, std::size_t first, std::size_t count);
+  void push_quad(unsigned texture, float x, float y, float w, float h, Color color, float radius,
+                 float outline, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
+  void flush_ui();
+  void use_mesh_state();
+  const RunTexture* run_texture(const RunKey& key);
+
+  Window& window_;
+  bool ok_ = false;
+  int width_ = 1280, height_ = 720;
+  CanvasMapping canvas_;
+  FrameStats stats_;
+  Mat4 view_, projection_;
+
+  unsigned mesh_program_ = 0, ui_program_ = 0;
+  struct MeshUniforms {
+    int view, projection, to_light, light_color, ambient, fog_color, fog;
+  } mu_{};
+  struct UiUniforms {
+    int screen, texture;
+  } uu_{};
+  bool mesh_state_ready_ = false;
+  std::unique_ptr<MeshLibrary> meshes_;
+  std::array<std::vector<MeshInstance>, kMeshKindCount> opaque_;
+  std::vector<SeeThrough> see_through_;
+  std::vector<MeshInstance> instances_;  // upload staging, kept to avoid reallocating
+  unsigned instance_vbo_ = 0;
+
+  unsigned ui_vao_ = 0, ui_vbo_ = 0, ui_ibo_ = 0, white_ = 0;
+  std::vector<UiVertex> ui_vertices_;
+  std::vector<Batch> batches_;
+  std::vector<unsigned> deferred_deletes_;  // freed once the UI that may use them is drawn
+
+  std::vector<Slot> slots_;  // slot 0 stays unused: TextureId{} is null
+  std::vector<std::uint32_t> free_slots_;
+
+  TextEngine text_;
+  LruCache<RunKey, RunTexture, RunKeyHash> runs_;
+};
+
+}  // namespace platform::render

@@ -1,0 +1,105 @@
+// Opens the SDL2 window and its OpenGL ES 3.0 context.
+// Leans on SDL2 (video subsystem, GL attributes) and the engine log.
+#include "platform/render/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "platform/log.h"
+
+namespace platform::render {
+
+bool display_available(std::string* why) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (why) *why = SDL_GetError();
+    return false;
+  }
+  // With no X11 or Wayland display SDL settles for its offscreen or dummy driver: a window
+  // nobody sees. That only counts when someone asked for it through SDL_VIDEODRIVER.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool invisible = driver == "offscreen" || driver == "dummy";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (invisible && !(asked && driver == asked)) {
+    if (why) *why = "no X11 or Wayland display, only SDL's " + driver + " driver";
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<Window> Window::open(const WindowDef& def) {
+  // On X11 an ES context through EGL is what the phone builds use too.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    log::error(std::string("window: no display to open a window on (") + SDL_GetError() +
+               "); run with --headless");
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  flags |= def.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  SDL_Window* window =
+      SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       def.width > 0 ? def.width : 1280, def.height > 0 ? def.height : 720, flags);
+  if (!window) {
+    log::error(std::string("window: cannot create the window: ") + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    log::error(std::string("window: cannot create an OpenGL ES 3.0 context: ") + SDL_GetError() +
+               "; the graphics driver must support OpenGL ES 3.0");
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(window, context);
+  // Adaptive vsync where the driver has it, plain vsync otherwise.
+  if (def.vsync) {
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+  return std::unique_ptr<Window>(new Window(window, context, def.fullscreen));
+}
+
+Window::Window(SDL_Window* window, void* context, bool fullscreen)
+    : window_(window), context_(context), fullscreen_(fullscreen) {}
+
+Window::~Window() {
+  SDL_GL_DeleteContext(context_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Size Window::drawable_size() const {
+  Size size;
+  SDL_GL_GetDrawableSize(window_, &size.width, &size.height);
+  return size;
+}
+
+void Window::set_fullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+    fullscreen_ = on;
+  } else {
+    log::warning(std::string("window: cannot switch full screen: ") + SDL_GetError());
+  }
+}
+
+void Window::swap() {
+  SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace platform::render
