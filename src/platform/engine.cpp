@@ -288,6 +288,15 @@ GameObject* Engine::instantiate(std::string_view template_name, const Vec3& posi
   return obj;
 }
 
+GameObject* Engine::instantiate(const Prefab& prefab, const Vec3& position, GameObject* parent) {
+  if (!scene_) return nullptr;
+  std::vector<std::string> errors;
+  GameObject* obj = build_template(*scene_, prefab.name, parent, errors);
+  for (const auto& e : errors) log::error(e);
+  if (obj != nullptr) obj->set_position(position);
+  return obj;
+}
+
 void Engine::set_focus(bool focused) {
   focused_ = focused;
   if (!scene_) return;

@@ -103,6 +103,8 @@ class Engine {
                           GameObject* parent = nullptr);
   GameObject* instantiate(std::string_view template_name, const Vec3& position,
                           const Quat& rotation, GameObject* parent = nullptr);
+  // The same, keeping the rotation the template file gives its root.
+  GameObject* instantiate(const Prefab& prefab, const Vec3& position, GameObject* parent = nullptr);
   void destroy(GameObject* object, float delay_seconds = 0);
   GameObject* find(std::string_view name) const { return scene_ ? scene_->find(name) : nullptr; }
 
