@@ -1,4 +1,6 @@
 // Keeps the suite non-empty while the engine grows.
 #include <gtest/gtest.h>
 
-TEST(Smoke, Builds) { SUCCEED(); }
+TEST(Smoke, Builds) {
+  SUCCEED();
+}

@@ -67,10 +67,18 @@ Engine::~Engine() {
   g_engine = previous_;
 }
 
-Engine& engine() { return *g_engine; }
-bool has_engine() { return g_engine != nullptr; }
-Scheduler& scheduler() { return g_engine->sequences(); }
-Input& input() { return g_engine->input(); }
+Engine& engine() {
+  return *g_engine;
+}
+bool has_engine() {
+  return g_engine != nullptr;
+}
+Scheduler& scheduler() {
+  return g_engine->sequences();
+}
+Input& input() {
+  return g_engine->input();
+}
 
 void Engine::add_subsystem(std::unique_ptr<Subsystem> subsystem) {
   Subsystem& ref = *subsystem;

@@ -73,8 +73,8 @@ class Engine {
   // --- time ---
   float delta_time() const { return delta_time_; }
   float unscaled_delta_time() const { return unscaled_delta_; }
-  double time() const { return game_time_; }          // game clock, scaled
-  double real_time() const { return real_time_; }     // since the engine started
+  double time() const { return game_time_; }       // game clock, scaled
+  double real_time() const { return real_time_; }  // since the engine started
   float time_scale() const { return time_scale_; }
   void set_time_scale(float s) { time_scale_ = s < 0 ? 0 : s; }
   float fixed_delta_time() const { return fixed_dt_; }

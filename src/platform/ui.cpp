@@ -101,9 +101,15 @@ TARVOSH_COMPONENT(Label, "Label") {
 TARVOSH_COMPONENT(Image, "Image") {
   r.field("picture", &Image::picture).field("color", &Image::color);
 }
-TARVOSH_COMPONENT(Panel, "Panel") { r.field("color", &Panel::color); }
-TARVOSH_COMPONENT(Button, "Button") { r.field("interactable", &Button::interactable); }
-TARVOSH_COMPONENT(Toggle, "Toggle") { r.field("is_on", &Toggle::is_on); }
+TARVOSH_COMPONENT(Panel, "Panel") {
+  r.field("color", &Panel::color);
+}
+TARVOSH_COMPONENT(Button, "Button") {
+  r.field("interactable", &Button::interactable);
+}
+TARVOSH_COMPONENT(Toggle, "Toggle") {
+  r.field("is_on", &Toggle::is_on);
+}
 TARVOSH_COMPONENT(Slider, "Slider") {
   r.field("value", &Slider::value)
       .field("min_value", &Slider::min_value)
