@@ -36,7 +36,8 @@ void BM_FrameWith1000ObjectsAnd100Sequences(benchmark::State& state) {
   std::string json = R"({"objects": [)";
   for (int i = 0; i < 1000; ++i) {
     if (i) json += ',';
-    json += R"({"name": "o)" + std::to_string(i) + R"(", "components": [{"type": "BenchSpinner"}]})";
+    json +=
+        R"({"name": "o)" + std::to_string(i) + R"(", "components": [{"type": "BenchSpinner"}]})";
   }
   json += "]}";
   engine.load_scene_from_json("GameIIScene", json);

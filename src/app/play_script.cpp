@@ -279,6 +279,30 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
     o->set_position({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
     return true;
   }
+  if (cmd == "move-to") {
+    if (!args(2)) return false;
+    auto* o = need_object(w[1]);
+    if (o == nullptr) return false;
+    platform::GameObject* target = nullptr;
+    if (w[2].rfind("tag:", 0) == 0) {
+      // "tag:coin|jar|lamp": the first active object, in scene order, with one of the tags.
+      const std::string tags = "|" + w[2].substr(4) + "|";
+      if (engine_.scene()) {
+        engine_.scene()->for_each([&](platform::GameObject& g) {
+          if (target == nullptr && g.active_in_hierarchy() &&
+              tags.find("|" + g.tag + "|") != std::string::npos) {
+            target = &g;
+          }
+        });
+      }
+      if (target == nullptr) return got = "no active object tagged " + w[2].substr(4), false;
+    } else {
+      target = need_object(w[2]);
+      if (target == nullptr) return false;
+    }
+    o->set_position(target->position());
+    return true;
+  }
   if (cmd == "set") {
     if (w.size() >= 2 && w[1] == "state") {
       if (!args(3)) return false;

@@ -42,9 +42,9 @@ const std::array<TextTable, 17>& tables() {
 }  // namespace
 
 const std::array<std::string_view, 17>& language_codes() {
-  static const std::array<std::string_view, 17> codes = {
-      "ENG", "ARA", "DEU", "FRA", "HIN", "IND", "ITA", "JPN", "KOR",
-      "MSA", "NLD", "POR", "RUS", "SPA", "TUR", "URD", "ZHO"};
+  static const std::array<std::string_view, 17> codes = {"ENG", "ARA", "DEU", "FRA", "HIN", "IND",
+                                                         "ITA", "JPN", "KOR", "MSA", "NLD", "POR",
+                                                         "RUS", "SPA", "TUR", "URD", "ZHO"};
   return codes;
 }
 
@@ -77,7 +77,9 @@ bool is_rtl_code(std::string_view code) {
   return c == "ara" || c == "urd";
 }
 
-std::string saved_code() { return platform::prefs().get_string(state::keys::kLanguageCode, "ENG"); }
+std::string saved_code() {
+  return platform::prefs().get_string(state::keys::kLanguageCode, "ENG");
+}
 
 void set_text(platform::GameObject* obj, std::string_view txt_to_set, std::string_view code) {
   if (obj == nullptr) {

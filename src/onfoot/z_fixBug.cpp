@@ -25,6 +25,8 @@ void z_fixBug::update() {
   }
 }
 
-TARVOSH_COMPONENT(z_fixBug, "z_fixBug") { r.field("txt_diamond", &z_fixBug::txt_diamond); }
+TARVOSH_COMPONENT(z_fixBug, "z_fixBug") {
+  r.field("txt_diamond", &z_fixBug::txt_diamond);
+}
 
 }  // namespace onfoot

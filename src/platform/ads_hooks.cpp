@@ -9,7 +9,9 @@ AdsScriptHandler& handler() {
 }
 }  // namespace
 
-void set_ads_script_handler(AdsScriptHandler h) { handler() = std::move(h); }
+void set_ads_script_handler(AdsScriptHandler h) {
+  handler() = std::move(h);
+}
 
 bool ads_script_command(std::string_view command) {
   return handler() ? handler()(command) : false;

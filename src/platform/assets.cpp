@@ -18,8 +18,14 @@ std::filesystem::path& dir_slot() {
 
 }  // namespace
 
-const std::filesystem::path& asset_dir() { return dir_slot(); }
-void set_asset_dir(std::filesystem::path dir) { dir_slot() = std::move(dir); }
-std::filesystem::path asset_path(std::string_view relative) { return dir_slot() / relative; }
+const std::filesystem::path& asset_dir() {
+  return dir_slot();
+}
+void set_asset_dir(std::filesystem::path dir) {
+  dir_slot() = std::move(dir);
+}
+std::filesystem::path asset_path(std::string_view relative) {
+  return dir_slot() / relative;
+}
 
 }  // namespace platform

@@ -67,10 +67,18 @@ Engine::~Engine() {
   g_engine = previous_;
 }
 
-Engine& engine() { return *g_engine; }
-bool has_engine() { return g_engine != nullptr; }
-Scheduler& scheduler() { return g_engine->sequences(); }
-Input& input() { return g_engine->input(); }
+Engine& engine() {
+  return *g_engine;
+}
+bool has_engine() {
+  return g_engine != nullptr;
+}
+Scheduler& scheduler() {
+  return g_engine->sequences();
+}
+Input& input() {
+  return g_engine->input();
+}
 
 void Engine::add_subsystem(std::unique_ptr<Subsystem> subsystem) {
   Subsystem& ref = *subsystem;
@@ -285,6 +293,15 @@ GameObject* Engine::instantiate(std::string_view template_name, const Vec3& posi
     obj->set_position(position);
     obj->set_rotation(rotation);
   }
+  return obj;
+}
+
+GameObject* Engine::instantiate(const Prefab& prefab, const Vec3& position, GameObject* parent) {
+  if (!scene_) return nullptr;
+  std::vector<std::string> errors;
+  GameObject* obj = build_template(*scene_, prefab.name, parent, errors);
+  for (const auto& e : errors) log::error(e);
+  if (obj != nullptr) obj->set_position(position);
   return obj;
 }
 

@@ -73,8 +73,8 @@ class Engine {
   // --- time ---
   float delta_time() const { return delta_time_; }
   float unscaled_delta_time() const { return unscaled_delta_; }
-  double time() const { return game_time_; }          // game clock, scaled
-  double real_time() const { return real_time_; }     // since the engine started
+  double time() const { return game_time_; }       // game clock, scaled
+  double real_time() const { return real_time_; }  // since the engine started
   float time_scale() const { return time_scale_; }
   void set_time_scale(float s) { time_scale_ = s < 0 ? 0 : s; }
   float fixed_delta_time() const { return fixed_dt_; }
@@ -103,6 +103,8 @@ class Engine {
                           GameObject* parent = nullptr);
   GameObject* instantiate(std::string_view template_name, const Vec3& position,
                           const Quat& rotation, GameObject* parent = nullptr);
+  // The same, keeping the rotation the template file gives its root.
+  GameObject* instantiate(const Prefab& prefab, const Vec3& position, GameObject* parent = nullptr);
   void destroy(GameObject* object, float delay_seconds = 0);
   GameObject* find(std::string_view name) const { return scene_ ? scene_->find(name) : nullptr; }
 

@@ -24,7 +24,9 @@ const InspectorRegistration ui_inspector([](const Component& c, nlohmann::json& 
 
 }  // namespace
 
-void add_inspector(Inspector inspector) { inspectors().push_back(std::move(inspector)); }
+void add_inspector(Inspector inspector) {
+  inspectors().push_back(std::move(inspector));
+}
 
 void inspect(const GameObject& object, nlohmann::json& out) {
   for (const auto& c : object.components()) {

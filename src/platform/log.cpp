@@ -60,11 +60,19 @@ void write(Level level, std::string_view text) {
   }
 }
 
-void info(std::string_view text) { write(Level::Info, text); }
-void warning(std::string_view text) { write(Level::Warning, text); }
-void error(std::string_view text) { write(Level::Error, text); }
+void info(std::string_view text) {
+  write(Level::Info, text);
+}
+void warning(std::string_view text) {
+  write(Level::Warning, text);
+}
+void error(std::string_view text) {
+  write(Level::Error, text);
+}
 
-const std::vector<Line>& lines() { return state().lines; }
+const std::vector<Line>& lines() {
+  return state().lines;
+}
 
 bool contains(std::string_view fragment) {
   for (const Line& l : state().lines) {
@@ -84,6 +92,8 @@ void copy_to_file(const std::filesystem::path& path) {
   if (!path.empty()) s.file.open(path, std::ios::app);
 }
 
-void set_echo(bool on) { state().echo = on; }
+void set_echo(bool on) {
+  state().echo = on;
+}
 
 }  // namespace platform::log

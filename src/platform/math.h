@@ -497,7 +497,9 @@ inline Mat4 Mat4::inverse() const {
 
 // --- small helpers ---------------------------------------------------------------------
 
-inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+inline float clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
 
 // Moves current toward target by at most max_delta.
 inline float move_towards(float current, float target, float max_delta) {

@@ -124,10 +124,13 @@ class NavigationSystem : public Subsystem {
 
 namespace {
 
-const SubsystemRegistration nav_registration(
-    [] { return std::unique_ptr<Subsystem>(new NavigationSystem()); });
+const SubsystemRegistration nav_registration([] {
+  return std::unique_ptr<Subsystem>(new NavigationSystem());
+});
 
-NavigationSystem* nav() { return has_engine() ? engine().subsystem<NavigationSystem>() : nullptr; }
+NavigationSystem* nav() {
+  return has_engine() ? engine().subsystem<NavigationSystem>() : nullptr;
+}
 
 NavCrowd* crowd_for(const NavMeshAgent& a, AgentHandle h) {
   (void)a;

@@ -64,7 +64,9 @@ GameObject* ObjectTable::resolve(ObjectHandle handle) {
   return s.generation == handle.generation_ ? s.object : nullptr;
 }
 
-GameObject* ObjectHandle::get() const { return ObjectTable::resolve(*this); }
+GameObject* ObjectHandle::get() const {
+  return ObjectTable::resolve(*this);
+}
 
 ObjectRef::ObjectRef(GameObject* object) : handle_(object ? object->handle() : ObjectHandle{}) {}
 
@@ -75,7 +77,9 @@ GameObject::GameObject(Scene& scene, std::string object_name)
   handle_ = ObjectTable::add(this);
 }
 
-GameObject::~GameObject() { ObjectTable::remove(handle_); }
+GameObject::~GameObject() {
+  ObjectTable::remove(handle_);
+}
 
 bool GameObject::active_in_hierarchy() const {
   for (const GameObject* o = this; o != nullptr; o = o->parent_) {
@@ -84,7 +88,9 @@ bool GameObject::active_in_hierarchy() const {
   return true;
 }
 
-void GameObject::set_active(bool active) { active_self_ = active; }
+void GameObject::set_active(bool active) {
+  active_self_ = active;
+}
 
 GameObject* GameObject::child(int index) const {
   if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
@@ -203,9 +209,13 @@ SequenceHandle Component::start_sequence(Sequence sequence) {
   return scheduler().start(*this, std::move(sequence));
 }
 
-void Component::stop_sequence(SequenceHandle handle) { scheduler().stop(handle.id()); }
+void Component::stop_sequence(SequenceHandle handle) {
+  scheduler().stop(handle.id());
+}
 
-void Component::stop_all_sequences() { scheduler().stop_owned_by(*this); }
+void Component::stop_all_sequences() {
+  scheduler().stop_owned_by(*this);
+}
 
 // --- scene -----------------------------------------------------------------------------
 
@@ -299,10 +309,16 @@ std::vector<GameObject*> Scene::find_all_with_tag(std::string_view tag) const {
   return out;
 }
 
-void Scene::for_each(const std::function<void(GameObject&)>& fn) const { visit(roots_, fn); }
+void Scene::for_each(const std::function<void(GameObject&)>& fn) const {
+  visit(roots_, fn);
+}
 
-void Scene::attach_root(GameObject* object) { roots_.push_back(object); }
-void Scene::detach_root(GameObject* object) { std::erase(roots_, object); }
+void Scene::attach_root(GameObject* object) {
+  roots_.push_back(object);
+}
+void Scene::detach_root(GameObject* object) {
+  std::erase(roots_, object);
+}
 
 void Scene::mark_destroyed(GameObject& object) {
   if (object.destroyed_) return;
@@ -311,7 +327,9 @@ void Scene::mark_destroyed(GameObject& object) {
   for (GameObject* c : object.children_) mark_destroyed(*c);
 }
 
-void Scene::destroy(GameObject& object) { mark_destroyed(object); }
+void Scene::destroy(GameObject& object) {
+  mark_destroyed(object);
+}
 
 std::size_t Scene::flush_destroyed() {
   if (pending_destroy_.empty()) return 0;

@@ -90,8 +90,8 @@ class PhysicsSystem : public Subsystem {
     Vec3 s = o.lossy_scale();
     def.shape.half_extents = scale(def.shape.half_extents, s);
     float radial = std::max(std::fabs(s.x), std::fabs(s.z));
-    def.shape.radius *= def.shape.type == ShapeType::Sphere ? std::max(radial, std::fabs(s.y))
-                                                            : radial;
+    def.shape.radius *=
+        def.shape.type == ShapeType::Sphere ? std::max(radial, std::fabs(s.y)) : radial;
     def.shape.height *= std::fabs(s.y);
     def.center = scale(c.center, s);
     def.is_trigger = c.is_trigger;
@@ -175,8 +175,9 @@ class PhysicsSystem : public Subsystem {
 
 namespace {
 
-const SubsystemRegistration physics_registration(
-    [] { return std::unique_ptr<Subsystem>(new PhysicsSystem()); });
+const SubsystemRegistration physics_registration([] {
+  return std::unique_ptr<Subsystem>(new PhysicsSystem());
+});
 
 PhysicsSystem* system() {
   return has_engine() ? engine().subsystem<PhysicsSystem>() : nullptr;
@@ -195,9 +196,15 @@ void Collider::on_destroy() {
   if (PhysicsSystem* s = system()) s->forget(*this);
 }
 
-ShapeDef BoxCollider::shape() const { return ShapeDef::box(size * 0.5f); }
-ShapeDef SphereCollider::shape() const { return ShapeDef::sphere(radius); }
-ShapeDef CapsuleCollider::shape() const { return ShapeDef::capsule(radius, height); }
+ShapeDef BoxCollider::shape() const {
+  return ShapeDef::box(size * 0.5f);
+}
+ShapeDef SphereCollider::shape() const {
+  return ShapeDef::sphere(radius);
+}
+ShapeDef CapsuleCollider::shape() const {
+  return ShapeDef::capsule(radius, height);
+}
 
 namespace {
 

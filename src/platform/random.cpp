@@ -9,7 +9,9 @@ Random::Random() {
   seed(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 }
 
-void Random::seed(std::uint64_t s) { gen_.seed(s); }
+void Random::seed(std::uint64_t s) {
+  gen_.seed(s);
+}
 
 int Random::range(int min, int max_exclusive) {
   if (max_exclusive <= min) return min;

@@ -145,10 +145,10 @@ class ComponentBuilder {
   template <class T, class Owner>
   ComponentBuilder& field(std::string name, T Owner::*member) {
     static_assert(std::is_base_of_v<Owner, C>);
-    info_.fields.push_back({std::move(name), [member](Component& c, const nlohmann::json& j,
-                                                      LoadContext& ctx) {
-                              FieldTraits<T>::set(static_cast<C&>(c).*member, j, ctx);
-                            }});
+    info_.fields.push_back(
+        {std::move(name), [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+           FieldTraits<T>::set(static_cast<C&>(c).*member, j, ctx);
+         }});
     return *this;
   }
 
@@ -220,14 +220,12 @@ class Registry {
 
 // Registers component class Type under Name; the body that follows fills in its fields
 // and handlers through `r`.
-#define TARVOSH_COMPONENT(Type, Name)                                                \
-  static void TARVOSH_CONCAT(tarvosh_register_, __LINE__)(                           \
-      ::platform::ComponentBuilder<Type> & r);                                       \
-  [[maybe_unused]] static const bool TARVOSH_CONCAT(tarvosh_registered_, __LINE__) = \
-      [] {                                                                           \
-        auto b = ::platform::Registry::instance().add<Type>(Name);                   \
-        TARVOSH_CONCAT(tarvosh_register_, __LINE__)(b);                              \
-        return true;                                                                 \
-      }();                                                                           \
-  static void TARVOSH_CONCAT(tarvosh_register_, __LINE__)(                           \
-      [[maybe_unused]] ::platform::ComponentBuilder<Type> & r)
+#define TARVOSH_COMPONENT(Type, Name)                                                              \
+  static void TARVOSH_CONCAT(tarvosh_register_, __LINE__)(::platform::ComponentBuilder<Type> & r); \
+  [[maybe_unused]] static const bool TARVOSH_CONCAT(tarvosh_registered_, __LINE__) = [] {          \
+    auto b = ::platform::Registry::instance().add<Type>(Name);                                     \
+    TARVOSH_CONCAT(tarvosh_register_, __LINE__)(b);                                                \
+    return true;                                                                                   \
+  }();                                                                                             \
+  static void TARVOSH_CONCAT(tarvosh_register_,                                                    \
+                             __LINE__)([[maybe_unused]] ::platform::ComponentBuilder<Type> & r)

@@ -322,8 +322,7 @@ const json* template_json(std::string_view template_name, std::vector<std::strin
   auto path = asset_path("templates/" + std::string(template_name) + ".json");
   std::ifstream in(path);
   if (!in) {
-    errors.push_back("template '" + std::string(template_name) + "' not found at " +
-                     path.string());
+    errors.push_back("template '" + std::string(template_name) + "' not found at " + path.string());
     return nullptr;
   }
   try {
@@ -336,6 +335,8 @@ const json* template_json(std::string_view template_name, std::vector<std::strin
   }
 }
 
-void clear_template_cache() { template_cache().clear(); }
+void clear_template_cache() {
+  template_cache().clear();
+}
 
 }  // namespace platform

@@ -34,7 +34,8 @@ BuildResult build_scene(Scene& scene, const nlohmann::json& doc);
 GameObject* build_template(Scene& scene, std::string_view template_name, GameObject* parent,
                            std::vector<std::string>& errors);
 // The parsed template document, read once and cached; nullptr (with an error) if missing.
-const nlohmann::json* template_json(std::string_view template_name, std::vector<std::string>& errors);
+const nlohmann::json* template_json(std::string_view template_name,
+                                    std::vector<std::string>& errors);
 void clear_template_cache();
 
 struct ComponentInfo;

@@ -21,7 +21,9 @@ Sequence::~Sequence() {
   if (handle_) handle_.destroy();
 }
 
-bool SequenceHandle::running() const { return id_ != 0 && scheduler().running(id_); }
+bool SequenceHandle::running() const {
+  return id_ != 0 && scheduler().running(id_);
+}
 
 // --- awaitables ------------------------------------------------------------------------
 
@@ -45,7 +47,9 @@ void WaitUntil::await_suspend(std::coroutine_handle<Sequence::promise_type> h) {
   r->after_frame = scheduler().frame();
 }
 
-bool WaitOther::await_ready() const noexcept { return !scheduler().running(other); }
+bool WaitOther::await_ready() const noexcept {
+  return !scheduler().running(other);
+}
 
 void WaitOther::await_suspend(std::coroutine_handle<Sequence::promise_type> h) const {
   SequenceRecord* r = h.promise().record;
@@ -64,7 +68,9 @@ bool RunSub::await_suspend(std::coroutine_handle<Sequence::promise_type> h) {
 
 // --- scheduler -------------------------------------------------------------------------
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+  clear();
+}
 
 SequenceHandle Scheduler::start(Component& owner, Sequence sequence) {
   auto h = sequence.release();
@@ -98,8 +104,8 @@ void Scheduler::step(SequenceRecord& r) {
     } catch (...) {
     }
     std::string owner_name = r.owner.alive() ? r.owner.get()->name : "(gone)";
-    log::error("timed sequence of " + std::string(r.component->type_name()) + " on '" +
-               owner_name + "' stopped after an error: " + what);
+    log::error("timed sequence of " + std::string(r.component->type_name()) + " on '" + owner_name +
+               "' stopped after an error: " + what);
     finish(r);
     return;
   }

@@ -123,11 +123,21 @@ struct RunSub {
   void await_resume() const noexcept {}
 };
 
-inline WaitSeconds wait_seconds(double seconds) { return {seconds}; }
-inline NextFrame next_frame() { return {}; }
-inline WaitUntil wait_until(std::function<bool()> predicate) { return {std::move(predicate)}; }
-inline WaitOther operator co_await(SequenceHandle h) { return {h.id()}; }
-inline RunSub operator co_await(Sequence&& s) { return {std::move(s)}; }
+inline WaitSeconds wait_seconds(double seconds) {
+  return {seconds};
+}
+inline NextFrame next_frame() {
+  return {};
+}
+inline WaitUntil wait_until(std::function<bool()> predicate) {
+  return {std::move(predicate)};
+}
+inline WaitOther operator co_await(SequenceHandle h) {
+  return {h.id()};
+}
+inline RunSub operator co_await(Sequence&& s) {
+  return {std::move(s)};
+}
 
 // --- the scheduler -------------------------------------------------------------------------
 

@@ -67,11 +67,11 @@ const std::array<std::string_view, 10> GameManager::soldier_names_in_cave_game =
     "Pirate2",   "Pirate3",      "Pirate4", "Pirate5", "Pirate6"};
 
 const std::array<std::string_view, 25> GameManager::inventory_names_in_game = {
-    "Coin_black_evil", "Coin_blue",       "Coin_green",     "Coin_pink",        "Coin_red",
-    "Coin_yellow",     "jar_big_black",   "jar_big_blue",   "jar_big_green",    "jar_big_pink",
-    "jar_big_red",     "jar_big_yellow",  "jar_cup_black",  "jar_cup_blue",     "jar_cup_green",
-    "jar_cup_pink",    "jar_cup_red",     "jar_cup_yellow", "jar_small_black",  "jar_small_blue",
-    "jar_small_green", "jar_small_pink",  "jar_small_red",  "jar_small_yellow", "lamp"};
+    "Coin_black_evil", "Coin_blue",      "Coin_green",     "Coin_pink",        "Coin_red",
+    "Coin_yellow",     "jar_big_black",  "jar_big_blue",   "jar_big_green",    "jar_big_pink",
+    "jar_big_red",     "jar_big_yellow", "jar_cup_black",  "jar_cup_blue",     "jar_cup_green",
+    "jar_cup_pink",    "jar_cup_red",    "jar_cup_yellow", "jar_small_black",  "jar_small_blue",
+    "jar_small_green", "jar_small_pink", "jar_small_red",  "jar_small_yellow", "lamp"};
 
 std::int32_t GameManager::GetScene_from_mission(std::int32_t mission_nu) {
   const MissionTables& t = mission_tables();
@@ -103,11 +103,18 @@ void GameManager::reset() {
 }
 
 std::vector<std::string_view> GameManager::field_names() {
-  return {"Player_Health",   "Player_Points",  "Life_Count",
-          "Diamond_Count",   "general_mission_number",
-          "inventory_wanted_in_this_mission", "Player_is_Dead",
-          "GAME_STARTED",    "SceneMovement",  "is_Ally1_alive",
-          "Ally1_name",      "z_Adpoint_is_loaded"};
+  return {"Player_Health",
+          "Player_Points",
+          "Life_Count",
+          "Diamond_Count",
+          "general_mission_number",
+          "inventory_wanted_in_this_mission",
+          "Player_is_Dead",
+          "GAME_STARTED",
+          "SceneMovement",
+          "is_Ally1_alive",
+          "Ally1_name",
+          "z_Adpoint_is_loaded"};
 }
 
 std::optional<std::string> GameManager::field_text(std::string_view f) {
@@ -166,7 +173,9 @@ bool GameManager::set_field_text(std::string_view f, std::string_view v) {
   return false;
 }
 
-void ApplicationManager::Quit() { platform::engine().quit(); }
+void ApplicationManager::Quit() {
+  platform::engine().quit();
+}
 
 TARVOSH_COMPONENT(ApplicationManager, "ApplicationManager") {
   r.handler("Quit", &ApplicationManager::Quit);
