@@ -99,6 +99,7 @@ class FrontEnd {
     bool ok = true;
     platform::Scene* scene = engine_.scene();
     const render::Size size = window_.drawable_size();
+    render::UiView::place_banner(renderer_, size.height);
     if (scene != nullptr) {
       view_.draw(renderer_, *scene, size.width, size.height, static_cast<float>(dt));
       ui_.draw(renderer_, *scene, size.width, size.height, engine_.real_time());
@@ -117,7 +118,8 @@ class FrontEnd {
     const render::Size d = window_.drawable_size();
     const float px = ww > 0 ? window_x * static_cast<float>(d.width) / ww : window_x;
     const float py = wh > 0 ? window_y * static_cast<float>(d.height) / wh : window_y;
-    return render::CanvasMapping::fit(d.width, d.height).to_canvas({px, py});
+    // The mapping of the frame on screen (a banner may have moved the canvas down).
+    return renderer_.canvas().to_canvas({px, py});
   }
   render::Vec2 finger_to_canvas(const SDL_TouchFingerEvent& f) const {
     int ww = 0, wh = 0;

@@ -174,12 +174,18 @@ struct Renderer::UiVertex {
 // ---- canvas mapping -----------------------------------------------------------------------
 
 CanvasMapping CanvasMapping::fit(int width, int height) {
+  return fit(width, height, 0, 0);
+}
+
+CanvasMapping CanvasMapping::fit(int width, int height, float top, float bottom) {
   CanvasMapping m;
-  if (width <= 0 || height <= 0) return m;
-  m.scale = std::min(static_cast<float>(width) / kCanvasWidth,
-                     static_cast<float>(height) / kCanvasHeight);
+  top = std::max(top, 0.0f);
+  bottom = std::max(bottom, 0.0f);
+  const float h = static_cast<float>(height) - top - bottom;
+  if (width <= 0 || h <= 0) return m;
+  m.scale = std::min(static_cast<float>(width) / kCanvasWidth, h / kCanvasHeight);
   m.offset_x = (static_cast<float>(width) - kCanvasWidth * m.scale) * 0.5f;
-  m.offset_y = (static_cast<float>(height) - kCanvasHeight * m.scale) * 0.5f;
+  m.offset_y = top + (h - kCanvasHeight * m.scale) * 0.5f;
   return m;
 }
 
@@ -280,7 +286,7 @@ Renderer::~Renderer() {
 void Renderer::begin_frame(int width, int height, const FrameLook& look) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
-  canvas_ = CanvasMapping::fit(width_, height_);
+  canvas_ = CanvasMapping::fit(width_, height_, inset_top_, inset_bottom_);
   stats_ = {};
   ui_vertices_.clear();
   batches_.clear();

@@ -42,6 +42,9 @@ struct CanvasMapping {
   float offset_x = 0, offset_y = 0;  // window pixels of the canvas's top left corner
 
   static CanvasMapping fit(int width, int height);
+  // The canvas fitted into the window less a strip of `top` pixels above it and `bottom`
+  // below (where a banner advert sits), centred in what is left.
+  static CanvasMapping fit(int width, int height, float top, float bottom);
   Rect to_pixels(Rect canvas) const;
   Vec2 to_canvas(Vec2 pixel) const;  // for touches and clicks
   // The part of the canvas coordinate space that covers the whole window.
@@ -104,6 +107,14 @@ class Renderer {
 
   // ---- UI pass (canvas units) -----------------------------------------------------------
   const CanvasMapping& canvas() const { return canvas_; }
+  // Strips of window pixels kept free of the canvas from the next begin_frame on (a banner
+  // advert's place); the 3D scene still fills the whole window.
+  void set_canvas_insets(float top, float bottom) {
+    inset_top_ = top;
+    inset_bottom_ = bottom;
+  }
+  float canvas_inset_top() const { return inset_top_; }
+  float canvas_inset_bottom() const { return inset_bottom_; }
   void draw_rect(Rect rect, Color color, float corner_radius = 0);
   void draw_rect_outline(Rect rect, Color color, float thickness = 2, float corner_radius = 0);
   void draw_texture(TextureId texture, Rect rect, Color tint = {});
@@ -165,6 +176,7 @@ class Renderer {
   Window& window_;
   bool ok_ = false;
   int width_ = 1280, height_ = 720;
+  float inset_top_ = 0, inset_bottom_ = 0;
   CanvasMapping canvas_;
   FrameStats stats_;
   Mat4 view_, projection_;

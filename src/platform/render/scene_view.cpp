@@ -74,6 +74,34 @@ float angle_between(float from, float to) {
   return d;
 }
 
+// Where the segment from `a` to `b` first enters a solid box collider, as a fraction of the
+// way (1 when nothing is in the way). Boxes are the walls, floors and rocks of the maps.
+float first_hit(const Scene& scene, PVec3 a, PVec3 b) {
+  float best = 1;
+  scene.for_each([&](GameObject& o) {
+    const auto* box = o.get_component<BoxCollider>();
+    if (box == nullptr || box->is_trigger || !box->enabled || !o.active_in_hierarchy()) return;
+    const PMat4 to_local = o.world_matrix().inverse();
+    const PVec3 p = to_local.transform_point(a) - box->center;
+    const PVec3 d = to_local.transform_point(b) - box->center - p;
+    const PVec3 half = box->size * 0.5f;
+    float enter = 0, leave = best;
+    const float ps[3] = {p.x, p.y, p.z}, ds[3] = {d.x, d.y, d.z}, hs[3] = {half.x, half.y, half.z};
+    for (int i = 0; i < 3 && enter <= leave; ++i) {
+      if (std::fabs(ds[i]) < 1e-8f) {
+        if (ps[i] < -hs[i] || ps[i] > hs[i]) enter = 2;  // parallel and outside
+        continue;
+      }
+      float t0 = (-hs[i] - ps[i]) / ds[i], t1 = (hs[i] - ps[i]) / ds[i];
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+    }
+    if (enter <= leave && enter < best) best = enter;
+  });
+  return best;
+}
+
 }  // namespace
 
 struct SceneView::Figure {
@@ -165,7 +193,8 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
   PVec3 facing = target->forward();
   facing.y = 0;
   const float want_yaw = facing.length_squared() > 1e-8f ? yaw_of(facing) : yaw_;
-  if (snap_ || followed_ != target->handle()) {
+  const bool snapped = snap_ || followed_ != target->handle();
+  if (snapped) {
     yaw_ = want_yaw;
     target_ = pos;
     snap_ = false;
@@ -177,9 +206,25 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
     yaw_ += angle_between(yaw_, want_yaw) * (1 - std::exp(-dt * 3.0f));
     target_ = lerp(target_, pos, 1 - std::exp(-dt * 12.0f));
   }
-  renderer.set_follow_camera(to_render(target_), to_render(heading(yaw_)), cam);
-  eye_ = target_ - heading(yaw_) * cam.distance + PVec3{0, cam.height, 0};
-  view_dir_ = (target_ + PVec3{0, cam.look_height, 0} - eye_).normalized();
+  // A wall between the hero and the camera pulls the camera in front of it at once; it
+  // eases back out once the way is clear.
+  const PVec3 aim = target_ + PVec3{0, cam.look_height, 0};
+  const PVec3 wanted = target_ - heading(yaw_) * cam.distance + PVec3{0, cam.height, 0};
+  const float reach = (wanted - aim).length();
+  const float margin = reach > 0 ? 0.35f / reach : 0.0f;
+  const float clear = std::clamp(first_hit(scene, aim, wanted) - margin, 0.15f, 1.0f);
+  if (clear < pull_ || snapped) {
+    pull_ = clear;
+  } else {
+    pull_ = std::min(clear, pull_ + std::clamp(real_dt, 0.0f, 0.25f) * 1.5f);
+  }
+  eye_ = lerp(aim, wanted, pull_);
+  view_dir_ = (aim - eye_).normalized();
+  const float aspect = static_cast<float>(std::max(width_, 1)) /
+                       static_cast<float>(std::max(height_, 1));
+  renderer.set_camera(look_at(to_render(eye_), to_render(aim)),
+                      perspective(deg_to_rad(cam.fov_y_degrees), aspect, cam.near_plane,
+                                  cam.far_plane));
 }
 
 void SceneView::draw_shape(Renderer& r, MeshKind kind, const PMat4& model, Color color) {

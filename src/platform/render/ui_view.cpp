@@ -82,9 +82,8 @@ std::string fit_key(const std::string& text, float size, Rect box, bool wrap, fl
 
 }  // namespace
 
-Rect banner_rect(Rect visible) {
-  // A classic full banner (468x60 units), centred at the top of what the window shows.
-  return {visible.x + (visible.w - 468) * 0.5f, visible.y, 468, 60};
+float banner_pixels(int window_height) {
+  return std::max(40.0f, std::round(static_cast<float>(window_height) * 32.0f / 360.0f));
 }
 
 Rect ad_close_rect(Rect visible) {
@@ -530,6 +529,13 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
   draw_label(r, n, rect, alpha, false);
 }
 
+void UiView::place_banner(Renderer& renderer, int height) {
+  const ad_network::Banner b = ad_network::banner();
+  const float strip = b.shown ? banner_pixels(height) : 0.0f;
+  const bool top = b.position == AdPosition::Top;
+  renderer.set_canvas_insets(top ? strip : 0, top ? 0 : strip);
+}
+
 void UiView::draw(Renderer& renderer, Scene& scene, int width, int height, double real_time) {
   now_ = real_time;
   visible_ = renderer.canvas().visible(width, height);
@@ -548,18 +554,28 @@ void UiView::draw_ads(Renderer& r, Rect visible, double time) {
   const float t = static_cast<float>(time);
   if (ad.showing == ad_network::Showing::Nothing) {
     const ad_network::Banner banner = ad_network::banner();
-    if (!banner.shown) return;
-    Rect b = banner_rect(visible);
-    if (banner.position == AdPosition::Bottom) b.y = visible.y + visible.h - b.h;
+    const float scale = r.canvas().scale > 0 ? r.canvas().scale : 1.0f;
+    const bool top = banner.position == AdPosition::Top;
+    const float h = (top ? r.canvas_inset_top() : r.canvas_inset_bottom()) / scale;
+    if (!banner.shown || h <= 0) return;
+    // Across the whole width of the window, in the strip kept free above (or below) the
+    // canvas; its contents centred like a banner creative.
+    const Rect b{visible.x, top ? visible.y : visible.y + visible.h - h, visible.w, h};
     r.draw_rect(b, Color::hex(0xfdf6e3), 0);
-    r.draw_rect({b.x, b.y + b.h - 4, b.w, 4}, kAccent, 0);
-    r.draw_texture(picture(r, "diamond"), {b.x + 10, b.y + 6, 48, 48});
-    TextStyle title{22, Color::hex(0x1d2433), HAlign::Left};
-    r.draw_text("Collect every jar and lamp!", {b.x + 68, b.y + 2, 330, 34}, title);
-    TextStyle small{15, Color::hex(0x55607a), HAlign::Left};
-    r.draw_text("Tarvosh Game · 100 missions", {b.x + 68, b.y + 32, 330, 22}, small);
-    r.draw_rect({b.x + b.w - 38, b.y + 6, 30, 18}, Color::hex(0x55607a), 4);
-    r.draw_text("Ad", {b.x + b.w - 38, b.y + 6, 30, 18}, TextStyle{13, Color{}, HAlign::Center});
+    r.draw_rect({b.x, top ? b.y + b.h - 3 : b.y, b.w, 3}, kAccent, 0);
+    const float cx = b.x + b.w * 0.5f, k = h / 64.0f;
+    r.draw_texture(picture(r, "diamond"), {cx - 330 * k, b.y + 6 * k, 52 * k, 52 * k});
+    r.draw_text("Collect every jar and lamp!", {cx - 266 * k, b.y + 2 * k, 460 * k, 36 * k},
+                TextStyle{25 * k, Color::hex(0x1d2433), HAlign::Left});
+    r.draw_text("Tarvosh Game · 100 missions on foot and on the carpet",
+                {cx - 266 * k, b.y + 34 * k, 460 * k, 24 * k},
+                TextStyle{16 * k, Color::hex(0x55607a), HAlign::Left});
+    const Rect play{cx + 210 * k, b.y + 12 * k, 110 * k, 40 * k};
+    r.draw_rect(play, Color::hex(0x2f9e4f), 20 * k);
+    r.draw_text("PLAY", play, TextStyle{20 * k, Color{}, HAlign::Center});
+    const Rect badge{b.x + b.w - 40 * k, b.y + 4 * k, 32 * k, 18 * k};
+    r.draw_rect(badge, Color::hex(0x55607a), 4 * k);
+    r.draw_text("Ad", badge, TextStyle{13 * k, Color{}, HAlign::Center});
     return;
   }
 

@@ -28,9 +28,12 @@ namespace platform::render {
 
 class ItemIcons;
 
-// Where the adverts sit on the canvas; `visible` is the canvas area that covers the window.
-Rect banner_rect(Rect visible);
+// The close button of a full-screen advert; `visible` is the canvas area that covers the
+// window.
 Rect ad_close_rect(Rect visible);
+// Height in window pixels of a smart banner across a window this tall: a phone held
+// sideways gives it 32 of its 360 density-independent points.
+float banner_pixels(int window_height);
 
 class UiView {
  public:
@@ -65,6 +68,10 @@ class UiView {
   bool tap_handler(Scene& scene, std::string_view handler);
 
   // ---- drawing ---------------------------------------------------------------------------
+  // Keeps a strip of the window free for the banner while one shows, so the canvas (and
+  // the game's top bar with it) sits below it instead of under it. Call before the 3D pass
+  // starts the frame.
+  static void place_banner(Renderer& renderer, int height);
   // Queues the UI pass of the scene and the adverts; width and height are the frame's.
   void draw(Renderer& renderer, Scene& scene, int width, int height, double real_time);
 
