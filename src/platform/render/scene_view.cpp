@@ -220,11 +220,11 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
   }
   eye_ = lerp(aim, wanted, pull_);
   view_dir_ = (aim - eye_).normalized();
-  const float aspect = static_cast<float>(std::max(width_, 1)) /
-                       static_cast<float>(std::max(height_, 1));
-  renderer.set_camera(look_at(to_render(eye_), to_render(aim)),
-                      perspective(deg_to_rad(cam.fov_y_degrees), aspect, cam.near_plane,
-                                  cam.far_plane));
+  const float aspect =
+      static_cast<float>(std::max(width_, 1)) / static_cast<float>(std::max(height_, 1));
+  renderer.set_camera(
+      look_at(to_render(eye_), to_render(aim)),
+      perspective(deg_to_rad(cam.fov_y_degrees), aspect, cam.near_plane, cam.far_plane));
 }
 
 void SceneView::draw_shape(Renderer& r, MeshKind kind, const PMat4& model, Color color) {

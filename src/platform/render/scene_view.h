@@ -48,8 +48,8 @@ class SceneView {
   SceneViewStats stats_;
   ObjectHandle followed_;
   bool snap_ = true;
-  float yaw_ = 0;     // degrees, the camera's heading
-  float pull_ = 1;    // how far out along its arm the camera is (a wall may pull it in)
+  float yaw_ = 0;   // degrees, the camera's heading
+  float pull_ = 1;  // how far out along its arm the camera is (a wall may pull it in)
   platform::Vec3 target_;
   platform::Vec3 eye_;
   platform::Vec3 view_dir_{0, 0, 1};
