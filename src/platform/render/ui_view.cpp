@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/ads_sdk.h"
+#include "platform/animator.h"
 #include "platform/joystick.h"
 #include "platform/log.h"
 #include "platform/render/icons.h"
@@ -92,8 +93,10 @@ Rect ad_close_rect(Rect visible) {
 
 struct UiView::Node {
   GameObject* obj = nullptr;
-  Rect rect;
+  Rect rect;                // on the canvas, after any panel animation
   Button* owner = nullptr;  // the button this object belongs to (itself or an ancestor)
+  float scale = 1;          // of a popping panel and what is in it
+  float alpha = 1;
 };
 
 struct UiView::Press {
@@ -120,25 +123,69 @@ UiView::~UiView() {
 
 // ---- layout and hits ------------------------------------------------------------------------
 
+namespace {
+
+// How a panel's animation clip shows it: popping in ("show"), shrinking away ("hide") or
+// not at all ("hidden"), as the panel animators name their clips.
+struct PanelLook {
+  bool hidden = false;
+  float scale = 1, alpha = 1;
+};
+PanelLook panel_look(const Animator& anim) {
+  const std::string& clip = anim.current_clip();
+  const float t = std::clamp(anim.normalized_time(), 0.0f, 1.0f);
+  PanelLook look;
+  if (clip.find("hidden") != std::string::npos) {
+    look.hidden = true;
+  } else if (clip.find("show") != std::string::npos) {
+    // Overshoots a little before settling, like a pop.
+    const float u = t - 1;
+    look.scale = 1 + 2.2f * u * u * u + 1.2f * u * u;
+    look.scale = 0.8f + 0.2f * look.scale;
+    look.alpha = std::min(1.0f, t * 2.5f);
+  } else if (clip.find("hide") != std::string::npos) {
+    look.scale = 1 - 0.2f * t;
+    look.alpha = 1 - t;
+  }
+  return look;
+}
+
+}  // namespace
+
 std::vector<UiView::Node> UiView::layout(Scene& scene) const {
   std::vector<Node> out;
-  // Each rectangle is relative to the nearest ancestor that has one (RectTransform).
+  // Each rectangle is relative to the nearest ancestor that has one (RectTransform). A
+  // panel's animation scales it and everything in it about its centre: canvas points map
+  // to k * p + (ox, oy).
+  struct Map {
+    float k = 1, ox = 0, oy = 0, alpha = 1;
+  };
   struct Walk {
     std::vector<Node>& out;
-    void operator()(GameObject& o, float ox, float oy, Button* owner) const {
+    void operator()(GameObject& o, float px, float py, Button* owner, Map m) const {
       if (!o.active_self() || o.destroyed()) return;
       if (const auto* rt = o.get_component<RectTransform>()) {
-        const Rect r{ox + rt->x, oy + rt->y, rt->width, rt->height};
-        ox = r.x;
-        oy = r.y;
+        const Rect r{px + rt->x, py + rt->y, rt->width, rt->height};
+        px = r.x;
+        py = r.y;
+        if (const auto* anim = o.get_component<Animator>(); anim != nullptr && anim->enabled) {
+          const PanelLook look = panel_look(*anim);
+          if (look.hidden) return;
+          const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+          m.ox += m.k * (1 - look.scale) * cx;
+          m.oy += m.k * (1 - look.scale) * cy;
+          m.k *= look.scale;
+          m.alpha *= look.alpha;
+        }
         if (auto* b = o.get_component<Button>()) owner = b;
-        out.push_back({&o, r, owner});
+        out.push_back(
+            {&o, {m.k * r.x + m.ox, m.k * r.y + m.oy, m.k * r.w, m.k * r.h}, owner, m.k, m.alpha});
       }
-      for (GameObject* c : o.children()) (*this)(*c, ox, oy, owner);
+      for (GameObject* c : o.children()) (*this)(*c, px, py, owner, m);
     }
   };
   const Walk walk{out};
-  for (GameObject* root : scene.roots()) walk(*root, 0, 0, nullptr);
+  for (GameObject* root : scene.roots()) walk(*root, 0, 0, nullptr, Map{});
   return out;
 }
 
@@ -406,15 +453,15 @@ void UiView::draw_label(Renderer& r, const Node& n, Rect box, float alpha, bool 
     colour = colour.with_alpha(colour.a * 0.45f);
   }
   if (text.empty()) return;
-  const float size = static_cast<float>(std::max(label->font_size, 1));
+  const float size = static_cast<float>(std::max(label->font_size, 1)) * n.scale;
   const bool wrap = box.h >= size * 1.9f || text.find('\n') != std::string::npos;
   TextStyle style;
-  style.color = colour.with_alpha(colour.a * alpha);
+  style.color = colour.with_alpha(colour.a * alpha * n.alpha);
   style.align = to_halign(label->align);
   style.valign = VAlign::Center;
   style.wrap = wrap;
-  const float pad = style.align == HAlign::Center ? 4.0f : 12.0f;
-  const Rect inner = inset(box, pad, 2);
+  const float pad = (style.align == HAlign::Center ? 4.0f : 12.0f) * n.scale;
+  const Rect inner = inset(box, pad, 2 * n.scale);
   style.size = fitted_size(r, text, size, inner, wrap);
   if (n.owner == nullptr && !placeholder) {
     // Labels straight on the 3D world (or a see-through panel) get a soft shadow to stand
@@ -427,19 +474,33 @@ void UiView::draw_label(Renderer& r, const Node& n, Rect box, float alpha, bool 
   r.draw_text(text, inner, style);
 }
 
+// Draws for one node: sizes in canvas units scaled and colours faded like the node (a
+// panel popping in or shrinking away scales and fades everything in it).
+struct Pen {
+  Renderer& r;
+  float k, alpha;
+  Color fade(Color c) const { return c.with_alpha(c.a * alpha); }
+  void rect(Rect at, Color c, float radius) const { r.draw_rect(at, fade(c), radius * k); }
+  void outline(Rect at, Color c, float thickness, float radius) const {
+    r.draw_rect_outline(at, fade(c), thickness * k, radius * k);
+  }
+  void texture(TextureId t, Rect at, Color c) const { r.draw_texture(t, at, fade(c)); }
+};
+
 void UiView::draw_node(Renderer& r, const Node& n, double time) {
   GameObject& o = *n.obj;
   Rect rect = n.rect;
+  const Pen pen{r, n.scale, n.alpha};
   const bool owner_pressed = n.owner != nullptr && pressed_look(&n.owner->game_object());
   const bool owner_disabled = n.owner != nullptr && (!n.owner->interactable || !n.owner->enabled);
-  if (owner_pressed) rect.y += kPressDrop;
+  if (owner_pressed) rect.y += kPressDrop * n.scale;
 
   if (const auto* panel = live<Panel>(o)) {
     const bool full = rect.w >= kCanvasWidth - 1 && rect.h >= kCanvasHeight - 90;
     const float radius = full ? 0.0f : 18.0f;
     const Color c = from_ui(panel->color);
-    r.draw_rect(rect, c, radius);
-    if (!full && c.a > 0.6f) r.draw_rect_outline(rect, Color{1, 1, 1, 0.1f}, 2, radius);
+    pen.rect(rect, c, radius);
+    if (!full && c.a > 0.6f) pen.outline(rect, Color{1, 1, 1, 0.1f}, 2, radius);
   }
 
   const auto* button = live<Button>(o);
@@ -447,18 +508,19 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
     // A switch: a rounded track, green when on, with its knob at that end.
     const float h = std::min(rect.h, rect.w * 0.6f);
     const Rect track{rect.x, rect.y + (rect.h - h) * 0.5f, rect.w, h};
-    r.draw_rect(track, toggle->is_on ? Color::hex(0x3fb95a) : Color::hex(0x5a5f6b), h * 0.5f);
-    r.draw_rect_outline(track, Color{1, 1, 1, 0.25f}, 2, h * 0.5f);
-    const float k = h - 10;
-    const float kx = toggle->is_on ? track.x + track.w - 5 - k : track.x + 5;
-    r.draw_rect({kx, track.y + 5, k, k}, Color::hex(0xf6f6f2), k * 0.5f);
+    pen.rect(track, toggle->is_on ? Color::hex(0x3fb95a) : Color::hex(0x5a5f6b),
+             h * 0.5f / n.scale);
+    pen.outline(track, Color{1, 1, 1, 0.25f}, 2, h * 0.5f / n.scale);
+    const float gap = 5 * n.scale, k = h - 2 * gap;
+    const float kx = toggle->is_on ? track.x + track.w - gap - k : track.x + gap;
+    pen.rect({kx, track.y + gap, k, k}, Color::hex(0xf6f6f2), k * 0.5f / n.scale);
   } else if (const auto* image = live<platform::Image>(o)) {
     Color c = from_ui(image->color);
     if (!image->picture.empty()) {
       if (button != nullptr && !button->interactable) c = greyed(c);
-      r.draw_texture(picture(r, image->picture), rect, c);
+      pen.texture(picture(r, image->picture), rect, c);
     } else if (button != nullptr) {
-      const float radius = std::min(rect.h * 0.5f, 16.0f);
+      const float radius = std::min(rect.h * 0.5f / n.scale, 16.0f);
       const bool pressed = pressed_look(&o);
       if (!button->interactable) {
         c = greyed(c);
@@ -469,12 +531,13 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
       }
       // A darker lip under the face reads as a key that can be pushed down.
       if (!pressed) {
-        r.draw_rect({rect.x, rect.y + kPressDrop + 1, rect.w, rect.h}, scaled(c, 0.55f), radius);
+        pen.rect({rect.x, rect.y + (kPressDrop + 1) * n.scale, rect.w, rect.h}, scaled(c, 0.55f),
+                 radius);
       }
-      r.draw_rect(rect, c, radius);
-      r.draw_rect_outline(rect, Color{1, 1, 1, button->interactable ? 0.16f : 0.06f}, 2, radius);
+      pen.rect(rect, c, radius);
+      pen.outline(rect, Color{1, 1, 1, button->interactable ? 0.16f : 0.06f}, 2, radius);
     } else {
-      r.draw_rect(rect, c, std::min(rect.h * 0.5f, 12.0f));
+      pen.rect(rect, c, std::min(rect.h * 0.5f / n.scale, 12.0f));
     }
   }
 
@@ -484,30 +547,31 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
         span > 0 ? std::clamp((slider->value - slider->min_value) / span, 0.0f, 1.0f) : 0.0f;
     const float th = std::max(8.0f, rect.h * 0.2f);
     const Rect track{rect.x, rect.y + (rect.h - th) * 0.5f, rect.w, th};
-    r.draw_rect(track, Color::hex(0x2a3140), th * 0.5f);
-    r.draw_rect({track.x, track.y, track.w * k, th}, kAccent, th * 0.5f);
-    const float knob = std::min(rect.h, 44.0f);
-    r.draw_rect({track.x + track.w * k - knob * 0.5f, rect.y + (rect.h - knob) * 0.5f, knob, knob},
-                Color::hex(0xf6f6f2), knob * 0.5f);
+    pen.rect(track, Color::hex(0x2a3140), th * 0.5f / n.scale);
+    pen.rect({track.x, track.y, track.w * k, th}, kAccent, th * 0.5f / n.scale);
+    const float knob = std::min(rect.h, 44.0f * n.scale);
+    pen.rect({track.x + track.w * k - knob * 0.5f, rect.y + (rect.h - knob) * 0.5f, knob, knob},
+             Color::hex(0xf6f6f2), knob * 0.5f / n.scale);
   }
 
   if (const auto* j = live<VirtualJoystick>(o)) {
     const float radius = std::min(rect.w, rect.h) * 0.5f;
     const float cx = rect.x + rect.w * 0.5f, cy = rect.y + rect.h * 0.5f;
-    r.draw_rect({cx - radius, cy - radius, radius * 2, radius * 2}, Color{1, 1, 1, 0.13f}, radius);
-    r.draw_rect_outline({cx - radius, cy - radius, radius * 2, radius * 2}, Color{1, 1, 1, 0.45f},
-                        3, radius);
+    const float round = radius / n.scale;
+    pen.rect({cx - radius, cy - radius, radius * 2, radius * 2}, Color{1, 1, 1, 0.13f}, round);
+    pen.outline({cx - radius, cy - radius, radius * 2, radius * 2}, Color{1, 1, 1, 0.45f}, 3,
+                round);
     const float knob = radius * 0.42f;
     const float kx = cx + j->knob_x() * radius * 0.58f, ky = cy - j->knob_y() * radius * 0.58f;
-    r.draw_rect({kx - knob, ky - knob, knob * 2, knob * 2},
-                Color{1, 1, 1, j->held() ? 0.85f : 0.55f}, knob);
+    pen.rect({kx - knob, ky - knob, knob * 2, knob * 2}, Color{1, 1, 1, j->held() ? 0.85f : 0.55f},
+             knob / n.scale);
   }
 
   const float alpha = owner_disabled ? 0.5f : 1.0f;
   if (live<InputField>(o)) {
     const bool focused = field_.get() == &o;
-    r.draw_rect_outline(rect, focused ? kAccent : Color{1, 1, 1, 0.35f}, focused ? 3.0f : 2.0f,
-                        std::min(rect.h * 0.5f, 12.0f));
+    pen.outline(rect, focused ? kAccent : Color{1, 1, 1, 0.35f}, focused ? 3.0f : 2.0f,
+                std::min(rect.h * 0.5f / n.scale, 12.0f));
     const auto* label = live<Label>(o);
     const bool empty = label == nullptr || label->text.empty();
     draw_label(r, n, rect, alpha, empty && !focused);
@@ -521,8 +585,8 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
       if (label->align == TextAlign::Left) x = rect.x + 12 + w + 2;
       if (label->align == TextAlign::Right) x = rect.x + rect.w - 12 + 2;
       const float ch = style.size * 1.1f;
-      r.draw_rect({std::min(x, rect.x + rect.w - 8), rect.y + (rect.h - ch) * 0.5f, 3, ch},
-                  from_ui(label->color));
+      pen.rect({std::min(x, rect.x + rect.w - 8), rect.y + (rect.h - ch) * 0.5f, 3, ch},
+               from_ui(label->color), 0);
     }
     return;
   }
