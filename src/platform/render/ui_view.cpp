@@ -652,9 +652,13 @@ void UiView::draw_ads(Renderer& r, Rect visible, double time) {
     r.draw_rect(screen, Color::hex(0x2b1f4d), 12);
     r.draw_rect({screen.x, screen.y + screen.h * 0.45f, screen.w, screen.h * 0.2f},
                 Color::hex(0x5a3d7a, 0.8f), 0);
+    // Dunes rolling gently, each inside its fifth of the screen.
+    const float dune = screen.w / 5;
     for (int i = 0; i < 5; ++i) {
-      const float x = screen.x + std::fmod(i * 260.0f + t * 60.0f, screen.w + 300) - 150;
-      r.draw_rect({x, screen.y + screen.h * 0.62f, 300, 220}, Color::hex(0xd9a35c), 150);
+      const float rise = 14 * std::sin(t * 1.3f + static_cast<float>(i) * 1.7f);
+      r.draw_rect({screen.x + dune * static_cast<float>(i), screen.y + screen.h * 0.6f - rise, dune,
+                   screen.h * 0.3f},
+                  Color::hex(i % 2 ? 0xd9a35c : 0xcf9550), dune * 0.5f);
     }
     r.draw_rect({screen.x, screen.y + screen.h * 0.8f, screen.w, screen.h * 0.2f},
                 Color::hex(0xc28a45), 12);
