@@ -463,6 +463,14 @@ void UiView::draw_label(Renderer& r, const Node& n, Rect box, float alpha, bool 
   const float pad = (style.align == HAlign::Center ? 4.0f : 12.0f) * n.scale;
   const Rect inner = inset(box, pad, 2 * n.scale);
   style.size = fitted_size(r, text, size, inner, wrap);
+  if (!wrap && style.size < size * 0.8f) {
+    // A long line in a box with room for two: two larger lines read better than one tiny.
+    const float two = fitted_size(r, text, size, inner, true);
+    if (two > style.size * 1.1f) {
+      style.size = two;
+      style.wrap = true;
+    }
+  }
   if (n.owner == nullptr && !placeholder) {
     // Labels straight on the 3D world (or a see-through panel) get a soft shadow to stand
     // out from whatever is behind them.
