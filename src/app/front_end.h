@@ -11,7 +11,8 @@ namespace app {
 
 // Whether a window can be opened here (a display is reachable).
 bool display_available();
-// Plays in a window until the player quits; returns the exit code.
+// Plays in a window until the player quits; returns the exit code. A play script runs in
+// the window with real frames first; with a screenshot asked for, the run ends with it.
 int run_window(platform::Engine& engine, const Options& options);
 
 }  // namespace app

@@ -40,7 +40,13 @@ int main(int argc, char** argv) {
 
   bool headless = opt.headless;
   if (!headless && !app::display_available()) {
-    std::cout << "tarvosh: no display found; playing 600 frames headless instead" << std::endl;
+    if (opt.screenshot) {
+      std::fprintf(stderr, "tarvosh: no display found; --screenshot needs one (try xvfb-run)\n");
+      return 1;
+    }
+    std::cout << (opt.script ? "tarvosh: no display found; playing the script headless instead"
+                             : "tarvosh: no display found; playing 600 frames headless instead")
+              << std::endl;
     headless = true;
   }
 

@@ -38,7 +38,8 @@ std::string usage() {
          "Plays Tarvosh Game in a window, or headless for scripted runs.\n"
          "\n"
          "  --headless            play without a window\n"
-         "  --script FILE         (headless) play a play script; exit 0 when every expect held\n"
+         "  --script FILE         play a play script (headless, or in the window with real\n"
+         "                        frames); exit 0 when every expect held\n"
          "  --frames N            (headless) play N frames from the main menu and exit\n"
          "  --prefs PATH          the preference database (default " +
          default_prefs_path().string() +
@@ -51,7 +52,8 @@ std::string usage() {
          "  --windowed            open a window (the default)\n"
          "  --size WxH            window size (default 1280x720)\n"
          "  --screenshot FILE     write a PNG of the window after --after seconds and exit\n"
-         "  --after SECONDS       when to take the screenshot (default 1)\n"
+         "  --after SECONDS       when to take the screenshot, counted from the end of the\n"
+         "                        script if there is one (default 1)\n"
          "  --help, --version     the usual\n";
 }
 
@@ -135,6 +137,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     return fail("settings file not found: " + o.settings.string());
   }
   if (o.script && o.frames) return fail("--script and --frames cannot be used together");
+  if (o.headless && o.screenshot) return fail("--screenshot needs a window; leave out --headless");
   return r;
 }
 

@@ -41,7 +41,9 @@ bool same_value(const std::string& a, const std::string& b) {
   return to_double(a, x) && to_double(b, y) && std::fabs(x - y) < 1e-4;
 }
 
-std::string quote(const std::string& s) { return nlohmann::json(s).dump(); }
+std::string quote(const std::string& s) {
+  return nlohmann::json(s).dump();
+}
 
 platform::GameObject* find_object(const std::string& name) {
   platform::Scene* s = platform::engine().scene();
@@ -133,7 +135,13 @@ int PlayScript::run_lines(const std::vector<std::string>& lines) {
 
 void PlayScript::frames(long n) {
   const double dt = 1.0 / fps_;
-  for (long i = 0; i < n && !engine_.quit_requested(); ++i) engine_.frame(dt);
+  for (long i = 0; i < n && !engine_.quit_requested(); ++i) {
+    if (runner_) {
+      runner_(dt);
+    } else {
+      engine_.frame(dt);
+    }
+  }
 }
 
 void PlayScript::dump() {

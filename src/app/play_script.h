@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ class PlayScript {
   int run_file(const std::filesystem::path& path);
   int run_lines(const std::vector<std::string>& lines);
 
+  // How one frame of `dt` seconds is played: the engine's frame by default; the window puts
+  // in its own (events, the frame, drawing) so that a script plays with real frames.
+  void set_frame_runner(std::function<void(double dt)> runner) { runner_ = std::move(runner); }
+
   // Splits a line into words; quoted words take \n, \" and \\ escapes. False on a quote
   // that never closes.
   static bool split(const std::string& line, std::vector<std::string>& words);
@@ -35,6 +40,7 @@ class PlayScript {
   platform::Engine& engine_;
   int fps_;
   std::ostream& out_;
+  std::function<void(double)> runner_;
 };
 
 }  // namespace app

@@ -66,8 +66,13 @@ void Slider::set_value(float v) {
 }
 
 void InputField::set_text(const std::string& t) {
-  std::string clipped = t.substr(0, static_cast<std::size_t>(std::max(max_length, 0)));
-  if (auto* l = game_object().get_component<Label>()) l->text = clipped;
+  // The limit counts characters: cutting bytes could split a UTF-8 sequence in two.
+  std::size_t end = 0;
+  for (int chars = 0; end < t.size() && chars < std::max(max_length, 0); ++chars) {
+    ++end;
+    while (end < t.size() && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80) ++end;
+  }
+  if (auto* l = game_object().get_component<Label>()) l->text = t.substr(0, end);
 }
 
 std::string InputField::text() const {

@@ -34,7 +34,8 @@ class Label : public Component {
   TextAlign align = TextAlign::Center;
 };
 
-// A picture: a named built-in picture ("item:3", "slot_empty", "diamond") or a flat colour.
+// A picture: a named built-in picture ("item:3", "slot_empty", "diamond", "icon:punch",
+// "icon:jump") or a flat colour.
 class Image : public Component {
  public:
   std::string picture;
@@ -90,7 +91,7 @@ class Slider : public Component {
 class InputField : public Component {
  public:
   std::string placeholder;
-  int max_length = 32;
+  int max_length = 32;  // in characters
   void set_text(const std::string& text);
   std::string text() const;
 };

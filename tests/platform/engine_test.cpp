@@ -217,12 +217,14 @@ TEST_F(EngineLoop, TemplateCopiesTakeExtraComponentsAndChildren) {
   EXPECT_EQ(hero->tag, "Player");
   EXPECT_NE(hero->get_component<Probe>(), nullptr);
   EXPECT_EQ(hero->get_component<platform::Label>()->text, "hero");
-  ASSERT_EQ(hero->child_count(), 2);
+  // The template's own children (its sound, then the parts of its figure) come first.
+  ASSERT_GE(hero->child_count(), 2);
   EXPECT_EQ(hero->child(0)->name, "punch_sound");
-  EXPECT_EQ(hero->child(1)->name, "extra");
+  platform::GameObject* extra = hero->child(hero->child_count() - 1);
+  EXPECT_EQ(extra->name, "extra");
   frames(1);
   EXPECT_EQ(hero->get_component<Probe>()->starts, 1);
-  EXPECT_EQ(hero->child(1)->get_component<Probe>()->starts, 1);
+  EXPECT_EQ(extra->get_component<Probe>()->starts, 1);
 }
 
 TEST_F(EngineLoop, ADirectLoadSupersedesARequestedOne) {

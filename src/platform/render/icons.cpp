@@ -2,7 +2,7 @@
 // cylindrical shading and a painted band, a golden oil lamp, and the empty slot.
 // Leans on nothing but the standard library (and the Renderer to upload the results).
 //
-// Index: painter | shapes | colours | coins | jars | lamp | empty slot | ItemIcons
+// Index: painter | shapes | colours | coins | jars | lamp | empty slot | UI pictures | ItemIcons
 #include "platform/render/icons.h"
 
 #include <algorithm>
@@ -512,6 +512,91 @@ void paint_empty(Painter& p) {
       rgb(0xffffff, 0.2f));
 }
 
+// ---- UI pictures --------------------------------------------------------------------------
+
+// A cut gem seen from the front: a crown of facets over a pointed pavilion, lit from the
+// upper left, with a sparkle.
+void paint_diamond(Painter& p) {
+  drop_shadow(p, 0.52f, 0.9f, 0.3f, 0.05f);
+  const std::vector<std::pair<float, float>> outline = {
+      {0.3f, 0.18f}, {0.7f, 0.18f}, {0.92f, 0.4f}, {0.5f, 0.88f}, {0.08f, 0.4f}};
+  const Rgba base = rgb(0x57c8f2), edge = rgb(0x0f4f7a);
+  p.fill_outlined([&](float u, float v) { return polygon(u, v, outline); },
+                  [&](float u, float v, float) {
+                    // Facets: the crown (above the girdle at v = 0.4) and three pavilion faces.
+                    if (v < 0.4f) {
+                      const float k = u < 0.4f ? 1.35f : (u < 0.6f ? 1.15f : 0.9f);
+                      return shade(base, k);
+                    }
+                    const float k = u < 0.5f - (v - 0.4f) * 0.5f   ? 1.1f
+                                    : u > 0.5f + (v - 0.4f) * 0.5f ? 0.7f
+                                                                   : 0.9f;
+                    return shade(base, k);
+                  },
+                  edge, 0.025f);
+  // Facet lines.
+  auto line = [&](float ax, float ay, float bx, float by) {
+    p.fill([=](float u, float v) { return segment(u, v, ax, ay, bx, by) - 0.008f; },
+           rgb(0xe8fbff, 0.55f));
+  };
+  line(0.08f, 0.4f, 0.92f, 0.4f);
+  line(0.4f, 0.18f, 0.3f, 0.4f);
+  line(0.6f, 0.18f, 0.7f, 0.4f);
+  line(0.3f, 0.4f, 0.5f, 0.88f);
+  line(0.7f, 0.4f, 0.5f, 0.88f);
+  p.fill([](float u, float v) { return polygon(u, v, star(0.3f, 0.28f, 0.09f, 0.022f, 4)); },
+         rgb(0xffffff, 0.95f));
+}
+
+// A clenched fist seen from the front: four knuckles over the palm, the thumb across.
+void paint_punch(Painter& p) {
+  const Rgba skin = rgb(0xf2c49b), edge = rgb(0x7a4a2a);
+  p.fill_outlined(
+      [](float u, float v) {
+        const float palm = std::hypot(std::max(std::fabs(u - 0.5f) - 0.22f, 0.0f),
+                                      std::max(std::fabs(v - 0.58f) - 0.18f, 0.0f)) -
+                           0.08f;
+        float knuckles = 1e9f;
+        for (int i = 0; i < 4; ++i) {
+          knuckles = std::min(knuckles, circle(u, v, 0.29f + 0.14f * i, 0.34f, 0.085f));
+        }
+        return std::min(palm, knuckles);
+      },
+      [&](float u, float v, float) {
+        return lit(skin, (u - 0.5f) * 0.8f, (v - 0.5f) * 0.8f, 0.6f);
+      },
+      edge, 0.03f);
+  for (int i = 1; i < 4; ++i) {
+    const float x = 0.22f + 0.14f * i;
+    p.fill([=](float u, float v) { return segment(u, v, x, 0.3f, x, 0.48f) - 0.01f; },
+           rgb(0x7a4a2a, 0.7f));
+  }
+  p.fill_outlined(
+      [](float u, float v) { return tapered(u, v, 0.24f, 0.6f, 0.07f, 0.6f, 0.52f, 0.06f); },
+      [&](float, float, float) { return shade(skin, 1.08f); }, edge, 0.025f);
+  // Speed marks: it is a punch, not a wave.
+  for (int i = 0; i < 3; ++i) {
+    const float y = 0.3f + 0.17f * i;
+    p.fill([=](float u, float v) { return segment(u, v, 0.02f, y, 0.12f, y) - 0.018f; },
+           rgb(0xffffff, 0.85f));
+  }
+}
+
+// An arrow leaping up over a ground line.
+void paint_jump(Painter& p) {
+  const Rgba fill_colour = rgb(0xffffff), edge = rgb(0x1d2433);
+  p.fill_outlined(
+      [](float u, float v) {
+        const std::vector<std::pair<float, float>> arrow = {
+            {0.5f, 0.1f},  {0.82f, 0.44f}, {0.62f, 0.44f}, {0.62f, 0.7f},
+            {0.38f, 0.7f}, {0.38f, 0.44f}, {0.18f, 0.44f}};
+        return polygon(u, v, arrow);
+      },
+      [&](float, float v, float) { return mix(fill_colour, rgb(0xcfe6ff), v); }, edge, 0.03f);
+  p.fill([](float u, float v) { return segment(u, v, 0.2f, 0.84f, 0.8f, 0.84f) - 0.03f; },
+         rgb(0xffffff, 0.9f));
+}
+
 // A faint light rim behind the silhouette keeps dark items (the black coin and jars)
 // readable on the game's dark panels.
 void add_halo(Image& img) {
@@ -572,6 +657,22 @@ Image paint_item_icon(int index, int size) {
 Image paint_empty_slot(int size) {
   Painter p(std::max(size, 8));
   paint_empty(p);
+  return p.finish();
+}
+
+Image paint_ui_picture(UiPicture which, int size) {
+  Painter p(std::max(size, 8));
+  switch (which) {
+    case UiPicture::Diamond:
+      paint_diamond(p);
+      break;
+    case UiPicture::Punch:
+      paint_punch(p);
+      break;
+    case UiPicture::Jump:
+      paint_jump(p);
+      break;
+  }
   return p.finish();
 }
 

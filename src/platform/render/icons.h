@@ -1,9 +1,11 @@
 // Procedural pictures of the 25 collectible items (six coins, eighteen jars, one golden oil
-// lamp) and of an empty inventory slot, painted on the CPU with anti-aliased distance
-// shapes and uploaded as Renderer textures. No image files: everything is drawn here.
+// lamp), of an empty inventory slot and of a few UI signs (diamond, punch, jump), painted on
+// the CPU with anti-aliased distance shapes and uploaded as Renderer textures. No image
+// files: everything is drawn here.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/render/render_types.h"
@@ -25,6 +27,11 @@ inline constexpr std::array<std::string_view, kItemIconCount> kItemIconNames = {
 // Square RGBA pictures of `size` pixels. An index outside 0..24 paints the empty slot.
 Image paint_item_icon(int index, int size = 128);
 Image paint_empty_slot(int size = 128);
+
+// Pictures of the UI that are not items, painted the same way: the diamond of the diamond
+// counters and the signs of the punch and jump buttons.
+enum class UiPicture : std::uint8_t { Diamond, Punch, Jump };
+Image paint_ui_picture(UiPicture which, int size = 128);
 
 // The pictures as textures, painted and uploaded once.
 class ItemIcons {

@@ -4,14 +4,17 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 namespace platform::render {
 namespace {
 
-constexpr int kSegments = 24;  // around the y axis
-constexpr int kRings = 12;     // per half sphere
+// Segments around the y axis and rings per half sphere, by detail level: full, then the
+// lighter meshes drawn for shapes that cover few pixels.
+constexpr int kSegmentsAt[kMeshDetailCount] = {24, 12, 8};
+constexpr int kRingsAt[kMeshDetailCount] = {12, 6, 4};
 
 void add_triangle(MeshData& mesh, std::uint16_t a, std::uint16_t b, std::uint16_t c) {
   const Vec3 pa = mesh.vertices[a].position, pb = mesh.vertices[b].position,
@@ -35,18 +38,18 @@ struct ProfilePoint {
 
 // Turns a profile (bottom to top) around the y axis. Seam vertices are doubled so that
 // every vertex keeps one normal.
-void lathe(MeshData& mesh, const std::vector<ProfilePoint>& profile) {
+void lathe(MeshData& mesh, const std::vector<ProfilePoint>& profile, int segments) {
   const auto base = static_cast<std::uint16_t>(mesh.vertices.size());
   for (const ProfilePoint& p : profile) {
-    for (int s = 0; s <= kSegments; ++s) {
-      const float a = 2 * kPi * static_cast<float>(s) / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+      const float a = 2 * kPi * static_cast<float>(s) / segments;
       const float cx = std::sin(a), cz = std::cos(a);
       add_vertex(mesh, {p.r * cx, p.y, p.r * cz}, {p.nr * cx, p.ny, p.nr * cz});
     }
   }
-  const int stride = kSegments + 1;
+  const int stride = segments + 1;
   for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
-    for (int s = 0; s < kSegments; ++s) {
+    for (int s = 0; s < segments; ++s) {
       const auto v0 = static_cast<std::uint16_t>(base + i * stride + s);
       const auto v1 = static_cast<std::uint16_t>(v0 + 1);
       const auto v2 = static_cast<std::uint16_t>(v0 + stride);
@@ -58,14 +61,14 @@ void lathe(MeshData& mesh, const std::vector<ProfilePoint>& profile) {
 }
 
 // A flat disc at height y facing up (+1) or down (-1).
-void disc(MeshData& mesh, float radius, float y, float facing) {
+void disc(MeshData& mesh, float radius, float y, float facing, int segments) {
   const std::uint16_t centre = add_vertex(mesh, {0, y, 0}, {0, facing, 0});
   const auto first = static_cast<std::uint16_t>(mesh.vertices.size());
-  for (int s = 0; s <= kSegments; ++s) {
-    const float a = 2 * kPi * static_cast<float>(s) / kSegments;
+  for (int s = 0; s <= segments; ++s) {
+    const float a = 2 * kPi * static_cast<float>(s) / segments;
     add_vertex(mesh, {radius * std::sin(a), y, radius * std::cos(a)}, {0, facing, 0});
   }
-  for (int s = 0; s < kSegments; ++s) {
+  for (int s = 0; s < segments; ++s) {
     add_triangle(mesh, centre, static_cast<std::uint16_t>(first + s),
                  static_cast<std::uint16_t>(first + s + 1));
   }
@@ -99,38 +102,38 @@ MeshData box() {
   return mesh;
 }
 
-MeshData sphere() {
+MeshData sphere(int segments, int rings) {
   MeshData mesh;
   std::vector<ProfilePoint> profile;
-  arc(profile, 0.5f, 0, 0, kPi, 2 * kRings);
-  lathe(mesh, profile);
+  arc(profile, 0.5f, 0, 0, kPi, 2 * rings);
+  lathe(mesh, profile, segments);
   return mesh;
 }
 
-MeshData capsule() {
+MeshData capsule(int segments, int rings) {
   MeshData mesh;
   std::vector<ProfilePoint> profile;
-  arc(profile, 0.5f, -0.5f, 0, kPi / 2, kRings / 2);
-  arc(profile, 0.5f, 0.5f, kPi / 2, kPi, kRings / 2);
-  lathe(mesh, profile);
+  arc(profile, 0.5f, -0.5f, 0, kPi / 2, rings / 2);
+  arc(profile, 0.5f, 0.5f, kPi / 2, kPi, rings / 2);
+  lathe(mesh, profile, segments);
   return mesh;
 }
 
-MeshData cylinder() {
+MeshData cylinder(int segments) {
   MeshData mesh;
-  lathe(mesh, {{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}});
-  disc(mesh, 0.5f, 1, 1);
-  disc(mesh, 0.5f, -1, -1);
+  lathe(mesh, {{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}}, segments);
+  disc(mesh, 0.5f, 1, 1, segments);
+  disc(mesh, 0.5f, -1, -1, segments);
   return mesh;
 }
 
-MeshData cone() {
+MeshData cone(int segments) {
   MeshData mesh;
   // Side normal of a cone of radius 0.5 and height 1: perpendicular to the slant.
   const float nr = 1.0f / std::sqrt(1.25f), ny = 0.5f / std::sqrt(1.25f);
   // The apex ring has radius 0 but keeps the slant normals, so shading stays smooth.
-  lathe(mesh, {{0.5f, -0.5f, nr, ny}, {0.0f, 0.5f, nr, ny}});
-  disc(mesh, 0.5f, -0.5f, -1);
+  lathe(mesh, {{0.5f, -0.5f, nr, ny}, {0.0f, 0.5f, nr, ny}}, segments);
+  disc(mesh, 0.5f, -0.5f, -1, segments);
   return mesh;
 }
 
@@ -166,18 +169,20 @@ const char* mesh_kind_name(MeshKind kind) {
   return "?";
 }
 
-MeshData build_mesh(MeshKind kind) {
+MeshData build_mesh(MeshKind kind, int detail) {
+  detail = std::clamp(detail, 0, kMeshDetailCount - 1);
+  const int segments = kSegmentsAt[detail], rings = kRingsAt[detail];
   switch (kind) {
     case MeshKind::Box:
       return box();
     case MeshKind::Sphere:
-      return sphere();
+      return sphere(segments, rings);
     case MeshKind::Capsule:
-      return capsule();
+      return capsule(segments, rings);
     case MeshKind::Cylinder:
-      return cylinder();
+      return cylinder(segments);
     case MeshKind::Cone:
-      return cone();
+      return cone(segments);
     case MeshKind::Plane:
       return plane();
   }
@@ -185,9 +190,10 @@ MeshData build_mesh(MeshKind kind) {
 }
 
 MeshLibrary::MeshLibrary() {
-  for (int k = 0; k < kMeshKindCount; ++k) {
-    const MeshData data = build_mesh(static_cast<MeshKind>(k));
-    Gpu& gpu = meshes_[k];
+  for (int i = 0; i < kMeshKindCount * kMeshDetailCount; ++i) {
+    const MeshData data =
+        build_mesh(static_cast<MeshKind>(i / kMeshDetailCount), i % kMeshDetailCount);
+    Gpu& gpu = meshes_[i];
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vbo);
     glGenBuffers(1, &gpu.ibo);
@@ -219,8 +225,9 @@ MeshLibrary::~MeshLibrary() {
   }
 }
 
-int MeshLibrary::bind(MeshKind kind) const {
-  const Gpu& gpu = meshes_[static_cast<int>(kind)];
+int MeshLibrary::bind(MeshKind kind, int detail) const {
+  const Gpu& gpu = meshes_[static_cast<int>(kind) * kMeshDetailCount +
+                           std::clamp(detail, 0, kMeshDetailCount - 1)];
   glBindVertexArray(gpu.vao);
   return gpu.index_count;
 }

@@ -27,7 +27,10 @@ struct MeshData {
   std::vector<std::uint16_t> indices;
 };
 
-MeshData build_mesh(MeshKind kind);
+// Round shapes come in detail levels: 0 is the full mesh; 1 and 2 have fewer segments and
+// rings, for shapes that cover only a few pixels (the renderer picks the level).
+inline constexpr int kMeshDetailCount = 3;
+MeshData build_mesh(MeshKind kind, int detail = 0);
 
 // The GPU copies of every MeshKind. Needs a current OpenGL ES 3.0 context for its whole
 // life; the Renderer owns one.
@@ -38,15 +41,16 @@ class MeshLibrary {
   MeshLibrary(const MeshLibrary&) = delete;
   MeshLibrary& operator=(const MeshLibrary&) = delete;
 
-  // Binds the vertex array of `kind`; returns its index count for glDrawElements.
-  int bind(MeshKind kind) const;
+  // Binds the vertex array of `kind` at a detail level; returns its index count for
+  // glDrawElements.
+  int bind(MeshKind kind, int detail = 0) const;
 
  private:
   struct Gpu {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int index_count = 0;
   };
-  std::array<Gpu, kMeshKindCount> meshes_{};
+  std::array<Gpu, kMeshKindCount * kMeshDetailCount> meshes_{};
 };
 
 }  // namespace platform::render

@@ -174,12 +174,18 @@ struct Renderer::UiVertex {
 // ---- canvas mapping -----------------------------------------------------------------------
 
 CanvasMapping CanvasMapping::fit(int width, int height) {
+  return fit(width, height, 0, 0);
+}
+
+CanvasMapping CanvasMapping::fit(int width, int height, float top, float bottom) {
   CanvasMapping m;
-  if (width <= 0 || height <= 0) return m;
-  m.scale = std::min(static_cast<float>(width) / kCanvasWidth,
-                     static_cast<float>(height) / kCanvasHeight);
+  top = std::max(top, 0.0f);
+  bottom = std::max(bottom, 0.0f);
+  const float h = static_cast<float>(height) - top - bottom;
+  if (width <= 0 || h <= 0) return m;
+  m.scale = std::min(static_cast<float>(width) / kCanvasWidth, h / kCanvasHeight);
   m.offset_x = (static_cast<float>(width) - kCanvasWidth * m.scale) * 0.5f;
-  m.offset_y = (static_cast<float>(height) - kCanvasHeight * m.scale) * 0.5f;
+  m.offset_y = top + (h - kCanvasHeight * m.scale) * 0.5f;
   return m;
 }
 
@@ -280,7 +286,7 @@ Renderer::~Renderer() {
 void Renderer::begin_frame(int width, int height, const FrameLook& look) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
-  canvas_ = CanvasMapping::fit(width_, height_);
+  canvas_ = CanvasMapping::fit(width_, height_, inset_top_, inset_bottom_);
   stats_ = {};
   ui_vertices_.clear();
   batches_.clear();
@@ -345,6 +351,23 @@ void Renderer::set_follow_camera(Vec3 target, Vec3 facing, const FollowCamera& c
       perspective(deg_to_rad(camera.fov_y_degrees), aspect, camera.near_plane, camera.far_plane));
 }
 
+// The detail level a shape needs: its projected radius in pixels, from the largest axis of
+// its model matrix (unit shapes reach 0.5 from their centre, capsules and cylinders 1
+// along y) and its depth. Small and far shapes get the lighter meshes; on software
+// renderers the vertices are most of the frame.
+int Renderer::detail_for(MeshKind kind, const Mat4& model, float depth) const {
+  if (kind == MeshKind::Box || kind == MeshKind::Plane || depth <= 0.01f) return 0;
+  auto axis = [&](int c) {
+    return std::sqrt(model.at(0, c) * model.at(0, c) + model.at(1, c) * model.at(1, c) +
+                     model.at(2, c) * model.at(2, c));
+  };
+  const float tall = kind == MeshKind::Capsule || kind == MeshKind::Cylinder ? 1.0f : 0.5f;
+  const float radius = std::max({axis(0) * 0.5f, axis(1) * tall, axis(2) * 0.5f});
+  const float pixels = radius * projection_.at(1, 1) / depth * static_cast<float>(height_) * 0.5f;
+  if (pixels >= 40) return 0;
+  return pixels >= 12 ? 1 : 2;
+}
+
 void Renderer::draw_mesh(MeshKind kind, const Mat4& model, Color color) {
   if (!ok_) return;
   MeshInstance inst;
@@ -353,18 +376,19 @@ void Renderer::draw_mesh(MeshKind kind, const Mat4& model, Color color) {
   std::copy(normal.begin(), normal.end(), inst.normal);
   inst.color[0] = color.r, inst.color[1] = color.g, inst.color[2] = color.b,
   inst.color[3] = color.a;
+  const Vec3 centre = transform_point(view_, {model.at(0, 3), model.at(1, 3), model.at(2, 3)});
+  const int detail = detail_for(kind, model, centre.z);
   if (color.a < 1.0f) {
-    const Vec3 centre = transform_point(view_, {model.at(0, 3), model.at(1, 3), model.at(2, 3)});
-    see_through_.push_back({kind, centre.z, inst});
+    see_through_.push_back({kind, detail, centre.z, inst});
   } else {
-    opaque_[static_cast<int>(kind)].push_back(inst);
+    opaque_[static_cast<int>(kind) * kMeshDetailCount + detail].push_back(inst);
   }
   ++stats_.mesh_draws;
 }
 
 // Draws `count` instances starting at `first` of the instance buffer with mesh `kind`.
-void Renderer::draw_instances(MeshKind kind, std::size_t first, std::size_t count) {
-  const int indices = meshes_->bind(kind);
+void Renderer::draw_instances(MeshKind kind, int detail, std::size_t first, std::size_t count) {
+  const int indices = meshes_->bind(kind, detail);
   const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
   const std::size_t base = first * sizeof(MeshInstance);
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
@@ -410,8 +434,11 @@ void Renderer::flush_meshes() {
                instances_.data(), GL_STREAM_DRAW);
 
   std::size_t at = 0;
-  for (int k = 0; k < kMeshKindCount; ++k) {
-    if (!opaque_[k].empty()) draw_instances(static_cast<MeshKind>(k), at, opaque_[k].size());
+  for (std::size_t k = 0; k < opaque_.size(); ++k) {
+    if (!opaque_[k].empty()) {
+      draw_instances(static_cast<MeshKind>(k / kMeshDetailCount),
+                     static_cast<int>(k % kMeshDetailCount), at, opaque_[k].size());
+    }
     at += opaque_[k].size();
     opaque_[k].clear();
   }
@@ -420,9 +447,12 @@ void Renderer::flush_meshes() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (std::size_t i = 0; i < see_through_.size();) {
-      std::size_t j = i + 1;  // neighbours of one kind go in one call
-      while (j < see_through_.size() && see_through_[j].kind == see_through_[i].kind) ++j;
-      draw_instances(see_through_[i].kind, at + i, j - i);
+      std::size_t j = i + 1;  // neighbours of one kind and detail go in one call
+      while (j < see_through_.size() && see_through_[j].kind == see_through_[i].kind &&
+             see_through_[j].detail == see_through_[i].detail) {
+        ++j;
+      }
+      draw_instances(see_through_[i].kind, see_through_[i].detail, at + i, j - i);
       i = j;
     }
     glDisable(GL_BLEND);

@@ -22,9 +22,10 @@ namespace platform::render {
 // One frame:  begin_frame -> set_camera / set_follow_camera -> draw_mesh ... ->
 //             draw_rect / draw_texture / draw_text ... -> [read_pixels_png] -> end_frame
 // Nothing is drawn at the call: meshes are queued and drawn together, one instanced draw
-// per kind, see-through ones (alpha < 1) after the opaque ones and farthest first; then the
-// UI, batched, over the scene in call order. That happens when the frame ends or pixels are
-// read (and, for meshes, when the camera changes), whatever order the calls came in.
+// per kind and detail level (round shapes that cover few pixels get lighter meshes),
+// see-through ones (alpha < 1) after the opaque ones and farthest first; then the UI,
+// batched, over the scene in call order. That happens when the frame ends or pixels are read
+// (and, for meshes, when the camera changes), whatever order the calls came in.
 //
 // The canvas is letterboxed: one uniform scale, min(width / 1280, height / 720), with the
 // 1280x720 area centred in the window. The 3D scene always fills the whole window, so in
@@ -42,6 +43,9 @@ struct CanvasMapping {
   float offset_x = 0, offset_y = 0;  // window pixels of the canvas's top left corner
 
   static CanvasMapping fit(int width, int height);
+  // The canvas fitted into the window less a strip of `top` pixels above it and `bottom`
+  // below (where a banner advert sits), centred in what is left.
+  static CanvasMapping fit(int width, int height, float top, float bottom);
   Rect to_pixels(Rect canvas) const;
   Vec2 to_canvas(Vec2 pixel) const;  // for touches and clicks
   // The part of the canvas coordinate space that covers the whole window.
@@ -104,6 +108,14 @@ class Renderer {
 
   // ---- UI pass (canvas units) -----------------------------------------------------------
   const CanvasMapping& canvas() const { return canvas_; }
+  // Strips of window pixels kept free of the canvas from the next begin_frame on (a banner
+  // advert's place); the 3D scene still fills the whole window.
+  void set_canvas_insets(float top, float bottom) {
+    inset_top_ = top;
+    inset_bottom_ = bottom;
+  }
+  float canvas_inset_top() const { return inset_top_; }
+  float canvas_inset_bottom() const { return inset_bottom_; }
   void draw_rect(Rect rect, Color color, float corner_radius = 0);
   void draw_rect_outline(Rect rect, Color color, float thickness = 2, float corner_radius = 0);
   void draw_texture(TextureId texture, Rect rect, Color tint = {});
@@ -150,12 +162,14 @@ class Renderer {
   };
   struct SeeThrough {
     MeshKind kind;
+    int detail;
     float depth;  // distance along the view direction
     MeshInstance instance;
   };
 
   void flush_meshes();
-  void draw_instances(MeshKind kind, std::size_t first, std::size_t count);
+  void draw_instances(MeshKind kind, int detail, std::size_t first, std::size_t count);
+  int detail_for(MeshKind kind, const Mat4& model, float depth) const;
   void push_quad(unsigned texture, float x, float y, float w, float h, Color color, float radius,
                  float outline, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
   void flush_ui();
@@ -165,6 +179,7 @@ class Renderer {
   Window& window_;
   bool ok_ = false;
   int width_ = 1280, height_ = 720;
+  float inset_top_ = 0, inset_bottom_ = 0;
   CanvasMapping canvas_;
   FrameStats stats_;
   Mat4 view_, projection_;
@@ -178,7 +193,8 @@ class Renderer {
   } uu_{};
   bool mesh_state_ready_ = false;
   std::unique_ptr<MeshLibrary> meshes_;
-  std::array<std::vector<MeshInstance>, kMeshKindCount> opaque_;
+  std::array<std::vector<MeshInstance>, kMeshKindCount * kMeshDetailCount>
+      opaque_;  // by kind, detail
   std::vector<SeeThrough> see_through_;
   std::vector<MeshInstance> instances_;  // upload staging, kept to avoid reallocating
   unsigned instance_vbo_ = 0;

@@ -11,6 +11,18 @@
 namespace platform::render {
 
 bool display_available(std::string* why) {
+#if defined(__linux__) && !defined(__ANDROID__)
+  // No X11 or Wayland display named and no driver asked for: say so without starting SDL's
+  // video, whose Wayland probe would print its own complaint first.
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    if (why) *why = "no X11 or Wayland display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return false;
+  }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (why) *why = SDL_GetError();
     return false;

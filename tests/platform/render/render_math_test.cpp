@@ -73,13 +73,14 @@ TEST(RenderMath, FollowCameraSitsBehindAndAboveItsTarget) {
 struct Fit {
   int width, height;
   float scale, offset_x, offset_y;
+  float top = 0, bottom = 0;  // strips kept free of the canvas (a banner's)
 };
 
 class CanvasFit : public ::testing::TestWithParam<Fit> {};
 
 TEST_P(CanvasFit, KeepsTheAspectAndCentres) {
   const Fit f = GetParam();
-  const CanvasMapping m = CanvasMapping::fit(f.width, f.height);
+  const CanvasMapping m = CanvasMapping::fit(f.width, f.height, f.top, f.bottom);
   EXPECT_NEAR(m.scale, f.scale, 1e-5f);
   EXPECT_NEAR(m.offset_x, f.offset_x, 1e-3f);
   EXPECT_NEAR(m.offset_y, f.offset_y, 1e-3f);
@@ -96,6 +97,10 @@ INSTANTIATE_TEST_SUITE_P(Windows, CanvasFit,
                          ::testing::Values(Fit{1280, 720, 1, 0, 0}, Fit{2560, 1440, 2, 0, 0},
                                            Fit{2400, 1080, 1.5f, 240, 0},  // wide phone
                                            Fit{900, 720, 900 / 1280.0f, 0, 106.875f},
-                                           Fit{720, 1280, 0.5625f, 0, 437.5f}));  // portrait
+                                           Fit{720, 1280, 0.5625f, 0, 437.5f},  // portrait
+                                           // A banner strip above: the canvas fits below it.
+                                           Fit{1280, 720, 656 / 720.0f, 56.8889f, 64, 64, 0},
+                                           Fit{1280, 784, 1, 0, 64, 64, 0},
+                                           Fit{1280, 784, 1, 0, 0, 0, 64}));
 
 }  // namespace

@@ -1,0 +1,142 @@
+// Frame time of a cave mission in the window at 1280x720: the game's frame (logic, physics,
+// navigation, animation) plus the scene view and the UI drawn through the renderer, as the
+// front end plays it. Under xvfb-run this measures Mesa's software renderer; aim 60 fps or
+// better. Without a display every benchmark is skipped. Leans on the real cave scene.
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "onfoot/SceneAManager.h"
+#include "onfoot/man_cave_behaviour.h"
+#include "platform/ads_sdk.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/render/renderer.h"
+#include "platform/render/scene_view.h"
+#include "platform/render/ui_view.h"
+#include "platform/render/window.h"
+#include "state/GameManager.h"
+
+namespace {
+
+namespace render = platform::render;
+using state::GameManager;
+
+struct Stage {
+  std::unique_ptr<render::Window> window;
+  std::unique_ptr<render::Renderer> renderer;
+  std::string error;
+};
+
+Stage& stage() {
+  static Stage s = [] {
+    Stage st;
+    // The same allocator settings as the front end (see app/front_end.cpp for why).
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    if (!render::display_available(&st.error)) return st;
+    render::WindowDef def;
+    def.vsync = false;  // measure the frame, not the display's refresh
+    st.window = render::Window::open(def);
+    if (!st.window) {
+      st.error = "cannot open a window";
+      return st;
+    }
+    st.renderer = std::make_unique<render::Renderer>(*st.window);
+    return st;
+  }();
+  return s;
+}
+
+// A cave mission a few seconds in: its soldiers chasing the hero, who runs a loop through
+// the middle of the cave; nobody dies, so every frame is the same kind of frame.
+void run(benchmark::State& state, int soldiers, bool step_game) {
+  Stage& st = stage();
+  if (!st.renderer || !st.renderer->ok()) {
+    state.SkipWithError(("no display: " + st.error).c_str());
+    return;
+  }
+  platform::log::set_echo(false);
+  platform::random().seed(7);
+  platform::Prefs prefs(":memory:");
+  platform::install_prefs(&prefs);
+  GameManager::reset();
+  GameManager::general_mission_number = 1;
+  platform::ad_network::set_fill(true);  // the banner shows, as in the window
+  {
+    platform::Engine engine;
+    if (!engine.load_scene_now("GameIIScene")) {
+      state.SkipWithError("the cave scene did not load");
+      platform::install_prefs(nullptr);
+      return;
+    }
+    platform::Scene& scene = *engine.scene();
+    platform::GameObject* hero = scene.find("Tarvosh");
+    auto* manager = scene.find("StartPoint")->get_component<onfoot::SceneAManager>();
+    for (int i = 0; i < 330; ++i) engine.frame(1.0 / 60.0);  // play starts 5 s after the load
+    const int points = static_cast<int>(manager->Ai_Patrol.size());
+    for (int i = 0; i < soldiers; ++i) manager->instantiate_soldier_at(i % points);
+    engine.frame(1.0 / 60.0);
+    scene.for_each([](platform::GameObject& o) {
+      if (auto* s = o.get_component<onfoot::man_cave_behaviour>()) s->enemy_health = 1e9f;
+    });
+
+    render::SceneView view;
+    render::UiView ui;
+    render::Renderer& r = *st.renderer;
+    const render::Size size = st.window->drawable_size();
+    double t = 0;
+    for (auto _ : state) {
+      t += 1.0 / 60.0;
+      if (step_game) {
+        GameManager::Player_Health = 100.0f;
+        hero->set_position({static_cast<float>(12 * std::cos(t * 0.4)), 0,
+                            static_cast<float>(-14 + 8 * std::sin(t * 0.4))});
+        engine.frame(1.0 / 60.0);
+      }
+      render::UiView::place_banner(r, size.height);
+      view.draw(r, scene, size.width, size.height, 1.0f / 60.0f);
+      ui.draw(r, scene, size.width, size.height, t);
+      r.end_frame();
+      glFinish();  // count the frame only once the (software) GPU has drawn it
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["meshes"] = view.stats().meshes;
+    state.counters["culled"] = view.stats().culled;
+    state.counters["soldiers"] = static_cast<double>(scene.find_all_with_tag("Enemy").size());
+  }
+  platform::ad_network::reset();
+  platform::install_prefs(nullptr);
+}
+
+void BM_CaveMissionWindowFrame(benchmark::State& s) {
+  run(s, static_cast<int>(s.range(0)), true);
+}
+void BM_CaveMissionDrawOnly(benchmark::State& s) {
+  run(s, static_cast<int>(s.range(0)), false);
+}
+
+BENCHMARK(BM_CaveMissionWindowFrame)
+    ->Arg(6)
+    ->Arg(20)
+    ->ArgNames({"soldiers"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(600);
+BENCHMARK(BM_CaveMissionDrawOnly)
+    ->Arg(6)
+    ->ArgNames({"soldiers"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(600);
+
+}  // namespace
+
+BENCHMARK_MAIN();

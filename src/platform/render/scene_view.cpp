@@ -1,0 +1,304 @@
+// The scene view: the look, the follow camera and the walk over the scene's objects that
+// turns MeshHints (posed for figures) and bare colliders into renderer meshes.
+// The scene works in platform/math.h's types; they become the renderer's at draw_mesh.
+#include "platform/render/scene_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/animator.h"
+#include "platform/figure_pose.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/scene_look.h"
+#include "platform/shape_hint.h"
+#include "platform/ui.h"
+
+namespace platform::render {
+namespace {
+
+using PVec3 = platform::Vec3;
+using PMat4 = platform::Mat4;
+
+render::Mat4 to_render(const PMat4& m) {
+  render::Mat4 r;
+  std::copy(std::begin(m.m), std::end(m.m), r.m.begin());
+  return r;
+}
+render::Vec3 to_render(PVec3 v) {
+  return {v.x, v.y, v.z};
+}
+Color to_color(PVec3 c, float alpha = 1) {
+  return {c.x, c.y, c.z, alpha};
+}
+
+std::optional<MeshKind> mesh_kind(const std::string& name) {
+  if (name == "box") return MeshKind::Box;
+  if (name == "sphere") return MeshKind::Sphere;
+  if (name == "capsule") return MeshKind::Capsule;
+  if (name == "cylinder") return MeshKind::Cylinder;
+  if (name == "cone") return MeshKind::Cone;
+  if (name == "plane") return MeshKind::Plane;
+  return std::nullopt;
+}
+
+bool is_ui(const GameObject& o) {
+  return o.get_component<RectTransform>() != nullptr;
+}
+
+bool dressed(const GameObject& o) {
+  if (o.get_component<MeshHint>() != nullptr) return true;
+  return std::any_of(o.children().begin(), o.children().end(),
+                     [](const GameObject* c) { return dressed(*c); });
+}
+
+float column_length(const PMat4& m, int col) {
+  return std::sqrt(m.at(0, col) * m.at(0, col) + m.at(1, col) * m.at(1, col) +
+                   m.at(2, col) * m.at(2, col));
+}
+
+float yaw_of(PVec3 dir) {
+  return std::atan2(dir.x, dir.z) * kRadToDeg;
+}
+
+PVec3 heading(float yaw_degrees) {
+  return {std::sin(yaw_degrees * kDegToRad), 0, std::cos(yaw_degrees * kDegToRad)};
+}
+
+// The shorter way round from `from` to `to`, in degrees (-180..180].
+float angle_between(float from, float to) {
+  float d = std::fmod(to - from, 360.0f);
+  if (d > 180) d -= 360;
+  if (d <= -180) d += 360;
+  return d;
+}
+
+// Where the segment from `a` to `b` first enters a solid box collider, as a fraction of the
+// way (1 when nothing is in the way). Boxes are the walls, floors and rocks of the maps.
+float first_hit(const Scene& scene, PVec3 a, PVec3 b) {
+  float best = 1;
+  scene.for_each([&](GameObject& o) {
+    const auto* box = o.get_component<BoxCollider>();
+    if (box == nullptr || box->is_trigger || !box->enabled || !o.active_in_hierarchy()) return;
+    const PMat4 to_local = o.world_matrix().inverse();
+    const PVec3 p = to_local.transform_point(a) - box->center;
+    const PVec3 d = to_local.transform_point(b) - box->center - p;
+    const PVec3 half = box->size * 0.5f;
+    float enter = 0, leave = best;
+    const float ps[3] = {p.x, p.y, p.z}, ds[3] = {d.x, d.y, d.z}, hs[3] = {half.x, half.y, half.z};
+    for (int i = 0; i < 3 && enter <= leave; ++i) {
+      if (std::fabs(ds[i]) < 1e-8f) {
+        if (ps[i] < -hs[i] || ps[i] > hs[i]) enter = 2;  // parallel and outside
+        continue;
+      }
+      float t0 = (-hs[i] - ps[i]) / ds[i], t1 = (hs[i] - ps[i]) / ds[i];
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+    }
+    if (enter <= leave && enter < best) best = enter;
+  });
+  return best;
+}
+
+}  // namespace
+
+struct SceneView::Figure {
+  FigurePose pose;
+};
+
+FrameLook frame_look(const SceneLook* look) {
+  FrameLook f;
+  if (look == nullptr) return f;
+  f.clear = to_color(look->clear_color);
+  f.fog_color = to_color(look->fog_color);
+  f.fog_start = look->fog_start;
+  f.fog_end = look->fog_end;
+  f.light_dir = to_render(look->light_direction);
+  f.light_color = to_color(look->light_color);
+  f.ambient = to_color(look->ambient_color);
+  return f;
+}
+
+const SceneLook* find_scene_look(const Scene& scene) {
+  const SceneLook* found = nullptr;
+  // The look sits near the top of a scene file; stop walking once it is found.
+  for (const GameObject* root : scene.roots()) {
+    if (!root->active_in_hierarchy()) continue;
+    if (const auto* l = root->get_component<SceneLook>(); l != nullptr && l->enabled) return l;
+  }
+  scene.for_each([&](GameObject& o) {
+    if (found != nullptr || !o.active_in_hierarchy()) return;
+    if (const auto* l = o.get_component<SceneLook>(); l != nullptr && l->enabled) found = l;
+  });
+  return found;
+}
+
+void SceneView::draw(Renderer& renderer, const Scene& scene, int width, int height, float real_dt) {
+  stats_ = {};
+  const SceneLook* look = find_scene_look(scene);
+  const FrameLook frame = frame_look(look);
+  width_ = width;
+  height_ = height;
+  renderer.begin_frame(width, height, frame);
+  place_camera(renderer, scene, look, real_dt);
+  // Beyond the end of the fog nothing shows, so nothing there is worth drawing.
+  cull_distance_ = frame.fog_end > frame.fog_start ? frame.fog_end : FollowCamera{}.far_plane;
+  for (const GameObject* root : scene.roots()) {
+    draw_object(renderer, *root, PMat4::identity(), nullptr, look);
+  }
+}
+
+void SceneView::place_camera(Renderer& renderer, const Scene& scene, const SceneLook* look,
+                             float real_dt) {
+  FollowCamera cam;
+  if (look != nullptr) {
+    cam.distance = look->camera_distance;
+    cam.height = look->camera_height;
+    cam.look_height = look->look_height;
+  }
+  const GameObject* target = nullptr;
+  if (look != nullptr && !look->follow.empty()) target = scene.find(look->follow);
+  if (target == nullptr) target = scene.find("Tarvosh");
+  if (target == nullptr) {
+    for (GameObject* o : scene.find_all_with_tag("Player")) {
+      if (o->active_in_hierarchy() && !is_ui(*o)) {
+        target = o;
+        break;
+      }
+    }
+  }
+
+  if (target == nullptr) {
+    // A menu or a map without its hero: stand where the scene's camera stands.
+    followed_ = {};
+    snap_ = true;
+    PVec3 eye{0, 3, -8}, forward{0, -0.3f, 1};
+    if (const GameObject* c = scene.find("Main Camera")) {
+      eye = c->position();
+      forward = c->forward();
+    }
+    eye_ = eye;
+    view_dir_ = forward.normalized();
+    const float aspect =
+        static_cast<float>(std::max(width_, 1)) / static_cast<float>(std::max(height_, 1));
+    renderer.set_camera(
+        look_at(to_render(eye), to_render(eye + forward)),
+        perspective(deg_to_rad(cam.fov_y_degrees), aspect, cam.near_plane, cam.far_plane));
+    return;
+  }
+
+  const PVec3 pos = target->position();
+  PVec3 facing = target->forward();
+  facing.y = 0;
+  const float want_yaw = facing.length_squared() > 1e-8f ? yaw_of(facing) : yaw_;
+  const bool snapped = snap_ || followed_ != target->handle();
+  if (snapped) {
+    yaw_ = want_yaw;
+    target_ = pos;
+    snap_ = false;
+    followed_ = target->handle();
+  } else {
+    // Ease after the turn (a stick flick would otherwise swing the world round) and a
+    // little after the position, whatever the frame rate.
+    const float dt = std::clamp(real_dt, 0.0f, 0.25f);
+    yaw_ += angle_between(yaw_, want_yaw) * (1 - std::exp(-dt * 3.0f));
+    target_ = lerp(target_, pos, 1 - std::exp(-dt * 12.0f));
+  }
+  // A wall between the hero and the camera pulls the camera in front of it at once; it
+  // eases back out once the way is clear.
+  const PVec3 aim = target_ + PVec3{0, cam.look_height, 0};
+  const PVec3 wanted = target_ - heading(yaw_) * cam.distance + PVec3{0, cam.height, 0};
+  const float reach = (wanted - aim).length();
+  const float margin = reach > 0 ? 0.35f / reach : 0.0f;
+  const float clear = std::clamp(first_hit(scene, aim, wanted) - margin, 0.15f, 1.0f);
+  if (clear < pull_ || snapped) {
+    pull_ = clear;
+  } else {
+    pull_ = std::min(clear, pull_ + std::clamp(real_dt, 0.0f, 0.25f) * 1.5f);
+  }
+  eye_ = lerp(aim, wanted, pull_);
+  view_dir_ = (aim - eye_).normalized();
+  const float aspect =
+      static_cast<float>(std::max(width_, 1)) / static_cast<float>(std::max(height_, 1));
+  renderer.set_camera(
+      look_at(to_render(eye_), to_render(aim)),
+      perspective(deg_to_rad(cam.fov_y_degrees), aspect, cam.near_plane, cam.far_plane));
+}
+
+void SceneView::draw_shape(Renderer& r, MeshKind kind, const PMat4& model, Color color) {
+  const PVec3 centre{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
+  const float a = column_length(model, 0), b = column_length(model, 1), c = column_length(model, 2);
+  const float radius = std::sqrt(a * a + b * b + c * c);
+  const PVec3 to = centre - eye_;
+  if (to.length() - radius > cull_distance_ || dot(to, view_dir_) < -radius) {
+    ++stats_.culled;
+    return;
+  }
+  r.draw_mesh(kind, to_render(model), color);
+  ++stats_.meshes;
+}
+
+void SceneView::draw_object(Renderer& r, const GameObject& o, const PMat4& parent,
+                            const Figure* figure, const SceneLook* look) {
+  if (!o.active_self() || o.destroyed() || is_ui(o)) return;
+  ++stats_.objects;
+  const Transform& t = o.transform;
+  PMat4 world = parent * PMat4::trs(t.local_position, t.local_rotation, t.local_scale);
+
+  Figure own;
+  if (const auto* anim = o.get_component<Animator>(); anim != nullptr && anim->enabled) {
+    own.pose = figure_pose(anim->current_clip(), anim->normalized_time());
+    world = world * own.pose.root.matrix();
+    figure = &own;
+  } else if (figure != nullptr) {
+    if (const auto part = figure_part(o.name)) {
+      const PartPose& p = figure->pose.part(*part);
+      if (!p.is_rest()) world = world * p.matrix();
+    }
+  }
+
+  bool has_hint = false;
+  for (const auto& c : o.components()) {
+    if (const auto* h = dynamic_cast<const MeshHint*>(c.get())) {
+      has_hint = true;
+      if (!h->enabled) continue;
+      const auto kind = mesh_kind(h->mesh);
+      draw_shape(r, kind.value_or(MeshKind::Box),
+                 world * PMat4::translation(h->offset) * PMat4::scaling(h->size),
+                 to_color(h->color));
+    }
+  }
+  if (!has_hint && figure == nullptr) {
+    // Bare solid colliders are floors and walls; figures (their solid capsules included)
+    // and props are dressed by hints.
+    bool checked = false, bare = false;
+    for (const auto& c : o.components()) {
+      const auto* col = dynamic_cast<const Collider*>(c.get());
+      if (col == nullptr || col->is_trigger || !col->enabled) continue;
+      if (!checked) {
+        checked = true;
+        bare = !dressed(o);
+      }
+      if (!bare) break;
+      const Color colour =
+          to_color(look == nullptr ? PVec3{0.5f, 0.5f, 0.5f}
+                                   : (col->walkable ? look->ground_color : look->wall_color));
+      const PMat4 at = world * PMat4::translation(col->center);
+      if (const auto* box = dynamic_cast<const BoxCollider*>(col)) {
+        draw_shape(r, MeshKind::Box, at * PMat4::scaling(box->size), colour);
+      } else if (const auto* ball = dynamic_cast<const SphereCollider*>(col)) {
+        const float d = ball->radius * 2;
+        draw_shape(r, MeshKind::Sphere, at * PMat4::scaling({d, d, d}), colour);
+      } else if (const auto* cap = dynamic_cast<const CapsuleCollider*>(col)) {
+        const float d = cap->radius * 2;
+        draw_shape(r, MeshKind::Capsule, at * PMat4::scaling({d, cap->height * 0.5f, d}), colour);
+      }
+    }
+  }
+
+  for (const GameObject* child : o.children()) draw_object(r, *child, world, figure, look);
+}
+
+}  // namespace platform::render

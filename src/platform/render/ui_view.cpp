@@ -1,0 +1,722 @@
+// The UI layer: layout of the RectTransform tree, hit testing and the widgets' behaviour
+// under pointers, text entry, and the drawing of every widget and advert.
+//
+// Index: helpers | layout and hits | pointers | text entry | drawing | adverts
+#include "platform/render/ui_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/ads_sdk.h"
+#include "platform/animator.h"
+#include "platform/joystick.h"
+#include "platform/log.h"
+#include "platform/render/icons.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace platform::render {
+namespace {
+
+// ---- helpers --------------------------------------------------------------------------------
+
+constexpr Color kAccent = Color::hex(0xf4c430);
+constexpr float kPressDrop = 3;  // canvas units a pressed button sinks
+
+Color from_ui(const platform::Color& c) {
+  return {c.r, c.g, c.b, c.a};
+}
+
+Color scaled(Color c, float k) {
+  if (k <= 1) return {c.r * k, c.g * k, c.b * k, c.a};
+  const float t = std::min(k - 1, 1.0f);
+  return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a};
+}
+
+Color greyed(Color c) {
+  const float y = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+  const float g = y * 0.5f + 0.22f;
+  return {g, g, g * 1.05f, c.a * 0.6f};
+}
+
+bool contains(Rect r, Vec2 p) {
+  return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
+}
+
+Rect inset(Rect r, float dx, float dy) {
+  return {r.x + dx, r.y + dy, std::max(r.w - 2 * dx, 0.0f), std::max(r.h - 2 * dy, 0.0f)};
+}
+
+HAlign to_halign(TextAlign a) {
+  switch (a) {
+    case TextAlign::Left:
+      return HAlign::Left;
+    case TextAlign::Right:
+      return HAlign::Right;
+    default:
+      return HAlign::Center;
+  }
+}
+
+template <class T>
+T* live(const GameObject& o) {
+  T* c = o.get_component<T>();
+  return c != nullptr && c->enabled ? c : nullptr;
+}
+
+// Removes the last UTF-8 character.
+void pop_character(std::string& s) {
+  while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80) s.pop_back();
+  if (!s.empty()) s.pop_back();
+}
+
+std::string fit_key(const std::string& text, float size, Rect box, bool wrap, float scale) {
+  std::string key = text;
+  key += '\x1f';
+  key += std::to_string(static_cast<int>(size * 10)) + ',' +
+         std::to_string(static_cast<int>(box.w)) + ',' + std::to_string(static_cast<int>(box.h)) +
+         ',' + (wrap ? '1' : '0') + ',' + std::to_string(static_cast<int>(scale * 100));
+  return key;
+}
+
+}  // namespace
+
+float banner_pixels(int window_height) {
+  return std::max(40.0f, std::round(static_cast<float>(window_height) * 32.0f / 360.0f));
+}
+
+Rect ad_close_rect(Rect visible) {
+  return {visible.x + visible.w - 92, visible.y + 24, 68, 68};
+}
+
+struct UiView::Node {
+  GameObject* obj = nullptr;
+  Rect rect;                // on the canvas, after any panel animation
+  Button* owner = nullptr;  // the button this object belongs to (itself or an ancestor)
+  float scale = 1;          // of a popping panel and what is in it
+  float alpha = 1;
+};
+
+struct UiView::Press {
+  enum class Kind { Nothing, Button, Toggle, Slider, Field, Joystick, AdClose };
+  Kind kind = Kind::Nothing;
+  ObjectHandle target;
+  Rect rect;
+  bool inside = true;
+};
+
+struct UiView::Pictures {
+  Renderer* renderer = nullptr;
+  std::unique_ptr<ItemIcons> items;
+  TextureId diamond, punch, jump;
+};
+
+UiView::UiView() = default;
+UiView::~UiView() {
+  if (pictures_ && pictures_->renderer != nullptr) {
+    for (TextureId t : {pictures_->diamond, pictures_->punch, pictures_->jump})
+      pictures_->renderer->destroy_texture(t);
+  }
+}
+
+// ---- layout and hits ------------------------------------------------------------------------
+
+namespace {
+
+// How a panel's animation clip shows it: popping in ("show"), shrinking away ("hide") or
+// not at all ("hidden"), as the panel animators name their clips.
+struct PanelLook {
+  bool hidden = false;
+  float scale = 1, alpha = 1;
+};
+PanelLook panel_look(const Animator& anim) {
+  const std::string& clip = anim.current_clip();
+  const float t = std::clamp(anim.normalized_time(), 0.0f, 1.0f);
+  PanelLook look;
+  if (clip.find("hidden") != std::string::npos) {
+    look.hidden = true;
+  } else if (clip.find("show") != std::string::npos) {
+    // Overshoots a little before settling, like a pop.
+    const float u = t - 1;
+    look.scale = 1 + 2.2f * u * u * u + 1.2f * u * u;
+    look.scale = 0.8f + 0.2f * look.scale;
+    look.alpha = std::min(1.0f, t * 2.5f);
+  } else if (clip.find("hide") != std::string::npos) {
+    look.scale = 1 - 0.2f * t;
+    look.alpha = 1 - t;
+  }
+  return look;
+}
+
+}  // namespace
+
+std::vector<UiView::Node> UiView::layout(Scene& scene) const {
+  std::vector<Node> out;
+  // Each rectangle is relative to the nearest ancestor that has one (RectTransform). A
+  // panel's animation scales it and everything in it about its centre: canvas points map
+  // to k * p + (ox, oy).
+  struct Map {
+    float k = 1, ox = 0, oy = 0, alpha = 1;
+  };
+  struct Walk {
+    std::vector<Node>& out;
+    void operator()(GameObject& o, float px, float py, Button* owner, Map m) const {
+      if (!o.active_self() || o.destroyed()) return;
+      if (const auto* rt = o.get_component<RectTransform>()) {
+        const Rect r{px + rt->x, py + rt->y, rt->width, rt->height};
+        px = r.x;
+        py = r.y;
+        if (const auto* anim = o.get_component<Animator>(); anim != nullptr && anim->enabled) {
+          const PanelLook look = panel_look(*anim);
+          if (look.hidden) return;
+          const float cx = r.x + r.w * 0.5f, cy = r.y + r.h * 0.5f;
+          m.ox += m.k * (1 - look.scale) * cx;
+          m.oy += m.k * (1 - look.scale) * cy;
+          m.k *= look.scale;
+          m.alpha *= look.alpha;
+        }
+        if (auto* b = o.get_component<Button>()) owner = b;
+        out.push_back(
+            {&o, {m.k * r.x + m.ox, m.k * r.y + m.oy, m.k * r.w, m.k * r.h}, owner, m.k, m.alpha});
+      }
+      for (GameObject* c : o.children()) (*this)(*c, px, py, owner, m);
+    }
+  };
+  const Walk walk{out};
+  for (GameObject* root : scene.roots()) walk(*root, 0, 0, nullptr, Map{});
+  return out;
+}
+
+const UiView::Node* UiView::hit(const std::vector<Node>& nodes, Vec2 at) const {
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    const GameObject& o = *it->obj;
+    const bool takes_touch = live<Panel>(o) || live<platform::Image>(o) || live<Button>(o) ||
+                             live<Toggle>(o) || live<Slider>(o) || live<InputField>(o) ||
+                             live<VirtualJoystick>(o);
+    if (takes_touch && contains(it->rect, at)) return &*it;
+  }
+  return nullptr;
+}
+
+bool UiView::pressed_look(const GameObject* button) const {
+  if (button == nullptr) return false;
+  for (const auto& [id, p] : presses_) {
+    if (p.kind == Press::Kind::Button && p.inside && p.target.get() == button) return true;
+  }
+  const auto f = flash_until_.find(button->handle().key());
+  return f != flash_until_.end() && f->second > now_;
+}
+
+// ---- pointers -------------------------------------------------------------------------------
+
+void UiView::pointer_down(Scene& scene, int pointer, Vec2 at) {
+  if (presses_.count(pointer)) pointer_up(scene, pointer, at);  // a lost "up"
+  Press press;
+  const ad_network::Overlay ad = ad_network::overlay();
+  if (ad.showing != ad_network::Showing::Nothing) {
+    // A full-screen advert takes every touch; only its close button does anything.
+    const Rect close = ad_close_rect(visible_);
+    if (ad.close_offered && contains(close, at)) press = {Press::Kind::AdClose, {}, close, true};
+    presses_[pointer] = press;
+    return;
+  }
+
+  const std::vector<Node> nodes = layout(scene);
+  const Node* n = hit(nodes, at);
+  GameObject* field = nullptr;
+  if (n != nullptr) {
+    // A picture inside a button passes the touch to its button; a panel keeps it.
+    const Node* w = n;
+    GameObject& o = *n->obj;
+    const bool widget = live<Button>(o) || live<Toggle>(o) || live<Slider>(o) ||
+                        live<InputField>(o) || live<VirtualJoystick>(o);
+    if (!widget && !live<Panel>(o) && n->owner != nullptr) {
+      for (const Node& m : nodes) {
+        if (m.obj == &n->owner->game_object()) w = &m;
+      }
+    }
+    GameObject& t = *w->obj;
+    if (auto* b = live<Button>(t); b != nullptr && b->interactable) {
+      press = {Press::Kind::Button, t.handle(), w->rect, true};
+    } else if (live<Toggle>(t)) {
+      press = {Press::Kind::Toggle, t.handle(), w->rect, true};
+    } else if (auto* s = live<Slider>(t)) {
+      press = {Press::Kind::Slider, t.handle(), w->rect, true};
+      if (w->rect.w > 0) {
+        const float k = std::clamp((at.x - w->rect.x) / w->rect.w, 0.0f, 1.0f);
+        s->set_value(s->min_value + k * (s->max_value - s->min_value));
+      }
+    } else if (live<InputField>(t)) {
+      press = {Press::Kind::Field, t.handle(), w->rect, true};
+      field = &t;
+    } else if (auto* j = live<VirtualJoystick>(t)) {
+      press = {Press::Kind::Joystick, t.handle(), w->rect, true};
+      const float radius = std::min(w->rect.w, w->rect.h) * 0.5f;
+      j->press(at.x - (w->rect.x + w->rect.w * 0.5f), at.y - (w->rect.y + w->rect.h * 0.5f),
+               radius);
+    }
+  }
+  // Touching anything but the field that has the keyboard puts the keyboard away.
+  if (field != nullptr) {
+    focus(field);
+  } else if (press.kind != Press::Kind::Joystick) {
+    end_editing();
+  }
+  presses_[pointer] = press;
+}
+
+void UiView::pointer_move(Scene&, int pointer, Vec2 at) {
+  if (pointer == 0) hover_ = at;
+  const auto it = presses_.find(pointer);
+  if (it == presses_.end()) return;
+  Press& p = it->second;
+  p.inside = contains(p.rect, at);
+  GameObject* o = p.target.get();
+  if (o == nullptr) return;
+  if (p.kind == Press::Kind::Slider) {
+    if (auto* s = live<Slider>(*o); s != nullptr && p.rect.w > 0) {
+      const float k = std::clamp((at.x - p.rect.x) / p.rect.w, 0.0f, 1.0f);
+      s->set_value(s->min_value + k * (s->max_value - s->min_value));
+    }
+  } else if (p.kind == Press::Kind::Joystick) {
+    if (auto* j = o->get_component<VirtualJoystick>()) {
+      const float radius = std::min(p.rect.w, p.rect.h) * 0.5f;
+      j->drag(at.x - (p.rect.x + p.rect.w * 0.5f), at.y - (p.rect.y + p.rect.h * 0.5f), radius);
+    }
+  }
+}
+
+void UiView::pointer_up(Scene&, int pointer, Vec2 at) {
+  const auto it = presses_.find(pointer);
+  if (it == presses_.end()) return;
+  const Press p = it->second;
+  presses_.erase(it);
+  const bool inside = contains(p.rect, at);
+  if (p.kind == Press::Kind::AdClose) {
+    if (inside) ad_network::close();
+    return;
+  }
+  GameObject* o = p.target.get();
+  if (o == nullptr || !o->active_in_hierarchy()) {
+    if (o != nullptr && p.kind == Press::Kind::Joystick) {
+      if (auto* j = o->get_component<VirtualJoystick>()) j->release();
+    }
+    return;
+  }
+  switch (p.kind) {
+    case Press::Kind::Button:
+      if (auto* b = o->get_component<Button>(); b != nullptr && inside) b->click();
+      break;
+    case Press::Kind::Toggle:
+      if (auto* t = o->get_component<Toggle>(); t != nullptr && t->enabled && inside) t->flip();
+      break;
+    case Press::Kind::Joystick:
+      if (auto* j = o->get_component<VirtualJoystick>()) j->release();
+      break;
+    default:
+      break;
+  }
+}
+
+void UiView::cancel_pointers() {
+  for (const auto& [id, p] : presses_) {
+    if (p.kind != Press::Kind::Joystick) continue;
+    if (GameObject* o = p.target.get()) {
+      if (auto* j = o->get_component<VirtualJoystick>()) j->release();
+    }
+  }
+  presses_.clear();
+  hover_.reset();
+}
+
+bool UiView::tap_handler(Scene& scene, std::string_view handler) {
+  if (ad_network::overlay().showing != ad_network::Showing::Nothing) return false;
+  Button* found = nullptr;
+  scene.for_each([&](GameObject& o) {
+    if (found != nullptr || !o.active_in_hierarchy()) return;
+    for (Button* b : o.get_components<Button>()) {
+      if (found == nullptr && b->enabled && b->interactable && b->bound_to(handler)) found = b;
+    }
+  });
+  if (found == nullptr) return false;
+  flash_until_[found->game_object().handle().key()] = now_ + 0.15;
+  found->click();
+  return true;
+}
+
+// ---- text entry -----------------------------------------------------------------------------
+
+bool UiView::editing() const {
+  const GameObject* f = field_.get();
+  return f != nullptr && f->active_in_hierarchy() && live<InputField>(*f) != nullptr;
+}
+
+void UiView::focus(GameObject* field) {
+  if (keyboard_ && field_.get() == field) return;
+  field_ = field->handle();
+  keyboard_ = true;
+  field_since_ = now_;
+  if (on_text_entry) {
+    Rect r{};
+    if (auto* rt = field->get_component<RectTransform>()) rt->canvas_rect(r.x, r.y, r.w, r.h);
+    on_text_entry(true, r);
+  }
+}
+
+void UiView::end_editing() {
+  if (!keyboard_) return;
+  keyboard_ = false;
+  field_ = {};
+  if (on_text_entry) on_text_entry(false, {});
+}
+
+void UiView::text_input(std::string_view utf8) {
+  if (!editing()) return;
+  auto* f = field_.get()->get_component<InputField>();
+  f->set_text(f->text() + std::string(utf8));
+  field_since_ = now_;  // the caret shows while typing
+}
+
+void UiView::backspace() {
+  if (!editing()) return;
+  auto* f = field_.get()->get_component<InputField>();
+  std::string t = f->text();
+  pop_character(t);
+  f->set_text(t);
+  field_since_ = now_;
+}
+
+// ---- drawing --------------------------------------------------------------------------------
+
+TextureId UiView::picture(Renderer& r, const std::string& name) {
+  if (!pictures_ || pictures_->renderer != &r) {
+    pictures_ = std::make_unique<Pictures>();
+    pictures_->renderer = &r;
+    pictures_->items = std::make_unique<ItemIcons>(r);
+    pictures_->diamond = r.create_texture(paint_ui_picture(UiPicture::Diamond));
+    pictures_->punch = r.create_texture(paint_ui_picture(UiPicture::Punch));
+    pictures_->jump = r.create_texture(paint_ui_picture(UiPicture::Jump));
+  }
+  if (name.rfind("item:", 0) == 0) {
+    char* end = nullptr;
+    const long i = std::strtol(name.c_str() + 5, &end, 10);
+    if (end != nullptr && *end == '\0' && i >= 0 && i < kItemIconCount) {
+      return pictures_->items->item_icon(static_cast<int>(i));
+    }
+  } else if (name == "slot_empty") {
+    return pictures_->items->empty_slot_icon();
+  } else if (name == "diamond") {
+    return pictures_->diamond;
+  } else if (name == "icon:punch") {
+    return pictures_->punch;
+  } else if (name == "icon:jump") {
+    return pictures_->jump;
+  }
+  if (!warned_pictures_[name]) {
+    warned_pictures_[name] = true;
+    log::warning("ui: no picture named '" + name +
+                 "' (item:0..item:24, slot_empty, diamond, icon:punch, icon:jump); drawing the "
+                 "empty slot");
+  }
+  return pictures_->items->empty_slot_icon();
+}
+
+float UiView::fitted_size(Renderer& r, const std::string& text, float size, Rect box, bool wrap) {
+  const std::string key = fit_key(text, size, box, wrap, r.canvas().scale);
+  if (const auto it = fit_cache_.find(key); it != fit_cache_.end()) return it->second;
+  // Long translations shrink until they fit their box (never below a readable size).
+  float s = size;
+  for (int i = 0; i < 10 && s > 12; ++i) {
+    TextStyle style;
+    style.size = s;
+    style.wrap = wrap;
+    const Vec2 m = r.measure_text(text, style, wrap ? box.w : 0);
+    if (m.x <= box.w + 0.5f && m.y <= box.h + 0.5f) break;
+    s = std::max(12.0f, s * 0.9f);
+  }
+  if (fit_cache_.size() > 4096) fit_cache_.clear();
+  fit_cache_[key] = s;
+  return s;
+}
+
+void UiView::draw_label(Renderer& r, const Node& n, Rect box, float alpha, bool placeholder) {
+  const auto* label = live<Label>(*n.obj);
+  if (label == nullptr) return;
+  std::string text = label->text;
+  Color colour = from_ui(label->color);
+  if (placeholder) {
+    const auto* f = n.obj->get_component<InputField>();
+    if (f == nullptr || f->placeholder.empty()) return;
+    text = f->placeholder;
+    colour = colour.with_alpha(colour.a * 0.45f);
+  }
+  if (text.empty()) return;
+  const float size = static_cast<float>(std::max(label->font_size, 1)) * n.scale;
+  const bool wrap = box.h >= size * 1.9f || text.find('\n') != std::string::npos;
+  TextStyle style;
+  style.color = colour.with_alpha(colour.a * alpha * n.alpha);
+  style.align = to_halign(label->align);
+  style.valign = VAlign::Center;
+  style.wrap = wrap;
+  const float pad = (style.align == HAlign::Center ? 4.0f : 12.0f) * n.scale;
+  const Rect inner = inset(box, pad, 2 * n.scale);
+  style.size = fitted_size(r, text, size, inner, wrap);
+  if (!wrap && style.size < size * 0.8f) {
+    // A long line in a box with room for two: two larger lines read better than one tiny.
+    const float two = fitted_size(r, text, size, inner, true);
+    if (two > style.size * 1.1f) {
+      style.size = two;
+      style.wrap = true;
+    }
+  }
+  if (n.owner == nullptr && !placeholder) {
+    // Labels straight on the 3D world (or a see-through panel) get a soft shadow to stand
+    // out from whatever is behind them.
+    TextStyle shadow = style;
+    shadow.color = Color{0, 0, 0, 0.45f * style.color.a};
+    const float d = std::max(1.5f, style.size * 0.06f);
+    r.draw_text(text, {inner.x + d, inner.y + d, inner.w, inner.h}, shadow);
+  }
+  r.draw_text(text, inner, style);
+}
+
+// Draws for one node: sizes in canvas units scaled and colours faded like the node (a
+// panel popping in or shrinking away scales and fades everything in it).
+struct Pen {
+  Renderer& r;
+  float k, alpha;
+  Color fade(Color c) const { return c.with_alpha(c.a * alpha); }
+  void rect(Rect at, Color c, float radius) const { r.draw_rect(at, fade(c), radius * k); }
+  void outline(Rect at, Color c, float thickness, float radius) const {
+    r.draw_rect_outline(at, fade(c), thickness * k, radius * k);
+  }
+  void texture(TextureId t, Rect at, Color c) const { r.draw_texture(t, at, fade(c)); }
+};
+
+void UiView::draw_node(Renderer& r, const Node& n, double time) {
+  GameObject& o = *n.obj;
+  Rect rect = n.rect;
+  const Pen pen{r, n.scale, n.alpha};
+  const bool owner_pressed = n.owner != nullptr && pressed_look(&n.owner->game_object());
+  const bool owner_disabled = n.owner != nullptr && (!n.owner->interactable || !n.owner->enabled);
+  if (owner_pressed) rect.y += kPressDrop * n.scale;
+
+  if (const auto* panel = live<Panel>(o)) {
+    const bool full = rect.w >= kCanvasWidth - 1 && rect.h >= kCanvasHeight - 90;
+    const float radius = full ? 0.0f : 18.0f;
+    const Color c = from_ui(panel->color);
+    pen.rect(rect, c, radius);
+    if (!full && c.a > 0.6f) pen.outline(rect, Color{1, 1, 1, 0.1f}, 2, radius);
+  }
+
+  const auto* button = live<Button>(o);
+  if (auto* toggle = live<Toggle>(o)) {
+    // A switch: a rounded track, green when on, with its knob at that end.
+    const float h = std::min(rect.h, rect.w * 0.6f);
+    const Rect track{rect.x, rect.y + (rect.h - h) * 0.5f, rect.w, h};
+    pen.rect(track, toggle->is_on ? Color::hex(0x3fb95a) : Color::hex(0x5a5f6b),
+             h * 0.5f / n.scale);
+    pen.outline(track, Color{1, 1, 1, 0.25f}, 2, h * 0.5f / n.scale);
+    const float gap = 5 * n.scale, k = h - 2 * gap;
+    const float kx = toggle->is_on ? track.x + track.w - gap - k : track.x + gap;
+    pen.rect({kx, track.y + gap, k, k}, Color::hex(0xf6f6f2), k * 0.5f / n.scale);
+  } else if (const auto* image = live<platform::Image>(o)) {
+    Color c = from_ui(image->color);
+    if (!image->picture.empty()) {
+      if (button != nullptr && !button->interactable) c = greyed(c);
+      pen.texture(picture(r, image->picture), rect, c);
+    } else if (button != nullptr) {
+      const float radius = std::min(rect.h * 0.5f / n.scale, 16.0f);
+      const bool pressed = pressed_look(&o);
+      if (!button->interactable) {
+        c = greyed(c);
+      } else if (pressed) {
+        c = scaled(c, 0.78f);
+      } else if (hover_ && contains(n.rect, *hover_)) {
+        c = scaled(c, 1.12f);
+      }
+      // A darker lip under the face reads as a key that can be pushed down.
+      if (!pressed) {
+        pen.rect({rect.x, rect.y + (kPressDrop + 1) * n.scale, rect.w, rect.h}, scaled(c, 0.55f),
+                 radius);
+      }
+      pen.rect(rect, c, radius);
+      pen.outline(rect, Color{1, 1, 1, button->interactable ? 0.16f : 0.06f}, 2, radius);
+    } else {
+      pen.rect(rect, c, std::min(rect.h * 0.5f / n.scale, 12.0f));
+    }
+  }
+
+  if (const auto* slider = live<Slider>(o)) {
+    const float span = slider->max_value - slider->min_value;
+    const float k =
+        span > 0 ? std::clamp((slider->value - slider->min_value) / span, 0.0f, 1.0f) : 0.0f;
+    const float th = std::max(8.0f, rect.h * 0.2f);
+    const Rect track{rect.x, rect.y + (rect.h - th) * 0.5f, rect.w, th};
+    pen.rect(track, Color::hex(0x2a3140), th * 0.5f / n.scale);
+    pen.rect({track.x, track.y, track.w * k, th}, kAccent, th * 0.5f / n.scale);
+    const float knob = std::min(rect.h, 44.0f * n.scale);
+    pen.rect({track.x + track.w * k - knob * 0.5f, rect.y + (rect.h - knob) * 0.5f, knob, knob},
+             Color::hex(0xf6f6f2), knob * 0.5f / n.scale);
+  }
+
+  if (const auto* j = live<VirtualJoystick>(o)) {
+    const float radius = std::min(rect.w, rect.h) * 0.5f;
+    const float cx = rect.x + rect.w * 0.5f, cy = rect.y + rect.h * 0.5f;
+    const float round = radius / n.scale;
+    pen.rect({cx - radius, cy - radius, radius * 2, radius * 2}, Color{1, 1, 1, 0.13f}, round);
+    pen.outline({cx - radius, cy - radius, radius * 2, radius * 2}, Color{1, 1, 1, 0.45f}, 3,
+                round);
+    const float knob = radius * 0.42f;
+    const float kx = cx + j->knob_x() * radius * 0.58f, ky = cy - j->knob_y() * radius * 0.58f;
+    pen.rect({kx - knob, ky - knob, knob * 2, knob * 2}, Color{1, 1, 1, j->held() ? 0.85f : 0.55f},
+             knob / n.scale);
+  }
+
+  const float alpha = owner_disabled ? 0.5f : 1.0f;
+  if (live<InputField>(o)) {
+    const bool focused = field_.get() == &o;
+    pen.outline(rect, focused ? kAccent : Color{1, 1, 1, 0.35f}, focused ? 3.0f : 2.0f,
+                std::min(rect.h * 0.5f / n.scale, 12.0f));
+    const auto* label = live<Label>(o);
+    const bool empty = label == nullptr || label->text.empty();
+    draw_label(r, n, rect, alpha, empty && !focused);
+    // The caret blinks after the text, steady for a moment after each key.
+    if (focused && label != nullptr &&
+        (std::fmod(time - field_since_, 1.0) < 0.55 || time - field_since_ < 0.6)) {
+      TextStyle style;
+      style.size = static_cast<float>(std::max(label->font_size, 1));
+      const float w = label->text.empty() ? 0.0f : r.measure_text(label->text, style).x;
+      float x = rect.x + rect.w * 0.5f + w * 0.5f + 2;
+      if (label->align == TextAlign::Left) x = rect.x + 12 + w + 2;
+      if (label->align == TextAlign::Right) x = rect.x + rect.w - 12 + 2;
+      const float ch = style.size * 1.1f;
+      pen.rect({std::min(x, rect.x + rect.w - 8), rect.y + (rect.h - ch) * 0.5f, 3, ch},
+               from_ui(label->color), 0);
+    }
+    return;
+  }
+  draw_label(r, n, rect, alpha, false);
+}
+
+void UiView::place_banner(Renderer& renderer, int height) {
+  const ad_network::Banner b = ad_network::banner();
+  const float strip = b.shown ? banner_pixels(height) : 0.0f;
+  const bool top = b.position == AdPosition::Top;
+  renderer.set_canvas_insets(top ? strip : 0, top ? 0 : strip);
+}
+
+void UiView::draw(Renderer& renderer, Scene& scene, int width, int height, double real_time) {
+  now_ = real_time;
+  visible_ = renderer.canvas().visible(width, height);
+  for (auto it = flash_until_.begin(); it != flash_until_.end();) {
+    it = it->second <= now_ ? flash_until_.erase(it) : std::next(it);
+  }
+  if (keyboard_ && !editing()) end_editing();  // the field went with its panel
+  for (const Node& n : layout(scene)) draw_node(renderer, n, real_time);
+  draw_ads(renderer, visible_, real_time);
+}
+
+// ---- adverts --------------------------------------------------------------------------------
+
+void UiView::draw_ads(Renderer& r, Rect visible, double time) {
+  const ad_network::Overlay ad = ad_network::overlay();
+  const float t = static_cast<float>(time);
+  if (ad.showing == ad_network::Showing::Nothing) {
+    const ad_network::Banner banner = ad_network::banner();
+    const float scale = r.canvas().scale > 0 ? r.canvas().scale : 1.0f;
+    const bool top = banner.position == AdPosition::Top;
+    const float h = (top ? r.canvas_inset_top() : r.canvas_inset_bottom()) / scale;
+    if (!banner.shown || h <= 0) return;
+    // Across the whole width of the window, in the strip kept free above (or below) the
+    // canvas; its contents centred like a banner creative.
+    const Rect b{visible.x, top ? visible.y : visible.y + visible.h - h, visible.w, h};
+    r.draw_rect(b, Color::hex(0xfdf6e3), 0);
+    r.draw_rect({b.x, top ? b.y + b.h - 3 : b.y, b.w, 3}, kAccent, 0);
+    const float cx = b.x + b.w * 0.5f, k = h / 64.0f;
+    r.draw_texture(picture(r, "diamond"), {cx - 330 * k, b.y + 6 * k, 52 * k, 52 * k});
+    r.draw_text("Collect every jar and lamp!", {cx - 266 * k, b.y + 2 * k, 460 * k, 36 * k},
+                TextStyle{25 * k, Color::hex(0x1d2433), HAlign::Left});
+    r.draw_text("Tarvosh Game · 100 missions on foot and on the carpet",
+                {cx - 266 * k, b.y + 34 * k, 460 * k, 24 * k},
+                TextStyle{16 * k, Color::hex(0x55607a), HAlign::Left});
+    const Rect play{cx + 210 * k, b.y + 12 * k, 110 * k, 40 * k};
+    r.draw_rect(play, Color::hex(0x2f9e4f), 20 * k);
+    r.draw_text("PLAY", play, TextStyle{20 * k, Color{}, HAlign::Center});
+    const Rect badge{b.x + b.w - 40 * k, b.y + 4 * k, 32 * k, 18 * k};
+    r.draw_rect(badge, Color::hex(0x55607a), 4 * k);
+    r.draw_text("Ad", badge, TextStyle{13 * k, Color{}, HAlign::Center});
+    return;
+  }
+
+  // Full screen: the whole window, letterbox bars included.
+  r.draw_rect(visible, Color::hex(0x05060a), 0);
+  const Rect screen{visible.x + (visible.w - 1040) * 0.5f, visible.y + (visible.h - 585) * 0.5f,
+                    1040, 585};
+  if (ad.showing == ad_network::Showing::RewardedVideo) {
+    // The "video": a dusk sky with dunes and a diamond that rises and turns.
+    r.draw_rect(screen, Color::hex(0x2b1f4d), 12);
+    r.draw_rect({screen.x, screen.y + screen.h * 0.45f, screen.w, screen.h * 0.2f},
+                Color::hex(0x5a3d7a, 0.8f), 0);
+    // Dunes rolling gently, each inside its fifth of the screen.
+    const float dune = screen.w / 5;
+    for (int i = 0; i < 5; ++i) {
+      const float rise = 14 * std::sin(t * 1.3f + static_cast<float>(i) * 1.7f);
+      r.draw_rect({screen.x + dune * static_cast<float>(i), screen.y + screen.h * 0.6f - rise, dune,
+                   screen.h * 0.3f},
+                  Color::hex(i % 2 ? 0xd9a35c : 0xcf9550), dune * 0.5f);
+    }
+    r.draw_rect({screen.x, screen.y + screen.h * 0.8f, screen.w, screen.h * 0.2f},
+                Color::hex(0xc28a45), 12);
+    const float bob = std::sin(t * 2.2f) * 18;
+    const float spin = 0.55f + 0.45f * std::fabs(std::cos(t * 1.6f));
+    const float size = 170;
+    r.draw_texture(picture(r, "diamond"), {screen.x + screen.w * 0.5f - size * spin * 0.5f,
+                                           screen.y + 120 + bob, size * spin, size});
+    r.draw_text("Watch to the end for a diamond", {screen.x, screen.y + 20, screen.w, 60},
+                TextStyle{34, Color::hex(0xfff3b8), HAlign::Center});
+    const float progress = std::clamp(
+        1.0f - static_cast<float>(ad.seconds_left / ad_network::kVideoSeconds), 0.0f, 1.0f);
+    const Rect bar{screen.x + 40, screen.y + screen.h - 36, screen.w - 80, 10};
+    r.draw_rect(bar, Color{1, 1, 1, 0.25f}, 5);
+    r.draw_rect({bar.x, bar.y, bar.w * progress, bar.h}, kAccent, 5);
+    const std::string count =
+        ad.watched
+            ? "Reward earned"
+            : "Reward in " + std::to_string(static_cast<int>(std::ceil(ad.seconds_left))) + " s";
+    r.draw_rect({screen.x + 24, screen.y + screen.h - 96, 260, 48}, Color{0, 0, 0, 0.55f}, 24);
+    r.draw_text(count, {screen.x + 24, screen.y + screen.h - 96, 260, 48},
+                TextStyle{24, Color{}, HAlign::Center});
+  } else {
+    r.draw_rect(screen, Color::hex(0x123a5c), 12);
+    r.draw_rect({screen.x, screen.y, screen.w, 150}, Color::hex(0x1b5b8a), 12);
+    r.draw_text("Tarvosh Game", {screen.x, screen.y + 30, screen.w, 90},
+                TextStyle{64, Color::hex(0xfff3b8), HAlign::Center});
+    for (int i = 0; i < 5; ++i) {
+      const float s = 110 + 12 * std::sin(t * 3 + i);
+      r.draw_texture(picture(r, "item:" + std::to_string(i * 5 + (i == 4 ? 4 : 0))),
+                     {screen.x + 120 + i * 180.0f, screen.y + 230 + (110 - s) * 0.5f, s, s});
+    }
+    r.draw_text("Cave, castle, city and winter: 100 missions",
+                {screen.x, screen.y + 420, screen.w, 60}, TextStyle{30, Color{}, HAlign::Center});
+    if (!ad.close_offered) {
+      r.draw_text(std::to_string(static_cast<int>(std::ceil(ad.seconds_left))),
+                  ad_close_rect(visible), TextStyle{30, Color{1, 1, 1, 0.7f}, HAlign::Center});
+    }
+  }
+  r.draw_rect({screen.x + 16, screen.y + 16, 46, 26}, Color::hex(0xf4c430), 6);
+  r.draw_text("Ad", {screen.x + 16, screen.y + 16, 46, 26},
+              TextStyle{18, Color::hex(0x1d2433), HAlign::Center});
+  if (ad.close_offered) {
+    const Rect c = ad_close_rect(visible);
+    const bool down = std::any_of(presses_.begin(), presses_.end(), [](const auto& kv) {
+      return kv.second.kind == Press::Kind::AdClose && kv.second.inside;
+    });
+    r.draw_rect(c, down ? Color::hex(0x8a8f9c) : Color::hex(0xf6f6f2), c.w * 0.5f);
+    r.draw_text("×", c, TextStyle{44, Color::hex(0x1d2433), HAlign::Center});
+  }
+}
+
+}  // namespace platform::render

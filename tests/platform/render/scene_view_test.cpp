@@ -1,0 +1,131 @@
+// The scene view in a real window: a scene's look colours the sky, MeshHints and bare floors
+// are drawn while trigger volumes and UI objects are not, and the follow camera keeps the
+// hero in sight with a wall behind him. Needs a display (ctest runs it under xvfb-run as
+// window.render); without one every test here is skipped.
+#include "platform/render/scene_view.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/render/window.h"
+#include "support/fixture.h"
+#include "support/png_check.h"
+
+namespace {
+
+using namespace platform::render;
+using test_support::PngImage;
+
+class SceneViewTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    std::string why;
+    if (!display_available(&why)) GTEST_SKIP() << "no display (" << why << ")";
+    WindowDef def;
+    def.vsync = false;
+    window_ = Window::open(def);
+    ASSERT_NE(window_, nullptr);
+    renderer_ = std::make_unique<Renderer>(*window_);
+    ASSERT_TRUE(renderer_->ok());
+  }
+  void TearDown() override {
+    renderer_.reset();
+    window_.reset();
+    EngineTest::TearDown();
+  }
+
+  PngImage draw(const std::string& name) {
+    const Size size = window_->drawable_size();
+    view_.draw(*renderer_, *engine().scene(), size.width, size.height, 1.0f / 60);
+    const auto path = std::filesystem::path(::testing::TempDir()) / name;
+    EXPECT_TRUE(renderer_->read_pixels_png(path));
+    renderer_->end_frame();
+    auto img = test_support::read_png(path);
+    EXPECT_TRUE(img.has_value());
+    return img.value_or(PngImage{});
+  }
+
+  // Pixels for which `pick` holds.
+  template <class Pick>
+  static int count(const PngImage& img, Pick pick) {
+    int n = 0;
+    for (int y = 0; y < img.height; ++y) {
+      for (int x = 0; x < img.width; ++x) {
+        const auto c = img.rgb(x, y);
+        n += pick(c[0], c[1], c[2]) ? 1 : 0;
+      }
+    }
+    return n;
+  }
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+  SceneView view_;
+};
+
+// Flat light (all ambient) so colours come out close to what the scene gives.
+constexpr const char* kLook = R"({"name": "SceneLook", "components": [{"type": "SceneLook",
+    "clear_color": [1, 0, 0], "fog_color": [1, 0, 0], "fog_start": 100, "fog_end": 300,
+    "light_color": [0, 0, 0], "ambient_color": [1, 1, 1],
+    "ground_color": [0, 0, 1], "wall_color": [1, 1, 0]}]})";
+
+bool red(int r, int g, int b) {
+  return r > 200 && g < 60 && b < 60;
+}
+bool green(int r, int g, int b) {
+  return g > 150 && r < 80 && b < 80;
+}
+bool blue(int r, int g, int b) {
+  return b > 150 && r < 80 && g < 80;
+}
+bool yellow(int r, int g, int b) {
+  return r > 150 && g > 150 && b < 80;
+}
+bool magenta(int r, int g, int b) {
+  return r > 150 && b > 150 && g < 80;
+}
+
+TEST_F(SceneViewTest, DrawsHintsAndFloorsUnderTheSceneLookButNotTriggersOrUi) {
+  load(std::string(R"({"objects": [)") + kLook + R"(,
+    {"name": "Main Camera", "position": [0, 1.5, -6], "rotation": [8, 0, 0]},
+    {"name": "box", "position": [0, 1, 0],
+     "components": [{"type": "MeshHint", "mesh": "box", "color": [0, 1, 0]}]},
+    {"name": "floor", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "size": [40, 1, 40], "walkable": true}]},
+    {"name": "trigger", "position": [-1.5, 1, 0],
+     "components": [{"type": "BoxCollider", "size": [1, 1, 1], "is_trigger": true}]},
+    {"name": "menu", "components": [{"type": "RectTransform", "width": 1280, "height": 720},
+                                    {"type": "MeshHint", "mesh": "box", "color": [1, 0, 1]}]}]})");
+  const PngImage img = draw("scene_view_look.png");
+  const int all = img.width * img.height;
+  EXPECT_GT(count(img, red), all / 10) << "the sky";
+  EXPECT_GT(count(img, green), 2000) << "the box";
+  EXPECT_GT(count(img, blue), all / 10) << "the floor, from its collider";
+  EXPECT_EQ(count(img, yellow), 0) << "a trigger volume was drawn";
+  EXPECT_EQ(count(img, magenta), 0) << "a UI object was drawn in 3D";
+  EXPECT_TRUE(green(img.rgb(img.width / 2, img.height / 2)[0],
+                    img.rgb(img.width / 2, img.height / 2)[1],
+                    img.rgb(img.width / 2, img.height / 2)[2]));
+}
+
+TEST_F(SceneViewTest, FollowCameraKeepsTheHeroInSightWithAWallBehindHim) {
+  // The wall stands 3 m behind the hero; the camera's place, 7 m back, is inside or beyond it.
+  load(std::string(R"({"objects": [)") + kLook + R"(,
+    {"name": "floor", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "size": [40, 1, 40], "walkable": true}]},
+    {"name": "wall", "position": [0, 4, -3],
+     "components": [{"type": "BoxCollider", "size": [30, 8, 1]}]},
+    {"name": "Tarvosh", "tag": "Player",
+     "components": [{"type": "MeshHint", "mesh": "box", "color": [0, 1, 0],
+                     "size": [0.6, 1.8, 0.6], "offset": [0, 0.9, 0]}]}]})");
+  const PngImage img = draw("scene_view_follow.png");
+  EXPECT_GT(count(img, green), 5000) << "the hero is hidden";
+  const platform::Vec3 eye = view_.eye();
+  EXPECT_GT(eye.z, -3) << "the camera went behind the wall";
+  EXPECT_LT(eye.z, 0) << "the camera is not behind the hero";
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The window end to end: starts the real `tarvosh` under a virtual display with a short play
+// script, once in English and once with Arabic seeded as the saved language, and checks
+// the screenshots: a real picture (not blank) whose main-menu "Play" label holds text
+// pixels in each language, different text in the two.
+// Usage: screenshot_check TARVOSH_BINARY WORK_DIR (ctest runs it under xvfb-run).
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "platform/prefs.h"
+#include "platform/render/renderer.h"
+#include "platform/render/ui_view.h"
+#include "state/saved_keys.h"
+#include "support/png_check.h"
+
+namespace fs = std::filesystem;
+using test_support::PixelBox;
+using test_support::PngImage;
+
+namespace {
+
+int failures = 0;
+
+void check(bool ok, const std::string& what) {
+  std::cout << (ok ? "ok   " : "FAIL ") << what << std::endl;
+  if (!ok) ++failures;
+}
+
+// The main menu's "Play" label: its button sits at (850, 162), 360 x 72, on the canvas (a
+// little inset keeps the button's edge out). The banner advert has loaded by the time of the
+// picture, so the canvas sits below its strip.
+PixelBox play_label() {
+  using namespace platform::render;
+  const CanvasMapping m = CanvasMapping::fit(1280, 720, banner_pixels(720), 0);
+  const Rect r = m.to_pixels({866, 170, 328, 56});
+  return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+          static_cast<int>(r.h)};
+}
+const PixelBox kPlayLabel = play_label();
+
+std::string shell_quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// Plays the script in the window and returns the screenshot, or nothing.
+std::optional<PngImage> shoot(const fs::path& tarvosh, const fs::path& dir,
+                              const std::string& code) {
+  const fs::path prefs = dir / (code + ".sqlite3");
+  const fs::path shot = dir / (code + ".png");
+  const fs::path log = dir / (code + ".log");
+  fs::remove(prefs);
+  fs::remove(shot);
+  {
+    // A second start in that language: no first-start language panel over the menu.
+    platform::Prefs p(prefs);
+    p.set_string(state::keys::kLanguageCode, code);
+    p.set_int(state::keys::kCountToRate, 1);
+  }
+  const fs::path script = dir / "menu_round_trip.play";
+  std::ofstream(script) << "# Options and back, in the window with real frames.\n"
+                           "wait 0.3\n"
+                           "press Main_E_showoptions\n"
+                           "wait 0.3\n"
+                           "expect active optionpanel yes\n"
+                           "press OptPanel_X_backtomain\n"
+                           "wait 0.3\n"
+                           "expect active Panelmainmenu yes\n";
+  const std::string cmd =
+      shell_quote(tarvosh.string()) + " --prefs " + shell_quote(prefs.string()) +
+      " --seed 7 --size 1280x720 --script " + shell_quote(script.string()) + " --screenshot " +
+      shell_quote(shot.string()) + " --after 0.5 > " + shell_quote(log.string()) + " 2>&1";
+  const int rc = std::system(cmd.c_str());
+  std::ifstream in(log);
+  const std::string output((std::istreambuf_iterator<char>(in)), {});
+  check(rc == 0, code + ": tarvosh exits 0");
+  check(output.find("script passed") != std::string::npos, code + ": the script passed");
+  if (rc != 0) std::cout << output;
+  std::string error;
+  auto img = test_support::read_png(shot, &error);
+  check(img.has_value(), code + ": the screenshot reads as a PNG " + error);
+  return img;
+}
+
+// Pixels of the label box that are not the button's own colour: the glyphs.
+int text_pixels(const PngImage& img) {
+  return test_support::count_differing(img, kPlayLabel,
+                                       test_support::dominant_color(img, kPlayLabel));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: screenshot_check TARVOSH_BINARY WORK_DIR" << std::endl;
+    return 2;
+  }
+  const fs::path tarvosh = argv[1], dir = argv[2];
+  fs::create_directories(dir);
+  const auto eng = shoot(tarvosh, dir, "ENG");
+  const auto ara = shoot(tarvosh, dir, "ARA");
+  for (const auto* img : {&eng, &ara}) {
+    if (!img->has_value()) continue;
+    const PngImage& p = **img;
+    const std::string code = img == &eng ? "ENG" : "ARA";
+    check(p.width == 1280 && p.height == 720, code + ": the picture is 1280x720");
+    // A blank or single-colour frame has a handful of colours; a drawn menu has thousands.
+    check(test_support::count_distinct_colors(p) > 500, code + ": the picture is not blank");
+    const int n = text_pixels(p);
+    check(n > 150, code + ": the Play label holds text (" + std::to_string(n) + " pixels)");
+  }
+  if (eng && ara) {
+    int differ = 0;
+    const PixelBox b = test_support::clip(*eng, kPlayLabel);
+    for (int y = b.y; y < b.y + b.h; ++y) {
+      for (int x = b.x; x < b.x + b.w; ++x) {
+        differ += test_support::near(eng->rgb(x, y), ara->rgb(x, y), 48) ? 0 : 1;
+      }
+    }
+    check(differ > 300,
+          "the English and Arabic labels differ (" + std::to_string(differ) + " pixels)");
+  }
+  std::cout << (failures == 0 ? "window screenshots passed" : "window screenshots FAILED")
+            << std::endl;
+  return failures == 0 ? 0 : 1;
+}
