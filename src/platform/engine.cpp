@@ -261,7 +261,9 @@ bool Engine::load_scene_from_json(std::string_view name, const std::string& json
   for (std::size_t i = 0; i < scene_list().size(); ++i) {
     if (scene_list()[i] == name) index = static_cast<int>(i);
   }
-  // The old scene and everything it runs end before the new one is built.
+  // The old scene and everything it runs end before the new one is built, and a load the
+  // old scene asked for is superseded by this one.
+  pending_scene_.reset();
   if (scene_) {
     for (auto& s : subsystems_) s->on_scene_unloading(*scene_);
     scheduler_.clear();

@@ -227,6 +227,14 @@ TEST_F(EngineLoop, TemplateCopiesTakeExtraComponentsAndChildren) {
   EXPECT_EQ(extra->get_component<Probe>()->starts, 1);
 }
 
+TEST_F(EngineLoop, ADirectLoadSupersedesARequestedOne) {
+  load(kOneProbe);
+  ASSERT_TRUE(engine().load_scene("LoadingScene"));
+  load(kOneProbe, "GameIIScene");
+  frames(2);
+  EXPECT_EQ(engine().scene()->name(), "GameIIScene");
+}
+
 TEST_F(EngineLoop, TimedDestroyFollowsTheGameClock) {
   load(kOneProbe);
   auto h = engine().scene()->find("P")->handle();
