@@ -1,8 +1,17 @@
 // Procedural poses of the game's figures: the clip an animation controller plays (its name
 // and normalized time) becomes a small set of joint turns, so what the player sees is the
 // clip the game logic reads. Pure math over platform/math.h; the window's scene view applies
-// the result when it draws, and never moves the objects themselves.
-//
+// the result when it draws, and never moves the objects themselves. How a figure is built
+// and which clip names give which pose is written out below the includes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/math.h"
+
 // The figure convention (templates and scenes follow it):
 //   - A figure is an object with an Animator. Its descendants named after a part are posed
 //     by the first Animator above them: "torso", "head", "arm_left", "arm_right",
@@ -28,14 +37,6 @@
 //     Keywords are matched in that order of precedence: death, fall, dance, jump, hurt,
 //     punch, run, walk, idle; case does not matter. Looping kinds use the fraction of the
 //     normalized time; a death holds its last pose once the clip has played.
-#pragma once
-
-#include <array>
-#include <cstdint>
-#include <optional>
-#include <string_view>
-
-#include "platform/math.h"
 
 namespace platform {
 

@@ -1,9 +1,8 @@
-// The UI layer of the window: draws the scene's widgets on the 1280x720 canvas (panels,
-// images and item pictures, labels fitted to their boxes, buttons with pressed and
-// disabled looks, toggles, sliders, text entry with a caret, the virtual joystick) and the
-// local ad network's banner, interstitial and rewarded video over them; and turns pointer
-// and key events into taps, drags and typed text. Input needs no renderer, so tests drive
-// it headless. Leans on platform/ui.h, joystick.h, ads_sdk.h and Renderer.
+// The window's UI layer: draws the scene's widgets on the 1280x720 canvas (panels, pictures,
+// fitted labels, buttons pressed and disabled, toggles, sliders, text entry with a caret, the
+// joystick) and the local ad network's adverts over them; turns pointer and key events into
+// taps, drags and typed text (no renderer needed, so tests drive it headless).
+// Leans on platform/ui.h, joystick.h, ads_sdk.h and Renderer.
 #pragma once
 
 #include <functional>
