@@ -14,9 +14,9 @@
 #include "platform/audio_control.h"
 #include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/inspect.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/readout.h"
 #include "platform/ui.h"
 #include "state/GameManager.h"
 
@@ -159,7 +159,7 @@ void PlayScript::dump() {
       platform::Vec3 r = o.euler_angles();
       j["position"] = {p.x, p.y, p.z};
       j["rotation"] = {r.x, r.y, r.z};
-      platform::inspect(o, j);
+      platform::read_out(o, j);
       objects.push_back(std::move(j));
     });
   }

@@ -15,8 +15,8 @@
 
 #include "platform/assets.h"
 #include "platform/engine.h"
-#include "platform/inspect.h"
 #include "platform/log.h"
+#include "platform/readout.h"
 #include "platform/registry.h"
 
 namespace platform {
@@ -753,7 +753,7 @@ const SubsystemRegistration animation_registration([] {
 });
 
 // Scene dumps show the clip each animator plays.
-const InspectorRegistration animation_inspector([](const Component& c, nlohmann::json& out) {
+const ReadoutRegistration animation_readout([](const Component& c, nlohmann::json& out) {
   if (auto* a = dynamic_cast<const Animator*>(&c)) out["clip"] = a->current_clip();
 });
 

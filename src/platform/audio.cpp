@@ -3,7 +3,7 @@
 // which needs no audio device.
 #include "platform/audio.h"
 
-#include "platform/inspect.h"
+#include "platform/readout.h"
 
 #include <SDL.h>
 
@@ -94,12 +94,12 @@ double RecordingAudio::clip_length(const std::string& clip, const std::filesyste
   wav += ".wav";
   std::error_code ec;
   if (!stem.empty() && std::filesystem::is_regular_file(wav, ec)) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (SDL_LoadWAV(wav.string().c_str(), &spec, &buffer, &bytes) != nullptr) {
-      const double frame_bytes = spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8.0);
-      if (spec.freq > 0 && frame_bytes > 0) seconds = bytes / (frame_bytes * spec.freq);
+    if (SDL_LoadWAV(wav.string().c_str(), &format, &buffer, &bytes) != nullptr) {
+      const double frame_bytes = format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8.0);
+      if (format.freq > 0 && frame_bytes > 0) seconds = bytes / (frame_bytes * format.freq);
       SDL_FreeWAV(buffer);
     }
   }
@@ -284,7 +284,7 @@ namespace platform {
 namespace {
 
 // Scene dumps show whether each audio source is muted and playing.
-const InspectorRegistration audio_inspector([](const Component& c, nlohmann::json& out) {
+const ReadoutRegistration audio_readout([](const Component& c, nlohmann::json& out) {
   if (auto* s = dynamic_cast<const AudioSource*>(&c)) {
     out["muted"] = s->muted();
     out["playing"] = s->is_playing();

@@ -15,7 +15,7 @@ using nlohmann::json;
 
 }  // namespace
 
-void apply_fields(Component& comp, const ComponentInfo& info, const nlohmann::json& spec,
+void apply_fields(Component& comp, const ComponentInfo& info, const nlohmann::json& desc,
                   LoadContext& ctx, const std::string& where);
 
 namespace {
@@ -30,14 +30,14 @@ Vec3 read_vec3(const json& j) {
 }
 
 // Finds the component that offers `handler` on the target (or anywhere in the scene).
-void bind_handler(HandlerBinding& b, const json& spec, LoadContext& ctx, std::string where,
+void bind_handler(HandlerBinding& b, const json& desc, LoadContext& ctx, std::string where,
                   int kind, Component* source) {
   std::string target_name;
-  if (spec.is_string()) {
-    b.handler = spec.get<std::string>();
+  if (desc.is_string()) {
+    b.handler = desc.get<std::string>();
   } else {
-    b.handler = spec.at("handler").get<std::string>();
-    if (spec.contains("target")) target_name = spec.at("target").get<std::string>();
+    b.handler = desc.at("handler").get<std::string>();
+    if (desc.contains("target")) target_name = desc.at("target").get<std::string>();
   }
   HandlerBinding* slot = &b;
   LoadContext* c = &ctx;
@@ -107,28 +107,28 @@ void bind_handler(HandlerBinding& b, const json& spec, LoadContext& ctx, std::st
   });
 }
 
-void add_component(GameObject& obj, const json& spec, LoadContext& ctx) {
+void add_component(GameObject& obj, const json& desc, LoadContext& ctx) {
   std::string where = "object '" + obj.path() + "'";
-  if (!spec.is_object() || !spec.contains("type") || !spec.at("type").is_string()) {
+  if (!desc.is_object() || !desc.contains("type") || !desc.at("type").is_string()) {
     ctx.errors.push_back(where + ": a component needs a \"type\" name");
     return;
   }
-  std::string type = spec.at("type").get<std::string>();
+  std::string type = desc.at("type").get<std::string>();
   const ComponentInfo* info = Registry::instance().find(type);
   if (info == nullptr) {
     ctx.errors.push_back(where + ": unknown component type '" + type + "'");
     return;
   }
   Component& comp = obj.add_component(info->create());
-  apply_fields(comp, *info, spec, ctx, where);
+  apply_fields(comp, *info, desc, ctx, where);
 }
 
 }  // namespace
 
 // Sets the fields a JSON object names on a component (shared with template overrides).
-void apply_fields(Component& comp, const ComponentInfo& info, const json& spec, LoadContext& ctx,
+void apply_fields(Component& comp, const ComponentInfo& info, const json& desc, LoadContext& ctx,
                   const std::string& where) {
-  for (auto it = spec.begin(); it != spec.end(); ++it) {
+  for (auto it = desc.begin(); it != desc.end(); ++it) {
     const std::string& key = it.key();
     if (key == "type") continue;
     if (key == "enabled") {
@@ -175,28 +175,28 @@ void apply_fields(Component& comp, const ComponentInfo& info, const json& spec, 
 
 namespace {
 
-GameObject* build_object(Scene& scene, const json& spec, GameObject* parent, LoadContext& ctx,
+GameObject* build_object(Scene& scene, const json& desc, GameObject* parent, LoadContext& ctx,
                          int depth);
 
-void apply_common(GameObject& obj, const json& spec, LoadContext& ctx) {
+void apply_common(GameObject& obj, const json& desc, LoadContext& ctx) {
   try {
-    if (spec.contains("name")) obj.name = spec.at("name").get<std::string>();
-    if (spec.contains("tag")) obj.tag = spec.at("tag").get<std::string>();
-    if (spec.contains("active")) obj.set_active(spec.at("active").get<bool>());
-    if (spec.contains("position")) obj.transform.local_position = read_vec3(spec.at("position"));
-    if (spec.contains("rotation")) {
-      obj.transform.local_rotation = Quat::from_euler_degrees(read_vec3(spec.at("rotation")));
+    if (desc.contains("name")) obj.name = desc.at("name").get<std::string>();
+    if (desc.contains("tag")) obj.tag = desc.at("tag").get<std::string>();
+    if (desc.contains("active")) obj.set_active(desc.at("active").get<bool>());
+    if (desc.contains("position")) obj.transform.local_position = read_vec3(desc.at("position"));
+    if (desc.contains("rotation")) {
+      obj.transform.local_rotation = Quat::from_euler_degrees(read_vec3(desc.at("rotation")));
     }
-    if (spec.contains("scale")) obj.transform.local_scale = read_vec3(spec.at("scale"));
+    if (desc.contains("scale")) obj.transform.local_scale = read_vec3(desc.at("scale"));
   } catch (const std::exception& e) {
     ctx.errors.push_back("object '" + obj.path() + "': bad name, tag, active or transform (" +
                          e.what() + ")");
   }
 }
 
-GameObject* build_from_template(Scene& scene, const json& spec, GameObject* parent,
+GameObject* build_from_template(Scene& scene, const json& desc, GameObject* parent,
                                 LoadContext& outer, int depth) {
-  std::string tname = spec.at("template").get<std::string>();
+  std::string tname = desc.at("template").get<std::string>();
   const json* doc = template_json(tname, outer.errors);
   if (doc == nullptr) return nullptr;
   // The copy gets a context of its own, kept alive until its references are resolved,
@@ -209,17 +209,17 @@ GameObject* build_from_template(Scene& scene, const json& spec, GameObject* pare
     return nullptr;
   }
   ctx->root = obj;
-  apply_common(*obj, spec, *ctx);
+  apply_common(*obj, desc, *ctx);
   // A copy may carry more than its template: extra components and children go on its root
   // after the template's own (a scene adds its own parts to a shared character this way).
-  if (spec.contains("components")) {
-    for (const json& c : spec.at("components")) add_component(*obj, c, *ctx);
+  if (desc.contains("components")) {
+    for (const json& c : desc.at("components")) add_component(*obj, c, *ctx);
   }
-  if (spec.contains("children")) {
-    for (const json& c : spec.at("children")) build_object(scene, c, obj, *ctx, depth + 1);
+  if (desc.contains("children")) {
+    for (const json& c : desc.at("children")) build_object(scene, c, obj, *ctx, depth + 1);
   }
-  if (spec.contains("set")) {
-    for (auto it = spec.at("set").begin(); it != spec.at("set").end(); ++it) {
+  if (desc.contains("set")) {
+    for (auto it = desc.at("set").begin(); it != desc.at("set").end(); ++it) {
       const ComponentInfo* info = Registry::instance().find(it.key());
       Component* target = nullptr;
       if (info != nullptr) {
@@ -243,25 +243,25 @@ GameObject* build_from_template(Scene& scene, const json& spec, GameObject* pare
   return obj;
 }
 
-GameObject* build_object(Scene& scene, const json& spec, GameObject* parent, LoadContext& ctx,
+GameObject* build_object(Scene& scene, const json& desc, GameObject* parent, LoadContext& ctx,
                          int depth) {
   if (depth > 64) {
     ctx.errors.push_back("objects nest deeper than 64 levels (a template that copies itself?)");
     return nullptr;
   }
-  if (!spec.is_object()) {
+  if (!desc.is_object()) {
     ctx.errors.push_back("an object entry must be a JSON object");
     return nullptr;
   }
-  if (spec.contains("template")) return build_from_template(scene, spec, parent, ctx, depth);
-  std::string name = spec.value("name", std::string("GameObject"));
+  if (desc.contains("template")) return build_from_template(scene, desc, parent, ctx, depth);
+  std::string name = desc.value("name", std::string("GameObject"));
   GameObject& obj = scene.create_object(name, parent);
-  apply_common(obj, spec, ctx);
-  if (spec.contains("components")) {
-    for (const json& c : spec.at("components")) add_component(obj, c, ctx);
+  apply_common(obj, desc, ctx);
+  if (desc.contains("components")) {
+    for (const json& c : desc.at("components")) add_component(obj, c, ctx);
   }
-  if (spec.contains("children")) {
-    for (const json& c : spec.at("children")) build_object(scene, c, &obj, ctx, depth + 1);
+  if (desc.contains("children")) {
+    for (const json& c : desc.at("children")) build_object(scene, c, &obj, ctx, depth + 1);
   }
   return &obj;
 }
@@ -295,8 +295,8 @@ GameObject* build_template(Scene& scene, std::string_view template_name, GameObj
                            std::vector<std::string>& errors) {
   LoadContext ctx;
   ctx.scene = &scene;
-  json spec = {{"template", std::string(template_name)}};
-  GameObject* obj = build_object(scene, spec, parent, ctx, 0);
+  json desc = {{"template", std::string(template_name)}};
+  GameObject* obj = build_object(scene, desc, parent, ctx, 0);
   for (std::size_t i = 0; i < ctx.deferred.size(); ++i) ctx.deferred[i]();
   if (obj != nullptr) {
     std::function<void(GameObject&)> awake = [&](GameObject& o) {

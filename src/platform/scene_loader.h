@@ -41,7 +41,7 @@ void clear_template_cache();
 struct ComponentInfo;
 struct LoadContext;
 // Sets the fields that a JSON object names on a component; problems go to ctx.errors.
-void apply_fields(Component& comp, const ComponentInfo& info, const nlohmann::json& spec,
+void apply_fields(Component& comp, const ComponentInfo& info, const nlohmann::json& desc,
                   LoadContext& ctx, const std::string& where);
 
 }  // namespace platform

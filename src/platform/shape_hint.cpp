@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "platform/inspect.h"
 #include "platform/log.h"
+#include "platform/readout.h"
 #include "platform/registry.h"
 #include "platform/scene.h"
 
@@ -14,7 +14,7 @@ namespace {
 constexpr std::array<std::string_view, 6> kMeshes = {"box",      "sphere", "capsule",
                                                      "cylinder", "cone",   "plane"};
 
-const InspectorRegistration mesh_hint_inspector([](const Component& c, nlohmann::json& out) {
+const ReadoutRegistration mesh_hint_readout([](const Component& c, nlohmann::json& out) {
   if (const auto* h = dynamic_cast<const MeshHint*>(&c)) {
     out["mesh"] = h->mesh;
   }

@@ -177,9 +177,10 @@ Rgba lit(Rgba base, float nx, float ny, float nz, float gloss = 0.7f) {
   const float diffuse = std::max(nx * lx + ny * ly + nz * lz, 0.0f);
   // Blinn half vector towards a viewer straight in front.
   const float hx = lx, hy = ly, hz = lz + 1, hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-  const float spec = std::pow(std::max((nx * hx + ny * hy + nz * hz) / hl, 0.0f), 28.0f) * gloss;
+  const float specular =
+      std::pow(std::max((nx * hx + ny * hy + nz * hz) / hl, 0.0f), 28.0f) * gloss;
   Rgba c = shade(base, 0.45f + 0.75f * diffuse);
-  return mix(c, {1, 1, 1, c.a}, spec);
+  return mix(c, {1, 1, 1, c.a}, specular);
 }
 
 void drop_shadow(Painter& p, float cx, float cy, float rx, float ry) {

@@ -1,5 +1,5 @@
-// The inspector list, and the inspectors of the UI widgets and the shaping component.
-#include "platform/inspect.h"
+// The readout list, and the readouts of the UI widgets and the shaping component.
+#include "platform/readout.h"
 
 #include <vector>
 
@@ -9,12 +9,12 @@
 namespace platform {
 namespace {
 
-std::vector<Inspector>& inspectors() {
-  static std::vector<Inspector> list;
+std::vector<Readout>& readouts() {
+  static std::vector<Readout> list;
   return list;
 }
 
-const InspectorRegistration ui_inspector([](const Component& c, nlohmann::json& out) {
+const ReadoutRegistration ui_readout([](const Component& c, nlohmann::json& out) {
   if (auto* l = dynamic_cast<const Label*>(&c)) out["text"] = l->text;
   if (auto* r = dynamic_cast<const RtlText*>(&c)) out["shaping_input"] = r->input();
   if (auto* b = dynamic_cast<const Button*>(&c)) out["interactable"] = b->interactable;
@@ -24,13 +24,13 @@ const InspectorRegistration ui_inspector([](const Component& c, nlohmann::json& 
 
 }  // namespace
 
-void add_inspector(Inspector inspector) {
-  inspectors().push_back(std::move(inspector));
+void add_readout(Readout readout) {
+  readouts().push_back(std::move(readout));
 }
 
-void inspect(const GameObject& object, nlohmann::json& out) {
+void read_out(const GameObject& object, nlohmann::json& out) {
   for (const auto& c : object.components()) {
-    for (const auto& i : inspectors()) i(*c, out);
+    for (const auto& i : readouts()) i(*c, out);
   }
 }
 
