@@ -15,6 +15,8 @@
 namespace {
 
 using namespace platform::render;
+using platform::Mat4;
+using platform::Quat;
 
 struct Stage {
   std::unique_ptr<Window> window;
@@ -49,14 +51,16 @@ const std::vector<std::string>& label_texts() {
 }
 
 void draw_meshes(Renderer& r) {
-  r.draw_mesh(MeshKind::Plane, scale({400, 1, 400}), Color::hex(0xc9a86a));
+  r.draw_mesh(MeshKind::Plane, Mat4::scaling({400, 1, 400}), Color::hex(0xc9a86a));
   const MeshKind kinds[] = {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder,
                             MeshKind::Cone};
   for (int i = 0; i < 299; ++i) {
     const float x = static_cast<float>(i % 15 - 7) * 2.5f;
     const float z = 2.0f + static_cast<float>(i / 15) * 3.0f;
-    r.draw_mesh(kinds[i % 5], translate({x, 0.6f, z}) * rotate_euler_degrees({0, 17.0f * i, 0}),
-                Color::hex(0x3d7fe0 + 0x101010 * (i % 7)));
+    r.draw_mesh(
+        kinds[i % 5],
+        Mat4::translation({x, 0.6f, z}) * Mat4::rotation(Quat::from_euler_degrees(0, 17.0f * i, 0)),
+        Color::hex(0x3d7fe0 + 0x101010 * (i % 7)));
   }
 }
 

@@ -112,7 +112,7 @@ class FrontEnd {
   }
 
  private:
-  render::Vec2 to_canvas(float window_x, float window_y) const {
+  platform::Vec2 to_canvas(float window_x, float window_y) const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_.sdl_window(), &ww, &wh);
     const render::Size d = window_.drawable_size();
@@ -121,7 +121,7 @@ class FrontEnd {
     // The mapping of the frame on screen (a banner may have moved the canvas down).
     return renderer_.canvas().to_canvas({px, py});
   }
-  render::Vec2 finger_to_canvas(const SDL_TouchFingerEvent& f) const {
+  platform::Vec2 finger_to_canvas(const SDL_TouchFingerEvent& f) const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_.sdl_window(), &ww, &wh);
     return to_canvas(f.x * static_cast<float>(ww), f.y * static_cast<float>(wh));

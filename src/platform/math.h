@@ -1,15 +1,17 @@
 // Small vector, rotation and matrix math shared by transforms, physics, navigation and the
-// renderer. Header only, no dependencies beyond <cmath>.
-// World axes: y is up, +z is forward, +x is right. Angles in the public API are in degrees;
-// a positive turn about y takes forward (+z) toward right (+x).
+// renderer (the one math library of the game). Header only, standard library only.
+// World axes: left-handed, y is up, +z is forward, +x is right. Angles in the public API are
+// in degrees; a positive turn about y takes forward (+z) toward right (+x).
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace platform {
 
 // Index
+//   Vec2 ........ screen and canvas points (pixels or canvas units)
 //   Vec3 ........ value type with the usual operators, dot/cross/lerp/distance
 //   Quat ........ unit rotations: Euler angles (degrees), axis-angle, look rotation, slerp
 //   Mat4 ........ column-major 4x4: TRS, perspective, orthographic, look_at, inverse
@@ -17,6 +19,15 @@ namespace platform {
 inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDegToRad = kPi / 180.0f;
 inline constexpr float kRadToDeg = 180.0f / kPi;
+
+// --- Vec2 --------------------------------------------------------------------------------
+
+struct Vec2 {
+  float x = 0.0f;
+  float y = 0.0f;
+
+  friend constexpr bool operator==(Vec2, Vec2) = default;
+};
 
 // --- Vec3 --------------------------------------------------------------------------------
 
@@ -309,9 +320,16 @@ inline Quat Quat::from_to(Vec3 from, Vec3 to) {
 // --- Mat4 --------------------------------------------------------------------------------
 
 // Column-major (m[column * 4 + row]) so it uploads to GL as is; vectors are columns and
-// a * b applies b first. View space looks along +z (the world's forward), right is +x and
-// up is +y; perspective() maps view depth near..far to clip depth -1..1 as GL expects. That
-// mirrors GL's usual right-handed setup, so front faces wind clockwise on screen.
+// a * b applies b first.
+// Conventions, the same for the engine and the renderer:
+//   - handedness: left-handed everywhere, world and view alike (x right, y up, z forward);
+//   - view space (look_at) looks along +z, the camera's forward, with +x on the right of the
+//     screen and +y up; perspective() maps view depth near..far to clip depth -1..1 as GL
+//     expects, so the camera's z flips no sign on the way to the screen;
+//   - winding: a triangle a, b, c faces the way (b - a) x (c - a) points (the meshes point it
+//     outward). Through this left-handed camera a face turned toward the viewer winds
+//     clockwise on screen, the mirror of GL's usual right-handed setup, so the renderer
+//     takes clockwise as front (glFrontFace(GL_CW)) and culls back faces.
 struct Mat4 {
   float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -353,11 +371,12 @@ struct Mat4 {
   // Translation * rotation * scale: scale first, then turn, then place.
   static constexpr Mat4 trs(Vec3 t, Quat q, Vec3 s = Vec3::one());
 
-  // fov_y in degrees, aspect = width / height, 0 < near < far.
+  // fov_y in degrees, aspect = width / height, 0 < near < far. An aspect that is not positive
+  // (a window with no size yet) counts as 1 rather than giving infinities.
   static Mat4 perspective(float fov_y_degrees, float aspect, float near_z, float far_z) {
     Mat4 r;
     const float f = 1.0f / std::tan(fov_y_degrees * kDegToRad * 0.5f);
-    r.at(0, 0) = f / aspect;
+    r.at(0, 0) = f / (aspect > 0.0f ? aspect : 1.0f);
     r.at(1, 1) = f;
     r.at(2, 2) = (far_z + near_z) / (far_z - near_z);
     r.at(2, 3) = -2.0f * far_z * near_z / (far_z - near_z);
@@ -378,10 +397,26 @@ struct Mat4 {
     r.at(2, 3) = -(far_z + near_z) / (far_z - near_z);
     return r;
   }
-  // View matrix of a camera at `eye` looking at `target`.
+  // View matrix of a camera at `eye` looking at `target`: the target lands on +z, the world's
+  // right of the view direction on +x. Looking straight along `up` keeps the world's right
+  // (see Quat::look_rotation), so a camera straight overhead still gives a usable view.
+  // The basis comes straight from cross products rather than through a quaternion, each
+  // axis scaled by one reciprocal of its length: fewer roundings, and the very ones the
+  // drawing layer has always used, so the pictures stay the same to the bit.
   static Mat4 look_at(Vec3 eye, Vec3 target, Vec3 up = Vec3::up()) {
-    const Quat q = Quat::look_rotation(target - eye, up);
-    const Vec3 r = q.right(), u = q.up(), f = q.forward();
+    auto unit = [](Vec3 v) {
+      const float len = v.length();
+      return len > 1e-12f ? v * (1.0f / len) : Vec3::zero();
+    };
+    const Vec3 f = unit(target - eye);
+    if (f.length_squared() == 0.0f) return translation(-eye);
+    Vec3 r = cross(up, f);
+    if (r.length_squared() < 1e-10f) {
+      const Vec3 axis = std::fabs(f.x) < 0.9f ? Vec3::right() : Vec3::back();
+      r = axis - f * dot(axis, f);
+    }
+    r = unit(r);
+    const Vec3 u = cross(f, r);
     Mat4 v;
     v.at(0, 0) = r.x;
     v.at(0, 1) = r.y;
@@ -413,6 +448,10 @@ struct Mat4 {
             at(1, 0) * d.x + at(1, 1) * d.y + at(1, 2) * d.z,
             at(2, 0) * d.x + at(2, 1) * d.y + at(2, 2) * d.z};
   }
+
+  // Column-major 3x3 for normals: the inverse transpose of the upper 3x3, which keeps normals
+  // perpendicular to surfaces under non-uniform scale. A degenerate matrix gives identity.
+  std::array<float, 9> normal_matrix() const;
 
   constexpr Mat4 transposed() const {
     Mat4 r;
@@ -493,6 +532,21 @@ inline Mat4 Mat4::inverse() const {
   Mat4 r;
   for (int i = 0; i < 16; ++i) r.m[i] = inv[i] / det;
   return r;
+}
+
+inline std::array<float, 9> Mat4::normal_matrix() const {
+  const float m00 = at(0, 0), m01 = at(0, 1), m02 = at(0, 2);
+  const float m10 = at(1, 0), m11 = at(1, 1), m12 = at(1, 2);
+  const float m20 = at(2, 0), m21 = at(2, 1), m22 = at(2, 2);
+  const float c00 = m11 * m22 - m12 * m21, c01 = m12 * m20 - m10 * m22, c02 = m10 * m21 - m11 * m20;
+  const float c10 = m02 * m21 - m01 * m22, c11 = m00 * m22 - m02 * m20, c12 = m01 * m20 - m00 * m21;
+  const float c20 = m01 * m12 - m02 * m11, c21 = m02 * m10 - m00 * m12, c22 = m00 * m11 - m01 * m10;
+  const float det = m00 * c00 + m01 * c01 + m02 * c02;
+  if (std::fabs(det) < 1e-20f) return {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const float inv = 1.0f / det;
+  // (M^-1)^T = cofactor matrix / det; stored column-major: element (row, col) at col * 3 + row.
+  return {c00 * inv, c10 * inv, c20 * inv, c01 * inv, c11 * inv,
+          c21 * inv, c02 * inv, c12 * inv, c22 * inv};
 }
 
 // --- small helpers ---------------------------------------------------------------------

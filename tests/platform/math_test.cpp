@@ -1,5 +1,5 @@
 // The shared math: Euler angles round trip in the engine's axis convention, look rotations,
-// and the renderer's matrices mapping points where a camera should see them.
+// and the matrices the engine and the renderer share: turns, the camera, winding, normals.
 // Leans on platform/math.h only.
 #include "platform/math.h"
 
@@ -90,6 +90,58 @@ TEST(Math, MatricesPlaceAndProject) {
   EXPECT_NEAR(proj.transform_point({0, 0, 100.0f}).z, 1.0f, 1e-4f);
   const Mat4 ui = Mat4::orthographic(0, 1280, 0, 720, -1, 1);
   expect_near(ui.transform_point({1280, 720, 0}), {1, 1, 0});
+}
+
+// The matrices turn the same way as the quaternions they are built from, in the order the
+// scene files' Euler angles use (z first, then x, then y).
+TEST(Math, MatrixTurnsFollowTheGameAxes) {
+  auto turn = [](Vec3 axis, float degrees) {
+    return Mat4::rotation(Quat::from_axis_angle(axis, degrees));
+  };
+  expect_near(turn(Vec3::up(), 90).transform_point(Vec3::forward()), Vec3::right());
+  expect_near(turn(Vec3::right(), 90).transform_point(Vec3::forward()), Vec3::down());
+  expect_near(turn(Vec3::forward(), 90).transform_point(Vec3::right()), Vec3::up());
+  const Mat4 r = Mat4::rotation(Quat::from_euler_degrees(90, 90, 0));
+  expect_near(r.transform_point(Vec3::forward()), Vec3::down());
+  expect_near(r.transform_point(Vec3::up()), Vec3::right());
+  const Mat4 placed = Mat4::translation({1, 2, 3}) * Mat4::scaling({2, 2, 2});
+  expect_near(placed.transform_point({1, 1, 1}), {3, 4, 5});
+}
+
+// The camera looks along +z with +x on the right of the screen, and a triangle facing it
+// ((b - a) x (c - a) toward the eye) lands clockwise on screen: the renderer's front faces.
+TEST(Math, CameraLooksAlongZAndFrontFacesWindClockwise) {
+  const Mat4 view = Mat4::look_at({0, 0, -10}, {0, 0, 0});
+  expect_near(view.transform_point({0, 0, 0}), {0, 0, 10});
+  const Mat4 proj = Mat4::perspective(60.0f, 16.0f / 9.0f, 0.5f, 100.0f);
+  const Mat4 vp = proj * view;
+  EXPECT_GT(vp.transform_point({1, 0, 0}).x, 0.0f) << "+x must show on the right";
+  EXPECT_GT(vp.transform_point({0, 1, 0}).y, 0.0f);
+  EXPECT_NEAR(vp.transform_point({0, 0, -9.5f}).z, -1.0f, 1e-4f);  // near plane
+  EXPECT_NEAR(vp.transform_point({0, 0, 90}).z, 1.0f, 1e-4f);      // far plane
+
+  const Vec3 a{0, 0, 0}, b{0, 1, 0}, c{1, 0, 0};
+  ASSERT_GT(dot(cross(b - a, c - a), Vec3::back()), 0.0f);  // faces the eye at z = -10
+  const Vec3 sa = vp.transform_point(a), sb = vp.transform_point(b), sc = vp.transform_point(c);
+  const float signed_area = (sb.x - sa.x) * (sc.y - sa.y) - (sb.y - sa.y) * (sc.x - sa.x);
+  EXPECT_LT(signed_area, 0.0f) << "front faces must wind clockwise on screen";
+
+  // Looking straight down still gives a usable view, right staying the world's right.
+  const Mat4 down = Mat4::look_at({0, 10, 0}, {0, 0, 0});
+  expect_near(down.transform_point({0, 0, 0}), {0, 0, 10});
+  expect_near(down.transform_direction(Vec3::right()), Vec3::right());
+  // A window with no size yet projects without infinities.
+  EXPECT_TRUE(std::isfinite(Mat4::perspective(60.0f, 0.0f, 0.5f, 100.0f).at(0, 0)));
+}
+
+TEST(Math, NormalMatrixKeepsNormalsPerpendicularUnderSquash) {
+  const Mat4 m = Mat4::scaling({4, 1, 1});
+  // A 45-degree slope in x/y: surface direction (1, 1), normal (1, -1).
+  const auto n = m.normal_matrix();
+  const Vec3 surface = m.transform_point({1, 1, 0});
+  const Vec3 normal{n[0] * 1 + n[3] * -1, n[1] * 1 + n[4] * -1, 0};
+  EXPECT_NEAR(dot(surface, normal), 0.0f, 1e-5f);
+  EXPECT_EQ(Mat4::scaling({0, 0, 0}).normal_matrix()[0], 1.0f);  // degenerate: identity, not NaN
 }
 
 }  // namespace

@@ -19,6 +19,9 @@
 namespace {
 
 using namespace platform::render;
+using platform::Mat4;
+using platform::Quat;
+using platform::Vec3;
 using test_support::PixelBox;
 
 class RenderTest : public ::testing::Test {
@@ -74,12 +77,12 @@ TEST_F(RenderTest, SceneWithFogIconsAndLabelsInEveryScript) {
   renderer_->set_follow_camera({0, 0, 0}, {0, 0, 1}, cam);
   const Mat4 view = Renderer::follow_view({0, 0, 0}, {0, 0, 1}, cam);
   const Mat4 proj =
-      perspective(deg_to_rad(cam.fov_y_degrees), static_cast<float>(size.width) / size.height,
-                  cam.near_plane, cam.far_plane);
+      Mat4::perspective(cam.fov_y_degrees, static_cast<float>(size.width) / size.height,
+                        cam.near_plane, cam.far_plane);
 
-  renderer_->draw_mesh(MeshKind::Plane, scale({400, 1, 400}), Color::hex(0xc9a86a));
+  renderer_->draw_mesh(MeshKind::Plane, Mat4::scaling({400, 1, 400}), Color::hex(0xc9a86a));
   const Color red = Color::hex(0xd83a34);
-  renderer_->draw_mesh(MeshKind::Box, translate({0, 0.5f, 0}), red);
+  renderer_->draw_mesh(MeshKind::Box, Mat4::translation({0, 0.5f, 0}), red);
   // A row of every shape receding into the fog, and a box beyond where the fog ends.
   const MeshKind kinds[] = {MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder, MeshKind::Cone,
                             MeshKind::Box};
@@ -91,12 +94,13 @@ TEST_F(RenderTest, SceneWithFogIconsAndLabelsInEveryScript) {
       const int k = (i + (side > 0 ? 2 : 0)) % 5;
       const float y = kinds[k] == MeshKind::Capsule || kinds[k] == MeshKind::Cylinder ? 1.0f : 0.5f;
       renderer_->draw_mesh(kinds[k],
-                           translate({side * 4.0f, y, z}) * rotate_euler_degrees({0, 30.0f * i, 0}),
+                           Mat4::translation({side * 4.0f, y, z}) *
+                               Mat4::rotation(Quat::from_euler_degrees(0, 30.0f * i, 0)),
                            colours[k]);
     }
   }
   const Vec3 far_box{0, 2, 90};
-  renderer_->draw_mesh(MeshKind::Box, translate(far_box) * scale({4, 4, 4}), red);
+  renderer_->draw_mesh(MeshKind::Box, Mat4::translation(far_box) * Mat4::scaling({4, 4, 4}), red);
 
   // UI: a title, one label per script, a wrapped paragraph and an inventory bar.
   TextStyle title{44, Color::hex(0xffe9a8), HAlign::Center};
@@ -161,7 +165,7 @@ TEST_F(RenderTest, SceneWithFogIconsAndLabelsInEveryScript) {
   // (fog goes by each pixel's distance, not by that of the plane's far corners); past the
   // fog's end only the fog colour is left.
   auto project = [&](Vec3 p) {
-    const Vec3 ndc = transform_point(proj * view, p);
+    const Vec3 ndc = (proj * view).transform_point(p);
     return std::pair<int, int>{static_cast<int>((ndc.x * 0.5f + 0.5f) * size.width),
                                static_cast<int>((0.5f - ndc.y * 0.5f) * size.height)};
   };
@@ -188,11 +192,11 @@ TEST_F(RenderTest, SeeThroughMeshesBlendOverWhatIsBehindThemWhateverTheCallOrder
   look.light_color = Color::hex(0x000000);  // flat colours: the test reads exact mixes
   renderer_->begin_frame(size.width, size.height, look);
   renderer_->set_camera(
-      look_at({0, 0, -5}, {0, 0, 0}),
-      perspective(deg_to_rad(60), static_cast<float>(size.width) / size.height, 0.1f, 100));
+      Mat4::look_at({0, 0, -5}, {0, 0, 0}),
+      Mat4::perspective(60, static_cast<float>(size.width) / size.height, 0.1f, 100));
   renderer_->draw_rect({0, 0, 200, 200}, Color::hex(0x00ff00));
-  renderer_->draw_mesh(MeshKind::Box, translate({0, 0, -2}), Color::hex(0xff0000, 0.5f));
-  renderer_->draw_mesh(MeshKind::Box, translate({0, 0, 2}) * scale({3, 3, 0.2f}),
+  renderer_->draw_mesh(MeshKind::Box, Mat4::translation({0, 0, -2}), Color::hex(0xff0000, 0.5f));
+  renderer_->draw_mesh(MeshKind::Box, Mat4::translation({0, 0, 2}) * Mat4::scaling({3, 3, 0.2f}),
                        Color::hex(0x0000ff));
   EXPECT_EQ(renderer_->stats().mesh_draws, 2);
   const auto img = finish_and_read("render_see_through.png");

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/log.h"
-#include "platform/render/render_math.h"
+#include "platform/math.h"
 #include "platform/render/renderer.h"
 
 namespace platform::render {

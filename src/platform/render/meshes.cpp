@@ -20,14 +20,14 @@ void add_triangle(MeshData& mesh, std::uint16_t a, std::uint16_t b, std::uint16_
   const Vec3 pa = mesh.vertices[a].position, pb = mesh.vertices[b].position,
              pc = mesh.vertices[c].position;
   const Vec3 n = cross(pb - pa, pc - pa);
-  if (length(n) < 1e-9f) return;  // collapsed at a pole: nothing to draw
+  if (n.length() < 1e-9f) return;  // collapsed at a pole: nothing to draw
   const Vec3 facing = mesh.vertices[a].normal + mesh.vertices[b].normal + mesh.vertices[c].normal;
   if (dot(n, facing) < 0) std::swap(b, c);
   mesh.indices.insert(mesh.indices.end(), {a, b, c});
 }
 
 std::uint16_t add_vertex(MeshData& mesh, Vec3 p, Vec3 n) {
-  mesh.vertices.push_back({p, normalize(n)});
+  mesh.vertices.push_back({p, n.normalized()});
   return static_cast<std::uint16_t>(mesh.vertices.size() - 1);
 }
 

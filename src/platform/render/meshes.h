@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/render/render_math.h"
+#include "platform/math.h"
 
 namespace platform::render {
 

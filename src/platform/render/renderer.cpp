@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 
 #include "platform/log.h"
 #include "platform/render/png.h"
@@ -301,7 +302,7 @@ void Renderer::begin_frame(int width, int height, const FrameLook& look) {
 
   mesh_state_ready_ = false;
   use_mesh_state();
-  const Vec3 to_light = normalize(-look.light_dir);
+  const Vec3 to_light = (-look.light_dir).normalized();
   glUniform3f(mu_.to_light, to_light.x, to_light.y, to_light.z);
   glUniform3f(mu_.light_color, look.light_color.r, look.light_color.g, look.light_color.b);
   glUniform3f(mu_.ambient, look.ambient.r, look.ambient.g, look.ambient.b);
@@ -338,17 +339,16 @@ void Renderer::set_camera(const Mat4& view, const Mat4& projection) {
 }
 
 Mat4 Renderer::follow_view(Vec3 target, Vec3 facing, const FollowCamera& camera) {
-  Vec3 flat = normalize(Vec3{facing.x, 0, facing.z});
-  if (length(flat) == 0) flat = {0, 0, 1};
+  Vec3 flat = Vec3{facing.x, 0, facing.z}.normalized();
+  if (flat.length_squared() == 0) flat = Vec3::forward();
   const Vec3 eye = target - flat * camera.distance + Vec3{0, camera.height, 0};
-  return look_at(eye, target + Vec3{0, camera.look_height, 0});
+  return Mat4::look_at(eye, target + Vec3{0, camera.look_height, 0});
 }
 
 void Renderer::set_follow_camera(Vec3 target, Vec3 facing, const FollowCamera& camera) {
   const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
-  set_camera(
-      follow_view(target, facing, camera),
-      perspective(deg_to_rad(camera.fov_y_degrees), aspect, camera.near_plane, camera.far_plane));
+  set_camera(follow_view(target, facing, camera),
+             Mat4::perspective(camera.fov_y_degrees, aspect, camera.near_plane, camera.far_plane));
 }
 
 // The detail level a shape needs: its projected radius in pixels, from the largest axis of
@@ -371,12 +371,12 @@ int Renderer::detail_for(MeshKind kind, const Mat4& model, float depth) const {
 void Renderer::draw_mesh(MeshKind kind, const Mat4& model, Color color) {
   if (!ok_) return;
   MeshInstance inst;
-  std::copy(model.m.begin(), model.m.end(), inst.model);
-  const auto normal = normal_matrix(model);
+  std::copy(std::begin(model.m), std::end(model.m), inst.model);
+  const auto normal = model.normal_matrix();
   std::copy(normal.begin(), normal.end(), inst.normal);
   inst.color[0] = color.r, inst.color[1] = color.g, inst.color[2] = color.b,
   inst.color[3] = color.a;
-  const Vec3 centre = transform_point(view_, {model.at(0, 3), model.at(1, 3), model.at(2, 3)});
+  const Vec3 centre = view_.transform_point({model.at(0, 3), model.at(1, 3), model.at(2, 3)});
   const int detail = detail_for(kind, model, centre.z);
   if (color.a < 1.0f) {
     see_through_.push_back({kind, detail, centre.z, inst});

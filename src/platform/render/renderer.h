@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/math.h"
 #include "platform/render/lru_cache.h"
 #include "platform/render/meshes.h"
-#include "platform/render/render_math.h"
 #include "platform/render/render_types.h"
 #include "platform/render/text.h"
 

@@ -1,6 +1,6 @@
 // The scene view: the look, the follow camera and the walk over the scene's objects that
 // turns MeshHints (posed for figures) and bare colliders into renderer meshes.
-// The scene works in platform/math.h's types; they become the renderer's at draw_mesh.
+// The scene and the renderer share platform/math.h's types and conventions.
 #include "platform/render/scene_view.h"
 
 #include <algorithm>
@@ -18,18 +18,7 @@
 namespace platform::render {
 namespace {
 
-using PVec3 = platform::Vec3;
-using PMat4 = platform::Mat4;
-
-render::Mat4 to_render(const PMat4& m) {
-  render::Mat4 r;
-  std::copy(std::begin(m.m), std::end(m.m), r.m.begin());
-  return r;
-}
-render::Vec3 to_render(PVec3 v) {
-  return {v.x, v.y, v.z};
-}
-Color to_color(PVec3 c, float alpha = 1) {
+Color to_color(Vec3 c, float alpha = 1) {
   return {c.x, c.y, c.z, alpha};
 }
 
@@ -53,16 +42,16 @@ bool dressed(const GameObject& o) {
                      [](const GameObject* c) { return dressed(*c); });
 }
 
-float column_length(const PMat4& m, int col) {
+float column_length(const Mat4& m, int col) {
   return std::sqrt(m.at(0, col) * m.at(0, col) + m.at(1, col) * m.at(1, col) +
                    m.at(2, col) * m.at(2, col));
 }
 
-float yaw_of(PVec3 dir) {
+float yaw_of(Vec3 dir) {
   return std::atan2(dir.x, dir.z) * kRadToDeg;
 }
 
-PVec3 heading(float yaw_degrees) {
+Vec3 heading(float yaw_degrees) {
   return {std::sin(yaw_degrees * kDegToRad), 0, std::cos(yaw_degrees * kDegToRad)};
 }
 
@@ -76,15 +65,15 @@ float angle_between(float from, float to) {
 
 // Where the segment from `a` to `b` first enters a solid box collider, as a fraction of the
 // way (1 when nothing is in the way). Boxes are the walls, floors and rocks of the maps.
-float first_hit(const Scene& scene, PVec3 a, PVec3 b) {
+float first_hit(const Scene& scene, Vec3 a, Vec3 b) {
   float best = 1;
   scene.for_each([&](GameObject& o) {
     const auto* box = o.get_component<BoxCollider>();
     if (box == nullptr || box->is_trigger || !box->enabled || !o.active_in_hierarchy()) return;
-    const PMat4 to_local = o.world_matrix().inverse();
-    const PVec3 p = to_local.transform_point(a) - box->center;
-    const PVec3 d = to_local.transform_point(b) - box->center - p;
-    const PVec3 half = box->size * 0.5f;
+    const Mat4 to_local = o.world_matrix().inverse();
+    const Vec3 p = to_local.transform_point(a) - box->center;
+    const Vec3 d = to_local.transform_point(b) - box->center - p;
+    const Vec3 half = box->size * 0.5f;
     float enter = 0, leave = best;
     const float ps[3] = {p.x, p.y, p.z}, ds[3] = {d.x, d.y, d.z}, hs[3] = {half.x, half.y, half.z};
     for (int i = 0; i < 3 && enter <= leave; ++i) {
@@ -115,7 +104,7 @@ FrameLook frame_look(const SceneLook* look) {
   f.fog_color = to_color(look->fog_color);
   f.fog_start = look->fog_start;
   f.fog_end = look->fog_end;
-  f.light_dir = to_render(look->light_direction);
+  f.light_dir = look->light_direction;
   f.light_color = to_color(look->light_color);
   f.ambient = to_color(look->ambient_color);
   return f;
@@ -146,7 +135,7 @@ void SceneView::draw(Renderer& renderer, const Scene& scene, int width, int heig
   // Beyond the end of the fog nothing shows, so nothing there is worth drawing.
   cull_distance_ = frame.fog_end > frame.fog_start ? frame.fog_end : FollowCamera{}.far_plane;
   for (const GameObject* root : scene.roots()) {
-    draw_object(renderer, *root, PMat4::identity(), nullptr, look);
+    draw_object(renderer, *root, Mat4::identity(), nullptr, look);
   }
 }
 
@@ -174,7 +163,7 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
     // A menu or a map without its hero: stand where the scene's camera stands.
     followed_ = {};
     snap_ = true;
-    PVec3 eye{0, 3, -8}, forward{0, -0.3f, 1};
+    Vec3 eye{0, 3, -8}, forward{0, -0.3f, 1};
     if (const GameObject* c = scene.find("Main Camera")) {
       eye = c->position();
       forward = c->forward();
@@ -184,13 +173,13 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
     const float aspect =
         static_cast<float>(std::max(width_, 1)) / static_cast<float>(std::max(height_, 1));
     renderer.set_camera(
-        look_at(to_render(eye), to_render(eye + forward)),
-        perspective(deg_to_rad(cam.fov_y_degrees), aspect, cam.near_plane, cam.far_plane));
+        Mat4::look_at(eye, eye + forward),
+        Mat4::perspective(cam.fov_y_degrees, aspect, cam.near_plane, cam.far_plane));
     return;
   }
 
-  const PVec3 pos = target->position();
-  PVec3 facing = target->forward();
+  const Vec3 pos = target->position();
+  Vec3 facing = target->forward();
   facing.y = 0;
   const float want_yaw = facing.length_squared() > 1e-8f ? yaw_of(facing) : yaw_;
   const bool snapped = snap_ || followed_ != target->handle();
@@ -208,8 +197,8 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
   }
   // A wall between the hero and the camera pulls the camera in front of it at once; it
   // eases back out once the way is clear.
-  const PVec3 aim = target_ + PVec3{0, cam.look_height, 0};
-  const PVec3 wanted = target_ - heading(yaw_) * cam.distance + PVec3{0, cam.height, 0};
+  const Vec3 aim = target_ + Vec3{0, cam.look_height, 0};
+  const Vec3 wanted = target_ - heading(yaw_) * cam.distance + Vec3{0, cam.height, 0};
   const float reach = (wanted - aim).length();
   const float margin = reach > 0 ? 0.35f / reach : 0.0f;
   const float clear = std::clamp(first_hit(scene, aim, wanted) - margin, 0.15f, 1.0f);
@@ -222,30 +211,29 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
   view_dir_ = (aim - eye_).normalized();
   const float aspect =
       static_cast<float>(std::max(width_, 1)) / static_cast<float>(std::max(height_, 1));
-  renderer.set_camera(
-      look_at(to_render(eye_), to_render(aim)),
-      perspective(deg_to_rad(cam.fov_y_degrees), aspect, cam.near_plane, cam.far_plane));
+  renderer.set_camera(Mat4::look_at(eye_, aim),
+                      Mat4::perspective(cam.fov_y_degrees, aspect, cam.near_plane, cam.far_plane));
 }
 
-void SceneView::draw_shape(Renderer& r, MeshKind kind, const PMat4& model, Color color) {
-  const PVec3 centre{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
+void SceneView::draw_shape(Renderer& r, MeshKind kind, const Mat4& model, Color color) {
+  const Vec3 centre{model.at(0, 3), model.at(1, 3), model.at(2, 3)};
   const float a = column_length(model, 0), b = column_length(model, 1), c = column_length(model, 2);
   const float radius = std::sqrt(a * a + b * b + c * c);
-  const PVec3 to = centre - eye_;
+  const Vec3 to = centre - eye_;
   if (to.length() - radius > cull_distance_ || dot(to, view_dir_) < -radius) {
     ++stats_.culled;
     return;
   }
-  r.draw_mesh(kind, to_render(model), color);
+  r.draw_mesh(kind, model, color);
   ++stats_.meshes;
 }
 
-void SceneView::draw_object(Renderer& r, const GameObject& o, const PMat4& parent,
+void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent,
                             const Figure* figure, const SceneLook* look) {
   if (!o.active_self() || o.destroyed() || is_ui(o)) return;
   ++stats_.objects;
   const Transform& t = o.transform;
-  PMat4 world = parent * PMat4::trs(t.local_position, t.local_rotation, t.local_scale);
+  Mat4 world = parent * Mat4::trs(t.local_position, t.local_rotation, t.local_scale);
 
   Figure own;
   if (const auto* anim = o.get_component<Animator>(); anim != nullptr && anim->enabled) {
@@ -266,8 +254,7 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const PMat4& paren
       if (!h->enabled) continue;
       const auto kind = mesh_kind(h->mesh);
       draw_shape(r, kind.value_or(MeshKind::Box),
-                 world * PMat4::translation(h->offset) * PMat4::scaling(h->size),
-                 to_color(h->color));
+                 world * Mat4::translation(h->offset) * Mat4::scaling(h->size), to_color(h->color));
     }
   }
   if (!has_hint && figure == nullptr) {
@@ -283,17 +270,17 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const PMat4& paren
       }
       if (!bare) break;
       const Color colour =
-          to_color(look == nullptr ? PVec3{0.5f, 0.5f, 0.5f}
+          to_color(look == nullptr ? Vec3{0.5f, 0.5f, 0.5f}
                                    : (col->walkable ? look->ground_color : look->wall_color));
-      const PMat4 at = world * PMat4::translation(col->center);
+      const Mat4 at = world * Mat4::translation(col->center);
       if (const auto* box = dynamic_cast<const BoxCollider*>(col)) {
-        draw_shape(r, MeshKind::Box, at * PMat4::scaling(box->size), colour);
+        draw_shape(r, MeshKind::Box, at * Mat4::scaling(box->size), colour);
       } else if (const auto* ball = dynamic_cast<const SphereCollider*>(col)) {
         const float d = ball->radius * 2;
-        draw_shape(r, MeshKind::Sphere, at * PMat4::scaling({d, d, d}), colour);
+        draw_shape(r, MeshKind::Sphere, at * Mat4::scaling({d, d, d}), colour);
       } else if (const auto* cap = dynamic_cast<const CapsuleCollider*>(col)) {
         const float d = cap->radius * 2;
-        draw_shape(r, MeshKind::Capsule, at * PMat4::scaling({d, cap->height * 0.5f, d}), colour);
+        draw_shape(r, MeshKind::Capsule, at * Mat4::scaling({d, cap->height * 0.5f, d}), colour);
       }
     }
   }

@@ -9,6 +9,7 @@
 namespace {
 
 using namespace platform::render;
+using platform::Vec3;
 
 struct Expect {
   MeshKind kind;
@@ -27,7 +28,7 @@ TEST_P(MeshShape, HasItsSizeUnitNormalsAndOutwardWinding) {
   for (const MeshVertex& v : mesh.vertices) {
     lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
     hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
-    EXPECT_NEAR(length(v.normal), 1.0f, 1e-4f);
+    EXPECT_NEAR(v.normal.length(), 1.0f, 1e-4f);
   }
   EXPECT_NEAR(hi.x - lo.x, size.x, 1e-4f);
   EXPECT_NEAR(hi.y - lo.y, size.y, 1e-4f);

@@ -14,9 +14,9 @@
 
 namespace {
 
+using platform::Vec2;
 using platform::render::Rect;
 using platform::render::UiView;
-using platform::render::Vec2;
 
 // A menu box with two buttons (one with a picture and a label inside it), a disabled
 // button, a toggle, a slider, a text field and a joystick; and a closed dialog that covers
