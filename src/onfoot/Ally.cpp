@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "onfoot/man_cave_behaviour.h"
+#include "onfoot/walker.h"
 #include "platform/animator.h"
 #include "platform/character_motor.h"
 #include "platform/engine.h"
@@ -42,11 +43,7 @@ void Ally::start() {
 
 platform::Sequence Ally::Starting() {
   agent = game_object().get_component<platform::NavMeshAgent>();
-  if (agent) {
-    agent->update_rotation = false;
-    agent->update_position = true;
-    agent->auto_braking = false;
-  }
+  if (agent) set_up_walker_agent(*agent);
   character = game_object().get_component<platform::ThirdPersonCharacter>();
   co_await platform::wait_seconds(0.03);
 

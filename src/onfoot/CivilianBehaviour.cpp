@@ -1,6 +1,7 @@
 // The civilian's start-up and waypoint walk.
 #include "onfoot/CivilianBehaviour.h"
 
+#include "onfoot/walker.h"
 #include "platform/animator.h"
 #include "platform/character_motor.h"
 #include "platform/nav_agent.h"
@@ -14,11 +15,7 @@ void CivilianBehaviour::start() {
 
 platform::Sequence CivilianBehaviour::Starting() {
   agent = game_object().get_component<platform::NavMeshAgent>();
-  if (agent) {
-    agent->update_rotation = false;
-    agent->update_position = true;
-    agent->auto_braking = false;
-  }
+  if (agent) set_up_walker_agent(*agent);
   character = game_object().get_component<platform::ThirdPersonCharacter>();
   co_await platform::wait_seconds(0.01);
   anim = game_object().get_component<platform::Animator>();

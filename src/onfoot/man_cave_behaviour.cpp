@@ -6,6 +6,7 @@
 
 #include "onfoot/PlayerBehaviour.h"
 #include "onfoot/SceneAManager.h"
+#include "onfoot/walker.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/character_motor.h"
@@ -85,11 +86,7 @@ void man_cave_behaviour::start() {
 
 platform::Sequence man_cave_behaviour::Starting() {
   agent = own<platform::NavMeshAgent>(game_object());
-  if (agent) {
-    agent->update_rotation = false;
-    agent->update_position = true;
-    agent->auto_braking = false;
-  }
+  if (agent) set_up_walker_agent(*agent);
   character = own<platform::ThirdPersonCharacter>(game_object());
   co_await platform::wait_seconds(0.03);
 

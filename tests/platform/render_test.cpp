@@ -15,6 +15,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "support/png_check.h"
+#include "support/test_window.h"
 
 namespace {
 
@@ -27,14 +28,8 @@ using test_support::PixelBox;
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string why;
-    if (!display_available(&why)) GTEST_SKIP() << "no display (" << why << ")";
-    WindowDef def;
-    def.vsync = false;
-    window_ = Window::open(def);
-    ASSERT_NE(window_, nullptr);
-    renderer_ = std::make_unique<Renderer>(*window_);
-    ASSERT_TRUE(renderer_->ok());
+    test_support::open_test_window(window_, renderer_);
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(renderer_->text().ready()) << "the Noto fonts are missing (fonts-noto-core)";
   }
 

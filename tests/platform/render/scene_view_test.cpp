@@ -12,6 +12,7 @@
 #include "platform/render/window.h"
 #include "support/fixture.h"
 #include "support/png_check.h"
+#include "support/test_window.h"
 
 namespace {
 
@@ -22,14 +23,7 @@ class SceneViewTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    std::string why;
-    if (!display_available(&why)) GTEST_SKIP() << "no display (" << why << ")";
-    WindowDef def;
-    def.vsync = false;
-    window_ = Window::open(def);
-    ASSERT_NE(window_, nullptr);
-    renderer_ = std::make_unique<Renderer>(*window_);
-    ASSERT_TRUE(renderer_->ok());
+    test_support::open_test_window(window_, renderer_);
   }
   void TearDown() override {
     renderer_.reset();
