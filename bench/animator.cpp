@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/animator.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/animation/animator.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "onfoot/CivilianBehaviour.h"
 #include "onfoot/SceneAManager.h"
 #include "onfoot/man_cave_behaviour.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/scene_loader.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_loader.h"
 #include "state/GameManager.h"
 
 namespace {

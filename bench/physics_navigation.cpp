@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/navigation.h"
-#include "platform/physics_world.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
+#include "platform/navigation/navigation.h"
+#include "platform/physics/physics_world.h"
 
 namespace {
 

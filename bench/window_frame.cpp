@@ -12,15 +12,15 @@
 
 #include "onfoot/SceneAManager.h"
 #include "onfoot/man_cave_behaviour.h"
-#include "platform/ads_sdk.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/render/renderer.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_view.h"
 #include "platform/render/window.h"
+#include "platform/services/ads_sdk.h"
+#include "platform/services/prefs.h"
 #include "state/GameManager.h"
 
 namespace {

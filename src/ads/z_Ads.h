@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/ads_sdk.h"
-#include "platform/object.h"
-#include "platform/sequence.h"
+#include "platform/core/object.h"
+#include "platform/core/sequence.h"
+#include "platform/services/ads_sdk.h"
 
 namespace ads {
 

@@ -13,15 +13,15 @@
 #include <map>
 #include <memory>
 
-#include "app/play_script.h"
-#include "platform/ads_sdk.h"
-#include "platform/audio_sdl.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "harness/play_script.h"
+#include "platform/audio/audio_sdl.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_view.h"
 #include "platform/render/window.h"
+#include "platform/services/ads_sdk.h"
 
 namespace app {
 namespace {
@@ -268,7 +268,7 @@ bool display_available() {
   return render::display_available();
 }
 
-int run_window(platform::Engine& engine, const Options& options) {
+int run_window(platform::Engine& engine, const harness::Options& options) {
   // Mesa's software renderer allocates and frees large buffers every frame. With glibc's
   // defaults each of them is a fresh mmap and the freed heap is trimmed straight back, so
   // every frame pays for page faults; keeping that memory cut the main thread from 24 ms to
@@ -305,7 +305,7 @@ int run_window(platform::Engine& engine, const Options& options) {
 
     const double fixed_dt = 1.0 / options.fps;
     if (options.script) {
-      PlayScript script(engine, options.fps, std::cout);
+      harness::PlayScript script(engine, options.fps, std::cout);
       script.set_frame_runner([&](double dt) { front.frame(dt); });
       rc = script.run_file(*options.script);
     }

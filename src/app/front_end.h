@@ -1,7 +1,7 @@
 // The desktop front end: a window that draws the scene and feeds input to the engine.
 #pragma once
 
-#include "app/options.h"
+#include "harness/options.h"
 
 namespace platform {
 class Engine;
@@ -13,6 +13,6 @@ namespace app {
 bool display_available();
 // Plays in a window until the player quits; returns the exit code. A play script runs in
 // the window with real frames first; with a screenshot asked for, the run ends with it.
-int run_window(platform::Engine& engine, const Options& options);
+int run_window(platform::Engine& engine, const harness::Options& options);
 
 }  // namespace app

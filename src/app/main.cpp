@@ -6,24 +6,24 @@
 #include <vector>
 
 #include "app/front_end.h"
-#include "app/options.h"
-#include "app/play_script.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/settings.h"
+#include "harness/options.h"
+#include "harness/play_script.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/settings.h"
+#include "platform/services/prefs.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  app::ParseResult parsed = app::parse_options(args);
+  harness::ParseResult parsed = harness::parse_options(args);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "tarvosh: %s\n", parsed.error.c_str());
     return 2;
   }
-  const app::Options& opt = parsed.options;
+  const harness::Options& opt = parsed.options;
   if (opt.help) {
-    std::cout << app::usage();
+    std::cout << harness::usage();
     return 0;
   }
   if (opt.version) {
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     if (headless) {
       engine.load_scene_now("MainMenu");
       if (opt.script) {
-        app::PlayScript script(engine, opt.fps, std::cout);
+        harness::PlayScript script(engine, opt.fps, std::cout);
         rc = script.run_file(*opt.script);
       } else {
         long frames = opt.frames.value_or(600);

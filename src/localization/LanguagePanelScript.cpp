@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "localization/Localization.h"
-#include "platform/engine.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/services/prefs.h"
 #include "state/saved_keys.h"
 
 namespace localization {

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace localization {
 

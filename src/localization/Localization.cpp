@@ -1,11 +1,11 @@
 // Table lookup and the shared text-setting routine.
 #include "localization/Localization.h"
 
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/rtl_text.h"
-#include "platform/settings.h"
-#include "platform/ui.h"
+#include "platform/core/log.h"
+#include "platform/core/settings.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/rtl_text.h"
+#include "platform/ui/ui.h"
 #include "state/saved_keys.h"
 
 namespace localization {

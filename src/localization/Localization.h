@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "localization/text_key.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace localization {
 

@@ -4,11 +4,11 @@
 
 #include "codes/CodeCenter.h"
 #include "localization/Localization.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/ui.h"
 #include "state/GameManager.h"
 #include "state/saved_keys.h"
 

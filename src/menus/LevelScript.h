@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 // The missions that have a button of their own on the panel, one X(n) per button.
 #define TARVOSH_LEVEL_BUTTON_MISSIONS(X) \

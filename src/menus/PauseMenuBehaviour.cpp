@@ -6,12 +6,12 @@
 #include "menus/audio_switches.h"
 
 #include "localization/Localization.h"
-#include "platform/anim_control.h"
-#include "platform/audio_control.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
+#include "platform/animation/anim_control.h"
+#include "platform/audio/audio_control.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/services/prefs.h"
 #include "state/GameManager.h"
 #include "state/saved_keys.h"
 

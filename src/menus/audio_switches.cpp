@@ -1,9 +1,9 @@
 // The two audio switches.
 #include "menus/audio_switches.h"
 
-#include "platform/audio_control.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/audio/audio_control.h"
+#include "platform/core/log.h"
+#include "platform/services/prefs.h"
 #include "state/saved_keys.h"
 
 namespace menus {

@@ -5,13 +5,13 @@
 
 #include "onfoot/man_cave_behaviour.h"
 #include "onfoot/walker.h"
-#include "platform/animator.h"
-#include "platform/character_motor.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/nav_agent.h"
-#include "platform/physics.h"
-#include "platform/registry.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/character_motor.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/navigation/nav_agent.h"
+#include "platform/physics/physics.h"
 #include "state/GameManager.h"
 
 namespace onfoot {

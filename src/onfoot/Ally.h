@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/object.h"
-#include "platform/sequence.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/sequence.h"
 
 namespace platform {
 class Animator;

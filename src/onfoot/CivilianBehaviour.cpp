@@ -2,10 +2,10 @@
 #include "onfoot/CivilianBehaviour.h"
 
 #include "onfoot/walker.h"
-#include "platform/animator.h"
-#include "platform/character_motor.h"
-#include "platform/nav_agent.h"
-#include "platform/registry.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/character_motor.h"
+#include "platform/core/registry.h"
+#include "platform/navigation/nav_agent.h"
 
 namespace onfoot {
 

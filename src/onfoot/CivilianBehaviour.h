@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/sequence.h"
+#include "platform/core/object.h"
+#include "platform/core/sequence.h"
 
 namespace platform {
 class Animator;

@@ -3,12 +3,12 @@
 // input, animator, audio source, rigid body and downward ray cast.
 #include "onfoot/PlayerBehaviour.h"
 
-#include "platform/animator.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/registry.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/physics/physics.h"
 #include "state/GameManager.h"
 
 namespace onfoot {

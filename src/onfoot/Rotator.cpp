@@ -1,8 +1,8 @@
 // Turning a prop every frame.
 #include "onfoot/Rotator.h"
 
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
 
 namespace onfoot {
 

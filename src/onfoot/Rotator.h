@@ -2,8 +2,8 @@
 // second about x, y and z. Leans on the engine's frame time.
 #pragma once
 
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 
 namespace onfoot {
 

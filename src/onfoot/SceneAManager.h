@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/registry.h"
-#include "platform/sequence.h"
+#include "platform/core/object.h"
+#include "platform/core/registry.h"
+#include "platform/core/sequence.h"
 
 namespace platform {
 class Animator;

@@ -1,8 +1,8 @@
 // Turning a wheel every frame while it is on.
 #include "onfoot/WheelController.h"
 
-#include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
 
 namespace onfoot {
 

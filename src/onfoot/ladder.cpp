@@ -1,8 +1,8 @@
 // Carrying the hero to the top of a ladder.
 #include "onfoot/ladder.h"
 
-#include "platform/physics.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
+#include "platform/physics/physics.h"
 
 namespace onfoot {
 

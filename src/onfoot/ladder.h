@@ -2,7 +2,7 @@
 // and for as long as he stays inside. Leans on the engine's trigger events.
 #pragma once
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace platform {
 class Collider;

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/object.h"
-#include "platform/sequence.h"
+#include "platform/core/object.h"
+#include "platform/core/sequence.h"
 
 namespace platform {
 class Animator;

@@ -4,12 +4,12 @@
 
 #include "localization/Localization.h"
 #include "onfoot/SceneAManager.h"
-#include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/registry.h"
-#include "platform/ui.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui.h"
 #include "state/GameManager.h"
 
 namespace onfoot {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/sequence.h"
+#include "platform/core/object.h"
+#include "platform/core/sequence.h"
 
 namespace platform {
 class AudioSource;

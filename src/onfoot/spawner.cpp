@@ -4,10 +4,10 @@
 #include <string>
 
 #include "onfoot/SceneAManager.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/random.h"
-#include "platform/registry.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/registry.h"
+#include "platform/physics/physics.h"
 #include "state/GameManager.h"
 
 namespace onfoot {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace platform {
 class Collider;

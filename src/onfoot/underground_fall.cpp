@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "platform/physics.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
+#include "platform/physics/physics.h"
 
 namespace onfoot {
 namespace {

@@ -3,7 +3,7 @@
 // engine's collision events.
 #pragma once
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace platform {
 struct Collision;

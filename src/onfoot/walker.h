@@ -3,7 +3,7 @@
 // it, and nobody brakes before the destination (they chase or loop without stopping).
 #pragma once
 
-#include "platform/nav_agent.h"
+#include "platform/navigation/nav_agent.h"
 
 namespace onfoot {
 

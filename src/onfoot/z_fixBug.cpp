@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
-#include "platform/ui.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/ui.h"
 #include "state/GameManager.h"
 #include "state/saved_keys.h"
 

@@ -2,7 +2,7 @@
 // frame, so a video reward paid at any time shows on the counter. Diamond panels enable it.
 #pragma once
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace onfoot {
 

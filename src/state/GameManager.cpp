@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "platform/engine.h"
-#include "platform/prefs.h"
-#include "platform/registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/services/prefs.h"
 #include "state/saved_keys.h"
 
 namespace state {

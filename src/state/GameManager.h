@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace state {
 

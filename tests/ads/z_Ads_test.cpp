@@ -7,9 +7,9 @@
 
 #include "ads/z_Ads.h"
 #include "localization/Localization.h"
-#include "platform/ads_sdk.h"
-#include "platform/rtl_text.h"
-#include "platform/ui.h"
+#include "platform/services/ads_sdk.h"
+#include "platform/ui/rtl_text.h"
+#include "platform/ui/ui.h"
 #include "state/saved_keys.h"
 #include "support/fixture.h"
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
+#include "platform/core/assets.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/services/prefs.h"
 #include "state/saved_keys.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "localization/LanguagePanelScript.h"
 #include "localization/Localization.h"
-#include "platform/registry.h"
-#include "platform/scene.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
 #include "state/saved_keys.h"
 #include "support/fixture.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "localization/Localization.h"
-#include "platform/shaping.h"
+#include "platform/ui/shaping.h"
 #include "support/fribidi_cli.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "localization/Localization.h"
-#include "platform/settings.h"
+#include "platform/core/settings.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "platform/log.h"
-#include "platform/rtl_text.h"
-#include "platform/scene.h"
-#include "platform/ui.h"
-#include "state/LoadingScene.h"
+#include "menus/LoadingScene.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/ui/rtl_text.h"
+#include "platform/ui/ui.h"
 #include "support/fixture.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "localization/Localization.h"
 #include "menus/PauseMenuBehaviour.h"
-#include "platform/anim_control.h"
-#include "platform/audio_control.h"
-#include "platform/rtl_text.h"
-#include "platform/ui.h"
+#include "platform/animation/anim_control.h"
+#include "platform/audio/audio_control.h"
+#include "platform/ui/rtl_text.h"
+#include "platform/ui/ui.h"
 #include "state/saved_keys.h"
 #include "support/fixture.h"
 

@@ -8,8 +8,8 @@
 #include "localization/Localization.h"
 #include "menu_fixture.h"
 #include "onfoot/z_fixBug.h"
-#include "platform/device.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
+#include "platform/services/device.h"
 #include "state/GameManager.h"
 #include "state/saved_keys.h"
 

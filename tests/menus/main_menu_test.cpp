@@ -6,11 +6,11 @@
 
 #include "localization/Localization.h"
 #include "menu_fixture.h"
-#include "platform/anim_control.h"
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/animation/anim_control.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/settings.h"
+#include "platform/services/device.h"
 #include "state/GameManager.h"
 #include "state/saved_keys.h"
 

@@ -6,9 +6,9 @@
 
 #include "menus/LevelScript.h"
 #include "menus/MainMenuScript.h"
-#include "platform/audio_control.h"
-#include "platform/rtl_text.h"
-#include "platform/ui.h"
+#include "platform/audio/audio_control.h"
+#include "platform/ui/rtl_text.h"
+#include "platform/ui/ui.h"
 #include "support/fixture.h"
 
 namespace menus_testing {

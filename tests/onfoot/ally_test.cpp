@@ -8,7 +8,7 @@
 #include "fight_fixture.h"
 #include "onfoot/Ally.h"
 #include "onfoot/man_cave_behaviour.h"
-#include "platform/nav_agent.h"
+#include "platform/navigation/nav_agent.h"
 #include "state/GameManager.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "onfoot/SceneAManager.h"
-#include "platform/animator.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/animation/animator.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui.h"
 #include "state/GameManager.h"
 #include "support/fixture.h"
 

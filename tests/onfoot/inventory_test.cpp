@@ -7,10 +7,10 @@
 
 #include "localization/Localization.h"
 #include "map_fixture.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/shaping.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/ui/shaping.h"
 #include "state/GameManager.h"
 
 namespace {

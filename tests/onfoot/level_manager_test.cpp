@@ -12,10 +12,10 @@
 #include "localization/Localization.h"
 #include "map_fixture.h"
 #include "onfoot/PlayerBehaviour.h"
-#include "platform/animator.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/shaping.h"
+#include "platform/animation/animator.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/ui/shaping.h"
 #include "state/GameManager.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "onfoot/SceneAManager.h"
 #include "onfoot/playerinventory.h"
-#include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui.h"
 #include "support/fixture.h"
 
 namespace onfoot_test {

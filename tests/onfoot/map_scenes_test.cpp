@@ -11,9 +11,9 @@
 #include "onfoot/SceneAManager.h"
 #include "onfoot/playerinventory.h"
 #include "onfoot/spawner.h"
-#include "platform/log.h"
-#include "platform/nav_agent.h"
-#include "platform/scene.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/navigation/nav_agent.h"
 #include "state/GameManager.h"
 #include "support/fixture.h"
 

@@ -11,11 +11,11 @@
 #include <ostream>
 #include <string>
 
-#include "platform/animator.h"
-#include "platform/audio.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/ui.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui.h"
 #include "state/GameManager.h"
 #include "support/fixture.h"
 

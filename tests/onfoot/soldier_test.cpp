@@ -10,9 +10,9 @@
 #include "fight_fixture.h"
 #include "onfoot/PlayerBehaviour.h"
 #include "onfoot/man_cave_behaviour.h"
-#include "platform/audio.h"
-#include "platform/nav_agent.h"
-#include "platform/prefs.h"
+#include "platform/audio/audio.h"
+#include "platform/navigation/nav_agent.h"
+#include "platform/services/prefs.h"
 #include "state/GameManager.h"
 #include "state/saved_keys.h"
 

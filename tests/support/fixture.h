@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/services/prefs.h"
 #include "state/GameManager.h"
 
 namespace testing_support {

@@ -10,9 +10,9 @@
 #include <iostream>
 #include <string>
 
-#include "platform/prefs.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_view.h"
+#include "platform/services/prefs.h"
 #include "state/saved_keys.h"
 #include "support/png_check.h"
 

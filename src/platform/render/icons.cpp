@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/math.h"
+#include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/render/renderer.h"
 
 namespace platform::render {

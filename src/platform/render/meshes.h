@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace platform::render {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace platform::render::png {
 namespace {

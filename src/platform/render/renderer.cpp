@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/render/png.h"
 #include "platform/render/window.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/render/lru_cache.h"
 #include "platform/render/meshes.h"
 #include "platform/render/render_types.h"

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/animator.h"
-#include "platform/figure_pose.h"
-#include "platform/physics.h"
-#include "platform/scene.h"
-#include "platform/scene_look.h"
-#include "platform/shape_hint.h"
-#include "platform/ui.h"
+#include "platform/animation/animator.h"
+#include "platform/animation/figure_pose.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics.h"
+#include "platform/render/scene_look.h"
+#include "platform/render/shape_hint.h"
+#include "platform/ui/ui.h"
 
 namespace platform::render {
 namespace {

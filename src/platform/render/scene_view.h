@@ -5,8 +5,8 @@
 // RectTransform) are left to UiView.
 #pragma once
 
-#include "platform/math.h"
-#include "platform/object.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
 #include "platform/render/renderer.h"
 
 namespace platform {

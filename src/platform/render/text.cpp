@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/assets.h"
-#include "platform/log.h"
+#include "platform/core/assets.h"
+#include "platform/core/log.h"
 
 namespace platform::render {
 namespace {

@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/ads_sdk.h"
-#include "platform/animator.h"
-#include "platform/joystick.h"
-#include "platform/log.h"
+#include "platform/animation/animator.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/render/icons.h"
-#include "platform/scene.h"
-#include "platform/ui.h"
+#include "platform/services/ads_sdk.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/ui.h"
 
 namespace platform::render {
 namespace {

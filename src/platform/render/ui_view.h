@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "platform/render/render_types.h"
 #include "platform/render/renderer.h"
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 #include "support/png_check.h"
 

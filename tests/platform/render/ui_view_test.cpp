@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ads_sdk.h"
-#include "platform/engine.h"
-#include "platform/joystick.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/services/ads_sdk.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/ui.h"
 #include "support/fixture.h"
 
 namespace {

@@ -1,0 +1,144 @@
+// Command-line parsing with a clear one-line error for anything it does not accept.
+#include "harness/options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "platform/core/assets.h"
+
+namespace harness {
+namespace {
+
+template <class T>
+bool parse_number(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parse_double(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end != nullptr && *end == '\0';
+}
+
+}  // namespace
+
+std::filesystem::path default_prefs_path() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x != nullptr && *x != '\0') {
+    return std::filesystem::path(x) / "tarvosh" / "prefs.sqlite3";
+  }
+  if (const char* h = std::getenv("HOME"); h != nullptr && *h != '\0') {
+    return std::filesystem::path(h) / ".local" / "share" / "tarvosh" / "prefs.sqlite3";
+  }
+  return "tarvosh-prefs.sqlite3";
+}
+
+std::string usage() {
+  return "Usage: tarvosh [options]\n"
+         "Plays Tarvosh Game in a window, or headless for scripted runs.\n"
+         "\n"
+         "  --headless            play without a window\n"
+         "  --script FILE         play a play script (headless, or in the window with real\n"
+         "                        frames); exit 0 when every expect held\n"
+         "  --frames N            (headless) play N frames from the main menu and exit\n"
+         "  --prefs PATH          the preference database (default " +
+         default_prefs_path().string() +
+         ")\n"
+         "  --seed N              seed of the random generator (default: from the clock)\n"
+         "  --fps N               frames per second of a headless run (default 60)\n"
+         "  --settings PATH       the build settings file (default assets/settings.json)\n"
+         "  --log PATH            also write the log to this file\n"
+         "  --fullscreen          open the window full screen\n"
+         "  --windowed            open a window (the default)\n"
+         "  --size WxH            window size (default 1280x720)\n"
+         "  --screenshot FILE     write a PNG of the window after --after seconds and exit\n"
+         "  --after SECONDS       when to take the screenshot, counted from the end of the\n"
+         "                        script if there is one (default 1)\n"
+         "  --help, --version     the usual\n";
+}
+
+ParseResult parse_options(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  o.prefs = default_prefs_path();
+  o.settings = platform::asset_path("settings.json");
+  auto fail = [&](std::string msg) {
+    r.error = std::move(msg);
+    return r;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--windowed") {
+      o.fullscreen = false;
+    } else if (a == "--script") {
+      if (!value(v)) return fail("--script needs a file");
+      o.script = v;
+    } else if (a == "--frames") {
+      long n = 0;
+      if (!value(v) || !parse_number(v, n) || n < 0) {
+        return fail("--frames needs a whole number of frames, 0 or more");
+      }
+      o.frames = n;
+    } else if (a == "--prefs") {
+      if (!value(v) || v.empty()) return fail("--prefs needs a path");
+      o.prefs = v;
+    } else if (a == "--seed") {
+      std::uint64_t s = 0;
+      if (!value(v) || !parse_number(v, s)) return fail("--seed needs a whole number");
+      o.seed = s;
+    } else if (a == "--fps") {
+      int f = 0;
+      if (!value(v) || !parse_number(v, f) || f < 1 || f > 1000) {
+        return fail("--fps needs a whole number from 1 to 1000");
+      }
+      o.fps = f;
+    } else if (a == "--settings") {
+      if (!value(v)) return fail("--settings needs a path");
+      o.settings = v;
+    } else if (a == "--log") {
+      if (!value(v)) return fail("--log needs a path");
+      o.log_file = v;
+    } else if (a == "--size") {
+      std::size_t x = std::string::npos;
+      if (!value(v) || (x = v.find('x')) == std::string::npos ||
+          !parse_number(v.substr(0, x), o.width) || !parse_number(v.substr(x + 1), o.height) ||
+          o.width < 160 || o.height < 120 || o.width > 16384 || o.height > 16384) {
+        return fail("--size needs WIDTHxHEIGHT, for example 1280x720");
+      }
+    } else if (a == "--screenshot") {
+      if (!value(v)) return fail("--screenshot needs a file");
+      o.screenshot = v;
+    } else if (a == "--after") {
+      if (!value(v) || !parse_double(v, o.screenshot_after) || o.screenshot_after < 0) {
+        return fail("--after needs a number of seconds");
+      }
+    } else {
+      return fail("unknown option '" + a + "' (see --help)");
+    }
+  }
+  if (o.script && !std::filesystem::is_regular_file(*o.script)) {
+    return fail("play script not found: " + o.script->string());
+  }
+  if (!std::filesystem::is_regular_file(o.settings)) {
+    return fail("settings file not found: " + o.settings.string());
+  }
+  if (o.script && o.frames) return fail("--script and --frames cannot be used together");
+  if (o.headless && o.screenshot) return fail("--screenshot needs a window; leave out --headless");
+  return r;
+}
+
+}  // namespace harness

@@ -1,0 +1,39 @@
+// The command line of `tarvosh`: what was asked for, or the one-line error to print.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+struct Options {
+  bool headless = false;
+  std::optional<std::filesystem::path> script;
+  std::optional<long> frames;
+  std::filesystem::path prefs;
+  std::optional<std::uint64_t> seed;
+  int fps = 60;
+  std::filesystem::path settings;
+  std::optional<std::filesystem::path> log_file;
+  bool help = false;
+  bool version = false;
+  // Window options.
+  bool fullscreen = false;
+  int width = 1280, height = 720;
+  std::optional<std::filesystem::path> screenshot;
+  double screenshot_after = 1.0;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the command line is good
+};
+
+ParseResult parse_options(const std::vector<std::string>& args);
+std::string usage();
+std::filesystem::path default_prefs_path();
+
+}  // namespace harness

@@ -1,0 +1,242 @@
+// SDL2_mixer back end: sources on mixer channels, a clip cache, the device opening that
+// falls back to the recording back end when there is no sound card.
+// Everything here runs on the game thread; SDL_mixer locks its own mixing thread out.
+#include "platform/audio/audio_sdl.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "platform/core/log.h"
+
+namespace platform {
+namespace {
+
+bool device_open = false;
+
+constexpr int total_channels = SdlAudio::loop_channels + SdlAudio::shot_channels;
+
+bool try_open(int frequency) {
+  return Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+}
+
+}  // namespace
+
+// --- opening the device --------------------------------------------------------------------
+
+bool open_sdl_audio() {
+  if (device_open) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    log::warning(std::string("No sound: the audio system did not start (") + SDL_GetError() +
+                 "); the game runs silent");
+    return false;
+  }
+  if (!try_open(44100) && !try_open(22050)) {
+    log::warning(std::string("No sound: the audio device did not open (") + Mix_GetError() +
+                 "); the game runs silent");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  device_open = true;
+  Mix_AllocateChannels(total_channels);
+  // Channels picked by the mixer itself (Mix_PlayChannel(-1, ...)) never take a loop's.
+  Mix_ReserveChannels(SdlAudio::loop_channels);
+  int frequency = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  const char* driver = SDL_GetCurrentAudioDriver();
+  log::info("Sound on: " + std::string(driver != nullptr ? driver : "?") + ", " +
+            std::to_string(frequency) + " Hz, " + std::to_string(channels) + " channels");
+  set_audio_backend(std::make_unique<SdlAudio>());
+  return true;
+}
+
+void close_sdl_audio() {
+  if (!device_open) return;
+  // The back end goes first: its chunks must be freed while the mixer is still open.
+  set_audio_backend(std::make_unique<RecordingAudio>());
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device_open = false;
+}
+
+SdlAudio* sdl_audio() {
+  return dynamic_cast<SdlAudio*>(&audio_backend());
+}
+
+// --- SdlAudio ----------------------------------------------------------------------------------
+
+SdlAudio::SdlAudio() : holder_(total_channels, 0) {}
+
+SdlAudio::~SdlAudio() {
+  for (int c = 0; c < static_cast<int>(holder_.size()); ++c) {
+    if (holder_[c] != 0) Mix_HaltChannel(c);
+  }
+  for (auto& [path, chunk] : chunks_) {
+    if (chunk != nullptr) Mix_FreeChunk(chunk);
+  }
+}
+
+Mix_Chunk* SdlAudio::chunk(const PlayRequest& request) {
+  std::string path = request.stem.string() + ".wav";
+  if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
+  Mix_Chunk* loaded = request.stem.empty() ? nullptr : Mix_LoadWAV(path.c_str());
+  if (loaded == nullptr && warned_.insert(request.clip).second) {
+    log::warning("Sound '" + request.clip + "' is missing or unreadable: " + path + " (" +
+                 Mix_GetError() + "); it plays nothing");
+  }
+  chunks_.emplace(std::move(path), loaded);
+  return loaded;
+}
+
+int SdlAudio::owned_channel(AudioSourceId source) const {
+  auto it = voices_.find(source);
+  if (it == voices_.end()) return -1;
+  const int c = it->second.channel;
+  return c >= 0 && holder_[c] == source ? c : -1;
+}
+
+int SdlAudio::channel_volume(const Voice& v) const {
+  return v.muted ? 0 : static_cast<int>(std::lround(v.volume * MIX_MAX_VOLUME));
+}
+
+void SdlAudio::drop_channel(AudioSourceId source) {
+  const int c = owned_channel(source);
+  if (c < 0) return;
+  Mix_HaltChannel(c);
+  holder_[c] = 0;
+  voices_[source].channel = -1;
+}
+
+// A loop takes a loop channel if one is free, else a one-shot channel like any other
+// sound. When every one-shot channel is busy, the one-shot that started first gives way;
+// loops are never cut off to make room.
+int SdlAudio::free_channel(bool loop) {
+  auto is_free = [&](int c) { return holder_[c] == 0 || Mix_Playing(c) == 0; };
+  if (loop) {
+    for (int c = 0; c < loop_channels; ++c) {
+      if (is_free(c)) return c;
+    }
+  }
+  for (int c = loop_channels; c < total_channels; ++c) {
+    if (is_free(c)) return c;
+  }
+  int oldest = -1;
+  unsigned long oldest_start = 0;
+  for (int c = loop_channels; c < total_channels; ++c) {
+    auto it = voices_.find(holder_[c]);
+    if (it == voices_.end() || it->second.loop) continue;
+    if (oldest < 0 || it->second.started < oldest_start) {
+      oldest = c;
+      oldest_start = it->second.started;
+    }
+  }
+  return oldest;
+}
+
+void SdlAudio::play(const PlayRequest& request) {
+  drop_channel(request.source);
+  Voice& v = voices_[request.source];
+  v.clip = request.clip;
+  v.loop = request.loop;
+  v.volume = std::clamp(request.volume, 0.0f, 1.0f);
+  v.muted = request.muted;
+  v.playing = false;
+  Mix_Chunk* sound = chunk(request);
+  if (sound == nullptr) return;
+  const int c = free_channel(v.loop);
+  if (c < 0) {
+    if (!warned_full_) {
+      warned_full_ = true;
+      log::warning("Sound '" + request.clip + "' not played: every channel holds a loop");
+    }
+    return;
+  }
+  if (const AudioSourceId previous = holder_[c]; previous != 0 && previous != request.source) {
+    voices_[previous].channel = -1;
+  }
+  // While everything is paused a new sound starts paused: silent until the pause is in,
+  // so that the mixing thread cannot let a moment of it through.
+  Mix_Volume(c, paused_ ? 0 : channel_volume(v));
+  if (Mix_PlayChannel(c, sound, v.loop ? -1 : 0) < 0) {
+    log::warning("Sound '" + request.clip + "' did not start: " + Mix_GetError());
+    return;
+  }
+  if (paused_) {
+    Mix_Pause(c);
+    Mix_Volume(c, channel_volume(v));
+  }
+  holder_[c] = request.source;
+  v.channel = c;
+  v.playing = true;
+  v.started = ++plays_;
+}
+
+void SdlAudio::stop(AudioSourceId source) {
+  auto it = voices_.find(source);
+  if (it == voices_.end()) return;
+  drop_channel(source);
+  it->second.playing = false;
+}
+
+void SdlAudio::set_muted(AudioSourceId source, bool muted) {
+  Voice& v = voices_[source];
+  v.muted = muted;
+  if (const int c = owned_channel(source); c >= 0) Mix_Volume(c, channel_volume(v));
+}
+
+void SdlAudio::set_volume(AudioSourceId source, float volume) {
+  Voice& v = voices_[source];
+  v.volume = std::clamp(volume, 0.0f, 1.0f);
+  if (const int c = owned_channel(source); c >= 0) Mix_Volume(c, channel_volume(v));
+}
+
+void SdlAudio::set_paused_all(bool paused) {
+  paused_ = paused;
+  if (paused) {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+  } else {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
+}
+
+bool SdlAudio::is_playing(AudioSourceId source) const {
+  auto it = voices_.find(source);
+  if (it == voices_.end() || !it->second.playing) return false;
+  const int c = owned_channel(source);
+  return c >= 0 && Mix_Playing(c) != 0;
+}
+
+void SdlAudio::release(AudioSourceId source) {
+  drop_channel(source);
+  voices_.erase(source);
+}
+
+int SdlAudio::channel_of(AudioSourceId source) const {
+  return owned_channel(source);
+}
+
+int SdlAudio::mixer_volume(AudioSourceId source) const {
+  const int c = owned_channel(source);
+  return c >= 0 ? Mix_Volume(c, -1) : -1;
+}
+
+bool SdlAudio::mixer_paused(AudioSourceId source) const {
+  const int c = owned_channel(source);
+  return c >= 0 && Mix_Paused(c) != 0;
+}
+
+std::size_t SdlAudio::loaded_clips() const {
+  return static_cast<std::size_t>(
+      std::count_if(chunks_.begin(), chunks_.end(), [](const auto& e) { return e.second; }));
+}
+
+}  // namespace platform

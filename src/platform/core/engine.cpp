@@ -1,0 +1,322 @@
+// The frame loop, the clock, scene loading and object lifetimes.
+#include "platform/core/engine.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/assets.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_loader.h"
+
+namespace platform {
+namespace {
+
+Engine* g_engine = nullptr;
+
+// Scene names become file names: nothing may walk out of assets/scenes/.
+bool plain_scene_name(std::string_view name) {
+  return !name.empty() && name.find('/') == std::string_view::npos &&
+         name.find('\\') == std::string_view::npos && name.find("..") == std::string_view::npos;
+}
+
+std::filesystem::path scene_file(std::string_view name) {
+  return asset_path("scenes/" + std::string(name) + ".json");
+}
+
+// Runs one engine callback; a throwing component writes an error line and the frame goes on.
+template <class Fn>
+void guarded(Component& c, const char* what, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    log::error(std::string(what) + " of " + std::string(c.type_name()) + " on '" +
+               c.game_object().name + "' failed: " + e.what());
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string>& scene_list() {
+  static const std::vector<std::string> list = {"MainMenu",     "LoadingScene", "GameIIScene",
+                                                "GameIIScene2", "GameIIScene3", "GameIIScene4"};
+  return list;
+}
+
+std::vector<SubsystemFactory>& subsystem_factories() {
+  static std::vector<SubsystemFactory> list;
+  return list;
+}
+
+void register_subsystem_factory(SubsystemFactory factory) {
+  subsystem_factories().push_back(std::move(factory));
+}
+
+Engine::Engine() : previous_(g_engine) {
+  g_engine = this;
+  for (const auto& f : subsystem_factories()) subsystems_.push_back(f());
+}
+
+Engine::~Engine() {
+  scheduler_.clear();
+  if (scene_) {
+    for (auto& s : subsystems_) s->on_scene_unloading(*scene_);
+    scene_.reset();
+  }
+  subsystems_.clear();
+  g_engine = previous_;
+}
+
+Engine& engine() {
+  return *g_engine;
+}
+bool has_engine() {
+  return g_engine != nullptr;
+}
+Scheduler& scheduler() {
+  return g_engine->sequences();
+}
+Input& input() {
+  return g_engine->input();
+}
+
+void Engine::add_subsystem(std::unique_ptr<Subsystem> subsystem) {
+  Subsystem& ref = *subsystem;
+  subsystems_.push_back(std::move(subsystem));
+  if (scene_) ref.on_scene_loaded(*scene_);
+}
+
+void Engine::frame(double real_dt) {
+  if (real_dt < 0) real_dt = 0;
+  ++frame_count_;
+  real_time_ += real_dt;
+  unscaled_delta_ = static_cast<float>(real_dt);
+  delta_time_ = static_cast<float>(real_dt * time_scale_);
+  game_time_ += delta_time_;
+  scheduler_.set_clock(game_time_, frame_count_);
+
+  // 1. input
+  input_.begin_frame();
+  if (!posted_focus_.empty()) {
+    std::vector<bool> posted;
+    posted.swap(posted_focus_);
+    for (bool f : posted) set_focus(f);
+  }
+
+  if (scene_) {
+    // 2. start pass
+    run_start_pass();
+
+    // 3. fixed steps; a long hitch runs at most a few steps rather than spiralling
+    fixed_accumulator_ += delta_time_;
+    int steps = 0;
+    while (fixed_accumulator_ + 1e-9 >= fixed_dt_ && steps < 8) {
+      fixed_accumulator_ -= fixed_dt_;
+      ++steps;
+      for (auto& s : subsystems_) s->fixed_step(*scene_, fixed_dt_);
+      const auto& comps = scene_->components();
+      const std::size_t n = comps.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        Component* c = comps[i];
+        if (c->started() && c->is_active_and_enabled()) {
+          guarded(*c, "fixed_update", [c] { c->fixed_update(); });
+        }
+      }
+    }
+    if (steps == 8) fixed_accumulator_ = 0;
+
+    // 4. update
+    run_start_pass();
+    {
+      const auto& comps = scene_->components();
+      const std::size_t n = comps.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        Component* c = comps[i];
+        if (c->started() && c->is_active_and_enabled()) {
+          guarded(*c, "update", [c] { c->update(); });
+        }
+      }
+    }
+
+    // 5. subsystems
+    for (auto& s : subsystems_) s->frame_step(*scene_, delta_time_);
+  }
+
+  // 6. sequences
+  scheduler_.resume_due(game_time_, frame_count_);
+
+  // 7. destruction
+  if (!timed_destroys_.empty()) {
+    std::erase_if(timed_destroys_, [this](const TimedDestroy& t) {
+      GameObject* o = t.object.get();
+      if (o == nullptr) return true;
+      if (game_time_ + 1e-9 >= t.due) {
+        o->scene().destroy(*o);
+        return true;
+      }
+      return false;
+    });
+  }
+  flush_destroyed();
+
+  // 8. scene load
+  apply_pending_load();
+}
+
+void Engine::run_start_pass() {
+  // Objects made by a start may need starting too, hence the growing bound.
+  for (std::size_t i = 0; i < scene_->components().size(); ++i) {
+    Component* c = scene_->components()[i];
+    if (!c->started_ && c->is_active_and_enabled()) {
+      c->started_ = true;
+      guarded(*c, "start", [c] { c->start(); });
+    }
+  }
+}
+
+void Engine::flush_destroyed() {
+  if (!scene_ || !scene_->has_pending_destroy()) return;
+  scheduler_.drop_dead_owners();
+  scene_->flush_destroyed();
+}
+
+void Engine::destroy(GameObject* object, float delay_seconds) {
+  if (object == nullptr) return;
+  if (delay_seconds <= 0) {
+    object->scene().destroy(*object);
+  } else {
+    timed_destroys_.push_back({object->handle(), game_time_ + delay_seconds});
+  }
+}
+
+bool Engine::load_scene(std::string_view name) {
+  for (const auto& s : scene_list()) {
+    if (s == name) {
+      pending_scene_ = std::string(name);
+      return true;
+    }
+  }
+  log::error("no scene named '" + std::string(name) + "' in the scene list");
+  return false;
+}
+
+bool Engine::load_scene(int build_index) {
+  if (build_index < 0 || build_index >= static_cast<int>(scene_list().size())) {
+    log::error("no scene number " + std::to_string(build_index) + " in the scene list");
+    return false;
+  }
+  pending_scene_ = scene_list()[static_cast<std::size_t>(build_index)];
+  return true;
+}
+
+bool Engine::load_scene_file(std::string_view name) {
+  if (!plain_scene_name(name)) {
+    log::error("scene name '" + std::string(name) + "' is not a plain file name");
+    return false;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(scene_file(name), ec)) {
+    log::error("no scene file " + scene_file(name).string());
+    return false;
+  }
+  pending_scene_ = std::string(name);
+  return true;
+}
+
+void Engine::apply_pending_load() {
+  if (!pending_scene_) return;
+  std::string name = *pending_scene_;
+  pending_scene_.reset();
+  load_scene_now(name);
+}
+
+bool Engine::load_scene_now(std::string_view name) {
+  if (!plain_scene_name(name)) {
+    log::error("scene name '" + std::string(name) +
+               "' is not a plain file name; staying in the current scene");
+    return false;
+  }
+  auto path = scene_file(name);
+  std::ifstream in(path);
+  if (!in) {
+    log::error("scene '" + std::string(name) + "' cannot be read from " + path.string() +
+               "; staying in the current scene");
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return load_scene_from_json(name, ss.str());
+}
+
+bool Engine::load_scene_from_json(std::string_view name, const std::string& json_text) {
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(json_text);
+  } catch (const std::exception& e) {
+    log::error("scene '" + std::string(name) + "' is not valid JSON (" + e.what() +
+               "); staying in the current scene");
+    return false;
+  }
+  int index = -1;
+  for (std::size_t i = 0; i < scene_list().size(); ++i) {
+    if (scene_list()[i] == name) index = static_cast<int>(i);
+  }
+  // The old scene and everything it runs end before the new one is built, and a load the
+  // old scene asked for is superseded by this one.
+  pending_scene_.reset();
+  if (scene_) {
+    for (auto& s : subsystems_) s->on_scene_unloading(*scene_);
+    scheduler_.clear();
+    timed_destroys_.clear();
+    scene_.reset();
+  }
+  scene_ = std::make_unique<Scene>(std::string(name), index);
+  BuildResult result = build_scene(*scene_, doc);
+  for (const auto& e : result.errors) log::error("scene '" + std::string(name) + "': " + e);
+  for (auto& s : subsystems_) s->on_scene_loaded(*scene_);
+  for (auto& hook : scene_loaded_hooks) hook(*scene_);
+  fixed_accumulator_ = 0;
+  run_start_pass();
+  return true;
+}
+
+GameObject* Engine::instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+                                GameObject* parent) {
+  return instantiate(std::string_view(prefab.name), position, rotation, parent);
+}
+
+GameObject* Engine::instantiate(std::string_view template_name, const Vec3& position,
+                                const Quat& rotation, GameObject* parent) {
+  if (!scene_) return nullptr;
+  std::vector<std::string> errors;
+  GameObject* obj = build_template(*scene_, template_name, parent, errors);
+  for (const auto& e : errors) log::error(e);
+  if (obj != nullptr) {
+    obj->set_position(position);
+    obj->set_rotation(rotation);
+  }
+  return obj;
+}
+
+GameObject* Engine::instantiate(const Prefab& prefab, const Vec3& position, GameObject* parent) {
+  if (!scene_) return nullptr;
+  std::vector<std::string> errors;
+  GameObject* obj = build_template(*scene_, prefab.name, parent, errors);
+  for (const auto& e : errors) log::error(e);
+  if (obj != nullptr) obj->set_position(position);
+  return obj;
+}
+
+void Engine::set_focus(bool focused) {
+  focused_ = focused;
+  if (!scene_) return;
+  const auto& comps = scene_->components();
+  for (std::size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i];
+    if (c->is_active_and_enabled()) {
+      guarded(*c, "on_application_focus", [c, focused] { c->on_application_focus(focused); });
+    }
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,169 @@
+// The engine: the frame loop, the game clock and time scale, the scene list and scene
+// loading, template copies, deferred and timed destruction, and the subsystems (physics,
+// navigation, animation, audio) that slot into the loop.
+//
+// One frame, in this order:
+//   1. input (the front end has fed Input; the back key latches for this frame)
+//   2. start pass: `start` on components that have not started yet
+//   3. fixed steps: as many as the scaled time allows (default 50 Hz); each step runs the
+//      subsystems' fixed_step (physics: move bodies, step, deliver trigger/collision events)
+//      and then `fixed_update` on every enabled component
+//   4. start pass again, then `update` on every enabled component of an active object
+//   5. the subsystems' frame step (animation, navigation agents, audio)
+//   6. due timed sequences resume
+//   7. what was destroyed goes; timed destroys that are due go too
+//   8. a scene load requested during the frame replaces the scene
+// `delta_time` is the real frame time times the time scale; a time scale of 0 stops the
+// game clock and the fixed steps, never the frame itself.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/input.h"
+#include "platform/core/object.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+#include "platform/core/sequence.h"
+
+namespace platform {
+
+// A part of the engine that hooks into the frame loop. Subsystems live as long as the
+// engine and see every scene come and go.
+class Subsystem {
+ public:
+  virtual ~Subsystem() = default;
+  virtual void on_scene_loaded(Scene&) {}
+  virtual void on_scene_unloading(Scene&) {}
+  virtual void fixed_step(Scene&, float /*dt*/) {}
+  virtual void frame_step(Scene&, float /*dt*/) {}
+};
+
+// Subsystem kinds register a factory from a static initialiser; every engine makes one of
+// each when it is created, in registration order.
+using SubsystemFactory = std::function<std::unique_ptr<Subsystem>()>;
+void register_subsystem_factory(SubsystemFactory factory);
+
+struct SubsystemRegistration {
+  explicit SubsystemRegistration(SubsystemFactory factory) {
+    register_subsystem_factory(std::move(factory));
+  }
+};
+
+// The scene list, in build order; index 0 is the first scene.
+const std::vector<std::string>& scene_list();
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // --- frame loop ---
+  // Advances one frame of `real_dt` seconds of real time.
+  void frame(double real_dt);
+  std::uint64_t frame_count() const { return frame_count_; }
+
+  // --- time ---
+  float delta_time() const { return delta_time_; }
+  float unscaled_delta_time() const { return unscaled_delta_; }
+  double time() const { return game_time_; }       // game clock, scaled
+  double real_time() const { return real_time_; }  // since the engine started
+  float time_scale() const { return time_scale_; }
+  void set_time_scale(float s) { time_scale_ = s < 0 ? 0 : s; }
+  float fixed_delta_time() const { return fixed_dt_; }
+  void set_fixed_delta_time(float dt) { fixed_dt_ = dt > 0 ? dt : fixed_dt_; }
+
+  // --- scenes ---
+  Scene* scene() const { return scene_.get(); }
+  // Asks for a scene by name or build index; it replaces the current one at the end of
+  // the frame. False (with an error line) for a name that is not in the scene list.
+  bool load_scene(std::string_view name);
+  bool load_scene(int build_index);
+  // Asks for any scene file of assets/scenes/ by its plain name ("HeroTest"), scene list or
+  // not: test scenes for tests, play scripts and tools. Applied at the end of the frame like
+  // load_scene. False (with an error line) for a name that is not a plain file name or has
+  // no file.
+  bool load_scene_file(std::string_view name);
+  // Loads at once (used at start-up and by tests); true when the file was read.
+  bool load_scene_now(std::string_view name);
+  std::optional<std::string> pending_scene() const { return pending_scene_; }
+  // Builds a scene from a JSON document instead of a file (tests, tools).
+  bool load_scene_from_json(std::string_view name, const std::string& json_text);
+
+  // --- objects ---
+  // Copies a template; the copy is started at the next start pass like any object.
+  GameObject* instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+                          GameObject* parent = nullptr);
+  GameObject* instantiate(std::string_view template_name, const Vec3& position,
+                          const Quat& rotation, GameObject* parent = nullptr);
+  // The same, keeping the rotation the template file gives its root.
+  GameObject* instantiate(const Prefab& prefab, const Vec3& position, GameObject* parent = nullptr);
+  void destroy(GameObject* object, float delay_seconds = 0);
+  GameObject* find(std::string_view name) const { return scene_ ? scene_->find(name) : nullptr; }
+
+  // --- application ---
+  void quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
+  // The application gained or lost the input focus: every component hears of it.
+  void set_focus(bool focused);
+  bool has_focus() const { return focused_; }
+  // A focus change that arrives with the next frame's input, as a platform event would.
+  void post_focus(bool focused) { posted_focus_.push_back(focused); }
+
+  // --- subsystems ---
+  void add_subsystem(std::unique_ptr<Subsystem> subsystem);
+  template <class T>
+  T* subsystem() const {
+    for (const auto& s : subsystems_) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
+  }
+
+  Scheduler& sequences() { return scheduler_; }
+  Input& input() { return input_; }
+
+  // Hooks the front end or tools can use (run after each scene load).
+  std::vector<std::function<void(Scene&)>> scene_loaded_hooks;
+
+ private:
+  void run_start_pass();
+  void apply_pending_load();
+  void flush_destroyed();
+  void replace_scene(std::unique_ptr<Scene> next);
+
+  std::unique_ptr<Scene> scene_;
+  std::optional<std::string> pending_scene_;
+  std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  Scheduler scheduler_;
+  Input input_;
+  struct TimedDestroy {
+    ObjectHandle object;
+    double due;
+  };
+  std::vector<TimedDestroy> timed_destroys_;
+  std::size_t started_upto_ = 0;  // components before this index have all been offered start
+  std::uint64_t frame_count_ = 0;
+  float delta_time_ = 0, unscaled_delta_ = 0;
+  double game_time_ = 0, real_time_ = 0;
+  float time_scale_ = 1;
+  float fixed_dt_ = 0.02f;
+  double fixed_accumulator_ = 0;
+  bool quit_requested_ = false;
+  bool focused_ = true;
+  std::vector<bool> posted_focus_;
+  Engine* previous_ = nullptr;
+};
+
+// The running engine (the most recently made one that still exists).
+Engine& engine();
+bool has_engine();
+
+}  // namespace platform

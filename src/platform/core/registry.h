@@ -1,0 +1,269 @@
+// The registry of component classes: how to make each one, the fields a scene file may
+// set on it, and the handlers a button, toggle or slider can be bound to by name.
+//
+//   TARVOSH_COMPONENT(LoadingScene, "LoadingScene") {
+//     r.field("txtmission", &LoadingScene::txtmission)
+//      .handler("openWhyPanel", &LoadingScene::openWhyPanel);
+//   }
+//
+// Field values come from JSON: numbers, booleans, strings, [x, y, z] vectors, object
+// references by name or path, lists of those, and template names for Prefab fields.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/object.h"
+
+namespace platform {
+
+class Toggle;
+class Slider;
+class Scene;
+
+// A template from assets/templates/, named in a field; copied with Engine::instantiate.
+struct Prefab {
+  std::string name;
+  explicit operator bool() const { return !name.empty(); }
+};
+
+// Reference fields are resolved after every object of the scene (or template) exists.
+struct LoadContext {
+  Scene* scene = nullptr;
+  GameObject* root = nullptr;  // the template copy being built, searched first
+  std::vector<std::function<void()>> deferred;
+  std::vector<std::string> errors;
+  GameObject* resolve(const std::string& name_or_path) const;
+};
+
+using FieldSetter = std::function<void(Component&, const nlohmann::json&, LoadContext&)>;
+
+struct FieldInfo {
+  std::string name;
+  FieldSetter set;
+};
+
+// A handler bound by name from a scene file: the component on `target` that has it.
+struct HandlerBinding {
+  std::string handler;
+  ObjectHandle target;
+  Component* component = nullptr;
+  std::function<void()> call;
+};
+
+// Which handlers a scene may bind to an event list: plain ones, or those that also take
+// the toggle or the slider that fired.
+enum class HandlerKind { Plain, Toggle, Slider };
+
+// An event a widget offers to scene files ("on_click", "on_value_changed"): the list of
+// bindings it fills on a component of that class.
+struct EventInfo {
+  std::function<std::vector<HandlerBinding>*(Component&)> list;
+  HandlerKind kind = HandlerKind::Plain;
+  std::function<Toggle*(Component&)> toggle;     // the toggle that fired (Toggle kind)
+  std::function<float(const Component&)> value;  // the slider's value (Slider kind)
+};
+
+struct ComponentInfo {
+  std::string name;
+  std::type_index type = std::type_index(typeid(void));
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::map<std::string, std::function<void(Component&)>, std::less<>> handlers;
+  std::map<std::string, std::function<void(Component&, Toggle&)>, std::less<>> toggle_handlers;
+  std::map<std::string, std::function<void(Component&, float)>, std::less<>> slider_handlers;
+  std::map<std::string, EventInfo, std::less<>> events;
+
+  const FieldInfo* field(std::string_view field_name) const;
+};
+
+// --- JSON to field values ------------------------------------------------------------
+
+template <class T, class = void>
+struct FieldTraits;
+
+template <>
+struct FieldTraits<bool> {
+  static void set(bool& f, const nlohmann::json& j, LoadContext&) { f = j.get<bool>(); }
+};
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static void set(T& f, const nlohmann::json& j, LoadContext&) { f = j.get<T>(); }
+};
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static void set(T& f, const nlohmann::json& j, LoadContext&) { f = j.get<T>(); }
+};
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static void set(T& f, const nlohmann::json& j, LoadContext&) {
+    f = static_cast<T>(j.get<std::underlying_type_t<T>>());
+  }
+};
+template <>
+struct FieldTraits<std::string> {
+  static void set(std::string& f, const nlohmann::json& j, LoadContext&) {
+    f = j.get<std::string>();
+  }
+};
+template <>
+struct FieldTraits<Vec3> {
+  static void set(Vec3& f, const nlohmann::json& j, LoadContext&) {
+    f = {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
+  }
+};
+template <>
+struct FieldTraits<Prefab> {
+  static void set(Prefab& f, const nlohmann::json& j, LoadContext&) {
+    f.name = j.get<std::string>();
+  }
+};
+template <>
+struct FieldTraits<ObjectRef> {
+  static void set(ObjectRef& f, const nlohmann::json& j, LoadContext& ctx);
+};
+template <class T>
+struct FieldTraits<CompRef<T>> {
+  static void set(CompRef<T>& f, const nlohmann::json& j, LoadContext& ctx) {
+    if (j.is_null()) return;
+    std::string target = j.get<std::string>();
+    CompRef<T>* slot = &f;
+    LoadContext* c = &ctx;
+    ctx.deferred.push_back([slot, target, c] {
+      GameObject* o = c->resolve(target);
+      T* comp = o != nullptr ? o->get_component<T>() : nullptr;
+      if (comp == nullptr) {
+        c->errors.push_back("no object '" + target + "' with the wanted component");
+      }
+      *slot = CompRef<T>(comp);
+    });
+  }
+};
+template <class T>
+struct FieldTraits<std::vector<T>> {
+  static void set(std::vector<T>& f, const nlohmann::json& j, LoadContext& ctx) {
+    f.clear();
+    f.resize(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) FieldTraits<T>::set(f[i], j[i], ctx);
+  }
+};
+
+// --- builder -------------------------------------------------------------------------
+
+template <class C>
+class ComponentBuilder {
+ public:
+  explicit ComponentBuilder(ComponentInfo& info) : info_(info) {}
+
+  // `Owner` may be a base class of C, so inherited fields register like the class's own.
+  template <class T, class Owner>
+  ComponentBuilder& field(std::string name, T Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, C>);
+    info_.fields.push_back(
+        {std::move(name), [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+           FieldTraits<T>::set(static_cast<C&>(c).*member, j, ctx);
+         }});
+    return *this;
+  }
+
+  // A value a scene may give through a setter of the class (for state the class keeps to
+  // itself). Plain values only: references to objects resolve after the setter would run.
+  template <class T>
+  ComponentBuilder& property(std::string name, void (C::*setter)(T)) {
+    using Value = std::remove_cvref_t<T>;
+    static_assert(std::is_arithmetic_v<Value> || std::is_enum_v<Value> ||
+                      std::is_same_v<Value, std::string> || std::is_same_v<Value, Vec3>,
+                  "a property takes a plain value");
+    info_.fields.push_back(
+        {std::move(name), [setter](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+           Value v{};
+           FieldTraits<Value>::set(v, j, ctx);
+           (static_cast<C&>(c).*setter)(std::move(v));
+         }});
+    return *this;
+  }
+
+  // An event list scene files may bind handlers to by name.
+  ComponentBuilder& event(std::string name, std::vector<HandlerBinding> C::*member,
+                          HandlerKind kind) {
+    EventInfo e;
+    e.list = [member](Component& c) { return &(static_cast<C&>(c).*member); };
+    e.kind = kind;
+    if constexpr (std::is_same_v<C, Toggle>) {
+      e.toggle = [](Component& c) { return &static_cast<C&>(c); };
+    }
+    if constexpr (std::is_same_v<C, Slider>) {
+      e.value = [](const Component& c) { return static_cast<const C&>(c).value; };
+    }
+    info_.events[std::move(name)] = std::move(e);
+    return *this;
+  }
+
+  ComponentBuilder& handler(std::string name, void (C::*fn)()) {
+    info_.handlers[std::move(name)] = [fn](Component& c) { (static_cast<C&>(c).*fn)(); };
+    return *this;
+  }
+  ComponentBuilder& toggle_handler(std::string name, void (C::*fn)(Toggle&)) {
+    info_.toggle_handlers[std::move(name)] = [fn](Component& c, Toggle& t) {
+      (static_cast<C&>(c).*fn)(t);
+    };
+    return *this;
+  }
+  ComponentBuilder& slider_handler(std::string name, void (C::*fn)(float)) {
+    info_.slider_handlers[std::move(name)] = [fn](Component& c, float v) {
+      (static_cast<C&>(c).*fn)(v);
+    };
+    return *this;
+  }
+
+ private:
+  ComponentInfo& info_;
+};
+
+class Registry {
+ public:
+  static Registry& instance();
+
+  template <class C>
+  ComponentBuilder<C> add(std::string name) {
+    ComponentInfo& info = add_info(std::move(name), std::type_index(typeid(C)),
+                                   [] { return std::unique_ptr<Component>(new C()); });
+    return ComponentBuilder<C>(info);
+  }
+
+  const ComponentInfo* find(std::string_view name) const;
+  const ComponentInfo* find(std::type_index type) const;
+  const ComponentInfo* find(const Component& c) const { return find(std::type_index(typeid(c))); }
+  std::vector<std::string> names() const;
+
+ private:
+  ComponentInfo& add_info(std::string name, std::type_index type,
+                          std::function<std::unique_ptr<Component>()> create);
+  std::map<std::string, std::unique_ptr<ComponentInfo>, std::less<>> by_name_;
+  std::map<std::type_index, ComponentInfo*> by_type_;
+};
+
+}  // namespace platform
+
+#define TARVOSH_CONCAT_INNER(a, b) a##b
+#define TARVOSH_CONCAT(a, b) TARVOSH_CONCAT_INNER(a, b)
+
+// Registers component class Type under Name; the body that follows fills in its fields
+// and handlers through `r`.
+#define TARVOSH_COMPONENT(Type, Name)                                                              \
+  static void TARVOSH_CONCAT(tarvosh_register_, __LINE__)(::platform::ComponentBuilder<Type> & r); \
+  [[maybe_unused]] static const bool TARVOSH_CONCAT(tarvosh_registered_, __LINE__) = [] {          \
+    auto b = ::platform::Registry::instance().add<Type>(Name);                                     \
+    TARVOSH_CONCAT(tarvosh_register_, __LINE__)(b);                                                \
+    return true;                                                                                   \
+  }();                                                                                             \
+  static void TARVOSH_CONCAT(tarvosh_register_,                                                    \
+                             __LINE__)([[maybe_unused]] ::platform::ComponentBuilder<Type> & r)

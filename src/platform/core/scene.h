@@ -1,0 +1,68 @@
+// A scene: the objects of one level or menu, in scene order, with lookups by name, path
+// and tag, template copies and deferred destruction. Scenes are loaded by the engine
+// (engine.h) from JSON files (scene_loader.h); everything in a scene ends with it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/object.h"
+
+namespace platform {
+
+class Scene {
+ public:
+  Scene(std::string name, int build_index);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  int build_index() const { return build_index_; }
+
+  GameObject& create_object(std::string name, GameObject* parent = nullptr);
+
+  // The first active object of that name in scene order (depth first over the roots).
+  GameObject* find(std::string_view name) const;
+  // The first object of that name whether active or not.
+  GameObject* find_any(std::string_view name) const;
+  // "A/B/C" from a root; a plain name falls back to find_any.
+  GameObject* find_path(std::string_view path) const;
+  GameObject* find_with_tag(std::string_view tag) const;
+  std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // Visits every object depth first in scene order; the tree must not change meanwhile.
+  void for_each(const std::function<void(GameObject&)>& fn) const;
+
+  // Marks the object and its children destroyed; they go at the end of the frame.
+  void destroy(GameObject& object);
+  bool has_pending_destroy() const { return !pending_destroy_.empty(); }
+  // Removes what was destroyed; returns how many objects went.
+  std::size_t flush_destroyed();
+
+  // Every component of the scene in the order it was added (destroyed ones are null
+  // until the next flush). The frame loop walks this list by index.
+  const std::vector<Component*>& components() const { return components_; }
+
+  std::size_t object_count() const { return objects_.size(); }
+
+ private:
+  friend class GameObject;
+  void register_component(Component* c) { components_.push_back(c); }
+  void attach_root(GameObject* object);
+  void detach_root(GameObject* object);
+  void mark_destroyed(GameObject& object);
+
+  std::string name_;
+  int build_index_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> components_;
+  std::vector<GameObject*> pending_destroy_;
+};
+
+}  // namespace platform

@@ -1,0 +1,328 @@
+// Scene and template building: objects, components and their fields, handler bindings.
+#include "platform/core/scene_loader.h"
+
+#include <fstream>
+#include <map>
+
+#include "platform/core/assets.h"
+#include "platform/core/registry.h"
+
+namespace platform {
+namespace {
+
+using nlohmann::json;
+
+}  // namespace
+
+void apply_fields(Component& comp, const ComponentInfo& info, const nlohmann::json& desc,
+                  LoadContext& ctx, const std::string& where);
+
+namespace {
+
+std::map<std::string, json, std::less<>>& template_cache() {
+  static std::map<std::string, json, std::less<>> cache;
+  return cache;
+}
+
+Vec3 read_vec3(const json& j) {
+  return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
+}
+
+// Finds the component that offers `handler` on the target (or anywhere in the scene).
+void bind_handler(HandlerBinding& b, const json& desc, LoadContext& ctx, std::string where,
+                  const EventInfo& event, Component* source) {
+  const HandlerKind kind = event.kind;
+  std::string target_name;
+  if (desc.is_string()) {
+    b.handler = desc.get<std::string>();
+  } else {
+    b.handler = desc.at("handler").get<std::string>();
+    if (desc.contains("target")) target_name = desc.at("target").get<std::string>();
+  }
+  HandlerBinding* slot = &b;
+  LoadContext* c = &ctx;
+  ctx.deferred.push_back([slot, target_name, c, where, kind, event, source] {
+    auto offers = [&](Component& comp) -> bool {
+      const ComponentInfo* info = Registry::instance().find(comp);
+      if (info == nullptr) return false;
+      if (kind == HandlerKind::Plain) return info->handlers.count(slot->handler) > 0;
+      if (kind == HandlerKind::Toggle) {
+        return info->toggle_handlers.count(slot->handler) > 0 ||
+               info->handlers.count(slot->handler) > 0;
+      }
+      return info->slider_handlers.count(slot->handler) > 0 ||
+             info->handlers.count(slot->handler) > 0;
+    };
+    Component* found = nullptr;
+    auto search = [&](GameObject& o) {
+      if (found != nullptr) return;
+      for (const auto& comp : o.components()) {
+        if (offers(*comp)) {
+          found = comp.get();
+          return;
+        }
+      }
+    };
+    if (!target_name.empty()) {
+      GameObject* t = c->resolve(target_name);
+      if (t != nullptr) search(*t);
+    } else {
+      if (c->root != nullptr) {
+        std::function<void(GameObject&)> walk = [&](GameObject& o) {
+          search(o);
+          for (GameObject* ch : o.children()) walk(*ch);
+        };
+        walk(*c->root);
+      }
+      if (found == nullptr) c->scene->for_each(search);
+    }
+    if (found == nullptr) {
+      c->errors.push_back(where + ": no component offers the handler '" + slot->handler + "'" +
+                          (target_name.empty() ? "" : " on '" + target_name + "'"));
+      return;
+    }
+    const ComponentInfo* info = Registry::instance().find(*found);
+    slot->target = found->game_object().handle();
+    slot->component = found;
+    ObjectHandle owner = slot->target;
+    std::string h = slot->handler;
+    if (kind == HandlerKind::Toggle && info->toggle_handlers.count(h) > 0) {
+      auto fn = info->toggle_handlers.find(h)->second;
+      Toggle* toggle = event.toggle(*source);
+      slot->call = [owner, found, fn, toggle] {
+        if (owner.alive()) fn(*found, *toggle);
+      };
+    } else if (kind == HandlerKind::Slider && info->slider_handlers.count(h) > 0) {
+      auto fn = info->slider_handlers.find(h)->second;
+      auto value = event.value;
+      slot->call = [owner, found, fn, value, source] {
+        if (owner.alive()) fn(*found, value(*source));
+      };
+    } else {
+      auto fn = info->handlers.find(h)->second;
+      slot->call = [owner, found, fn] {
+        if (owner.alive()) fn(*found);
+      };
+    }
+  });
+}
+
+void add_component(GameObject& obj, const json& desc, LoadContext& ctx) {
+  std::string where = "object '" + obj.path() + "'";
+  if (!desc.is_object() || !desc.contains("type") || !desc.at("type").is_string()) {
+    ctx.errors.push_back(where + ": a component needs a \"type\" name");
+    return;
+  }
+  std::string type = desc.at("type").get<std::string>();
+  const ComponentInfo* info = Registry::instance().find(type);
+  if (info == nullptr) {
+    ctx.errors.push_back(where + ": unknown component type '" + type + "'");
+    return;
+  }
+  Component& comp = obj.add_component(info->create());
+  apply_fields(comp, *info, desc, ctx, where);
+}
+
+}  // namespace
+
+// Sets the fields a JSON object names on a component (shared with template overrides).
+void apply_fields(Component& comp, const ComponentInfo& info, const json& desc, LoadContext& ctx,
+                  const std::string& where) {
+  for (auto it = desc.begin(); it != desc.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == "type") continue;
+    if (key == "enabled") {
+      comp.enabled = it.value().get<bool>();
+      continue;
+    }
+    if (auto ev = info.events.find(key); ev != info.events.end()) {
+      std::vector<HandlerBinding>* list = ev->second.list(comp);
+      json entries = it.value().is_array() ? it.value() : json::array({it.value()});
+      list->reserve(list->size() + entries.size());
+      for (const json& e : entries) {
+        list->emplace_back();
+        bind_handler(list->back(), e, ctx, where + " " + info.name, ev->second, &comp);
+      }
+      continue;
+    }
+    const FieldInfo* f = info.field(key);
+    if (f == nullptr) {
+      ctx.errors.push_back(where + ": " + info.name + " has no field '" + key + "'");
+      continue;
+    }
+    try {
+      f->set(comp, it.value(), ctx);
+    } catch (const std::exception& e) {
+      ctx.errors.push_back(where + ": field " + info.name + "." + key + " has a bad value (" +
+                           e.what() + ")");
+    }
+  }
+}
+
+namespace {
+
+GameObject* build_object(Scene& scene, const json& desc, GameObject* parent, LoadContext& ctx,
+                         int depth);
+
+void apply_common(GameObject& obj, const json& desc, LoadContext& ctx) {
+  try {
+    if (desc.contains("name")) obj.name = desc.at("name").get<std::string>();
+    if (desc.contains("tag")) obj.tag = desc.at("tag").get<std::string>();
+    if (desc.contains("active")) obj.set_active(desc.at("active").get<bool>());
+    if (desc.contains("position")) obj.transform.local_position = read_vec3(desc.at("position"));
+    if (desc.contains("rotation")) {
+      obj.transform.local_rotation = Quat::from_euler_degrees(read_vec3(desc.at("rotation")));
+    }
+    if (desc.contains("scale")) obj.transform.local_scale = read_vec3(desc.at("scale"));
+  } catch (const std::exception& e) {
+    ctx.errors.push_back("object '" + obj.path() + "': bad name, tag, active or transform (" +
+                         e.what() + ")");
+  }
+}
+
+GameObject* build_from_template(Scene& scene, const json& desc, GameObject* parent,
+                                LoadContext& outer, int depth) {
+  std::string tname = desc.at("template").get<std::string>();
+  const json* doc = template_json(tname, outer.errors);
+  if (doc == nullptr) return nullptr;
+  // The copy gets a context of its own, kept alive until its references are resolved,
+  // so names inside the template find the copy's own objects first.
+  auto ctx = std::make_shared<LoadContext>();
+  ctx->scene = &scene;
+  GameObject* obj = build_object(scene, *doc, parent, *ctx, depth + 1);
+  if (obj == nullptr) {
+    outer.errors.insert(outer.errors.end(), ctx->errors.begin(), ctx->errors.end());
+    return nullptr;
+  }
+  ctx->root = obj;
+  apply_common(*obj, desc, *ctx);
+  // A copy may carry more than its template: extra components and children go on its root
+  // after the template's own (a scene adds its own parts to a shared character this way).
+  if (desc.contains("components")) {
+    for (const json& c : desc.at("components")) add_component(*obj, c, *ctx);
+  }
+  if (desc.contains("children")) {
+    for (const json& c : desc.at("children")) build_object(scene, c, obj, *ctx, depth + 1);
+  }
+  if (desc.contains("set")) {
+    for (auto it = desc.at("set").begin(); it != desc.at("set").end(); ++it) {
+      const ComponentInfo* info = Registry::instance().find(it.key());
+      Component* target = nullptr;
+      if (info != nullptr) {
+        for (const auto& c : obj->components()) {
+          if (std::type_index(typeid(*c)) == info->type) target = c.get();
+        }
+      }
+      if (target == nullptr) {
+        ctx->errors.push_back("template copy '" + obj->name + "': it has no component '" +
+                              it.key() + "' to set");
+        continue;
+      }
+      apply_fields(*target, *info, it.value(), *ctx, "template copy '" + obj->name + "'");
+    }
+  }
+  LoadContext* outer_ptr = &outer;
+  outer.deferred.push_back([ctx, outer_ptr] {
+    for (std::size_t i = 0; i < ctx->deferred.size(); ++i) ctx->deferred[i]();
+    outer_ptr->errors.insert(outer_ptr->errors.end(), ctx->errors.begin(), ctx->errors.end());
+  });
+  return obj;
+}
+
+GameObject* build_object(Scene& scene, const json& desc, GameObject* parent, LoadContext& ctx,
+                         int depth) {
+  if (depth > 64) {
+    ctx.errors.push_back("objects nest deeper than 64 levels (a template that copies itself?)");
+    return nullptr;
+  }
+  if (!desc.is_object()) {
+    ctx.errors.push_back("an object entry must be a JSON object");
+    return nullptr;
+  }
+  if (desc.contains("template")) return build_from_template(scene, desc, parent, ctx, depth);
+  std::string name = desc.value("name", std::string("GameObject"));
+  GameObject& obj = scene.create_object(name, parent);
+  apply_common(obj, desc, ctx);
+  if (desc.contains("components")) {
+    for (const json& c : desc.at("components")) add_component(obj, c, ctx);
+  }
+  if (desc.contains("children")) {
+    for (const json& c : desc.at("children")) build_object(scene, c, &obj, ctx, depth + 1);
+  }
+  return &obj;
+}
+
+}  // namespace
+
+BuildResult build_scene(Scene& scene, const json& doc) {
+  BuildResult result;
+  LoadContext ctx;
+  ctx.scene = &scene;
+  if (!doc.is_object() || !doc.contains("objects") || !doc.at("objects").is_array()) {
+    result.errors.push_back("a scene file needs an \"objects\" list");
+    return result;
+  }
+  for (const json& o : doc.at("objects")) {
+    if (GameObject* g = build_object(scene, o, nullptr, ctx, 0)) result.roots.push_back(g);
+  }
+  for (std::size_t i = 0; i < ctx.deferred.size(); ++i) ctx.deferred[i]();
+  for (GameObject* g : result.roots) {
+    std::function<void(GameObject&)> awake = [&](GameObject& o) {
+      for (const auto& c : o.components()) c->awake();
+      for (GameObject* ch : o.children()) awake(*ch);
+    };
+    awake(*g);
+  }
+  result.errors.insert(result.errors.end(), ctx.errors.begin(), ctx.errors.end());
+  return result;
+}
+
+GameObject* build_template(Scene& scene, std::string_view template_name, GameObject* parent,
+                           std::vector<std::string>& errors) {
+  LoadContext ctx;
+  ctx.scene = &scene;
+  json desc = {{"template", std::string(template_name)}};
+  GameObject* obj = build_object(scene, desc, parent, ctx, 0);
+  for (std::size_t i = 0; i < ctx.deferred.size(); ++i) ctx.deferred[i]();
+  if (obj != nullptr) {
+    std::function<void(GameObject&)> awake = [&](GameObject& o) {
+      for (const auto& c : o.components()) c->awake();
+      for (GameObject* ch : o.children()) awake(*ch);
+    };
+    awake(*obj);
+  }
+  errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+  return obj;
+}
+
+const json* template_json(std::string_view template_name, std::vector<std::string>& errors) {
+  auto& cache = template_cache();
+  if (auto it = cache.find(template_name); it != cache.end()) return &it->second;
+  // Template names are plain file names: nothing from a scene file walks out of the folder.
+  if (template_name.empty() || template_name.find('/') != std::string_view::npos ||
+      template_name.find('\\') != std::string_view::npos ||
+      template_name.find("..") != std::string_view::npos) {
+    errors.push_back("template name '" + std::string(template_name) + "' is not a plain name");
+    return nullptr;
+  }
+  auto path = asset_path("templates/" + std::string(template_name) + ".json");
+  std::ifstream in(path);
+  if (!in) {
+    errors.push_back("template '" + std::string(template_name) + "' not found at " + path.string());
+    return nullptr;
+  }
+  try {
+    json doc = json::parse(in);
+    auto [it, inserted] = cache.emplace(std::string(template_name), std::move(doc));
+    return &it->second;
+  } catch (const std::exception& e) {
+    errors.push_back("template " + path.string() + " is not valid JSON: " + e.what());
+    return nullptr;
+  }
+}
+
+void clear_template_cache() {
+  template_cache().clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,229 @@
+// The navigation subsystem: mesh building at scene load, crowd agents, object updates.
+#include "platform/navigation/nav_agent.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/physics/physics.h"
+
+namespace platform {
+
+class NavigationSystem : public Subsystem {
+ public:
+  void on_scene_loaded(Scene& scene) override {
+    crowd_.reset();
+    mesh_.reset();
+    agents_.clear();
+    NavMeshDef def;
+    scene.for_each([&](GameObject& o) {
+      if (!o.active_in_hierarchy()) return;
+      for (auto* box : o.get_components<BoxCollider>()) {
+        if (box->is_trigger || !(box->walkable || box->nav_obstacle)) continue;
+        NavBox nb;
+        nb.rotation = o.rotation();
+        nb.center = o.position() + nb.rotation * scale(box->center, o.lossy_scale());
+        nb.half_extents = scale(box->size * 0.5f, o.lossy_scale());
+        (box->walkable ? def.walkable : def.obstacles).push_back(nb);
+      }
+    });
+    if (def.walkable.empty()) return;
+    mesh_ = NavMesh::build(def);
+    if (mesh_) {
+      NavCrowdDef cd;
+      cd.max_agents = 256;
+      crowd_ = std::make_unique<NavCrowd>(mesh_, cd);
+    }
+  }
+
+  void on_scene_unloading(Scene&) override {
+    agents_.clear();
+    crowd_.reset();
+    mesh_.reset();
+  }
+
+  void frame_step(Scene& scene, float dt) override {
+    if (!crowd_) return;
+    // Join agents that started since the last frame.
+    for (Component* c : scene.components()) {
+      auto* a = dynamic_cast<NavMeshAgent*>(c);
+      if (a == nullptr || a->joined_ || !a->started() || a->owner()->destroyed()) continue;
+      join(*a);
+    }
+    for (auto& ref : agents_) {
+      NavMeshAgent* a = ref.get();
+      if (a == nullptr || !a->agent_) continue;
+      // Game code tunes agents while they walk: carry field changes over to the crowd.
+      AgentDef def = crowd_->agent_def(a->agent_);
+      if (def.stopping_distance != a->stopping_distance || def.auto_braking != a->auto_braking ||
+          def.acceleration != a->acceleration) {
+        def.stopping_distance = a->stopping_distance;
+        def.auto_braking = a->auto_braking;
+        def.acceleration = a->acceleration;
+        crowd_->set_agent_def(a->agent_, def);
+        a->applied_speed_ = -1;
+      }
+      float want = (a->is_stopped || !a->is_active_and_enabled()) ? 0.0f : a->speed;
+      if (want != a->applied_speed_) {
+        crowd_->set_speed(a->agent_, want);
+        a->applied_speed_ = want;
+      }
+    }
+    if (dt > 0) crowd_->update(dt);
+    for (auto& ref : agents_) {
+      NavMeshAgent* a = ref.get();
+      if (a == nullptr || !a->agent_ || !a->is_active_and_enabled()) continue;
+      GameObject& o = a->game_object();
+      if (a->update_position) o.set_position(crowd_->position(a->agent_));
+      if (a->update_rotation) {
+        Vec3 v = crowd_->velocity(a->agent_);
+        v.y = 0;
+        if (v.length_squared() > 1e-4f) {
+          Quat want = Quat::look_rotation(v);
+          o.set_rotation(rotate_towards(o.rotation(), want, a->angular_speed * dt));
+        }
+      }
+    }
+    std::erase_if(agents_, [](const CompRef<NavMeshAgent>& r) { return r.get() == nullptr; });
+  }
+
+  void join(NavMeshAgent& a) {
+    a.joined_ = true;
+    AgentDef def;
+    def.radius = a.radius;
+    def.height = a.height;
+    def.speed = a.speed;
+    def.acceleration = a.acceleration;
+    def.stopping_distance = a.stopping_distance;
+    def.auto_braking = a.auto_braking;
+    a.agent_ = crowd_->add_agent(a.game_object().position(), def);
+    a.applied_speed_ = a.speed;
+    if (!a.agent_) {
+      log::warning("navigation: the crowd is full; '" + a.game_object().name + "' cannot walk");
+      return;
+    }
+    agents_.emplace_back(&a);
+    if (a.pending_destination_) {
+      crowd_->set_destination(a.agent_, *a.pending_destination_);
+      a.pending_destination_.reset();
+    }
+  }
+
+  NavCrowd* crowd() { return crowd_.get(); }
+  const NavMesh* mesh() const { return mesh_.get(); }
+
+  void forget(NavMeshAgent& a) {
+    if (crowd_ && a.agent_) crowd_->remove_agent(a.agent_);
+    a.agent_ = {};
+  }
+
+ private:
+  std::shared_ptr<NavMesh> mesh_;
+  std::unique_ptr<NavCrowd> crowd_;
+  std::vector<CompRef<NavMeshAgent>> agents_;
+};
+
+namespace {
+
+const SubsystemRegistration nav_registration([] {
+  return std::unique_ptr<Subsystem>(new NavigationSystem());
+});
+
+NavigationSystem* nav() {
+  return has_engine() ? engine().subsystem<NavigationSystem>() : nullptr;
+}
+
+NavCrowd* crowd_for(const NavMeshAgent& a, AgentHandle h) {
+  (void)a;
+  NavigationSystem* s = nav();
+  return (s != nullptr && h) ? s->crowd() : nullptr;
+}
+
+}  // namespace
+
+bool NavMeshAgent::set_destination(const Vec3& target) {
+  NavCrowd* c = crowd_for(*this, agent_);
+  if (c == nullptr) {
+    // Not on the crowd yet (or no mesh): remember it for when the agent joins.
+    pending_destination_ = target;
+    return nav() != nullptr && nav()->crowd() != nullptr;
+  }
+  return c->set_destination(agent_, target);
+}
+
+void NavMeshAgent::reset_path() {
+  pending_destination_.reset();
+  if (NavCrowd* c = crowd_for(*this, agent_)) c->reset_path(agent_);
+}
+
+float NavMeshAgent::remaining_distance() const {
+  NavCrowd* c = crowd_for(*this, agent_);
+  if (c == nullptr) {
+    return pending_destination_ ? distance(game_object().position(), *pending_destination_) : 0;
+  }
+  return c->remaining_distance(agent_);
+}
+
+Vec3 NavMeshAgent::desired_velocity() const {
+  NavCrowd* c = crowd_for(*this, agent_);
+  return c != nullptr ? c->desired_velocity(agent_) : Vec3{};
+}
+
+Vec3 NavMeshAgent::velocity() const {
+  NavCrowd* c = crowd_for(*this, agent_);
+  return c != nullptr ? c->velocity(agent_) : Vec3{};
+}
+
+bool NavMeshAgent::path_pending() const {
+  NavCrowd* c = crowd_for(*this, agent_);
+  if (c == nullptr) return pending_destination_.has_value();
+  return c->path_pending(agent_);
+}
+
+bool NavMeshAgent::has_path() const {
+  NavCrowd* c = crowd_for(*this, agent_);
+  return c != nullptr && c->has_path(agent_);
+}
+
+bool NavMeshAgent::warp(const Vec3& position) {
+  NavCrowd* c = crowd_for(*this, agent_);
+  if (c == nullptr) {
+    game_object().set_position(position);
+    return false;
+  }
+  bool ok = c->warp(agent_, position);
+  if (update_position) game_object().set_position(c->position(agent_));
+  return ok;
+}
+
+bool NavMeshAgent::is_on_nav_mesh() const {
+  NavCrowd* c = crowd_for(*this, agent_);
+  return c != nullptr && c->is_on_mesh(agent_);
+}
+
+Vec3 NavMeshAgent::next_position() const {
+  NavCrowd* c = crowd_for(*this, agent_);
+  return c != nullptr ? c->position(agent_) : game_object().position();
+}
+
+void NavMeshAgent::on_destroy() {
+  if (NavigationSystem* s = nav()) s->forget(*this);
+}
+
+const NavMesh* current_nav_mesh() {
+  NavigationSystem* s = nav();
+  return s != nullptr ? s->mesh() : nullptr;
+}
+
+TARVOSH_COMPONENT(NavMeshAgent, "NavMeshAgent") {
+  r.field("speed", &NavMeshAgent::speed)
+      .field("acceleration", &NavMeshAgent::acceleration)
+      .field("angular_speed", &NavMeshAgent::angular_speed)
+      .field("stopping_distance", &NavMeshAgent::stopping_distance)
+      .field("radius", &NavMeshAgent::radius)
+      .field("height", &NavMeshAgent::height)
+      .field("auto_braking", &NavMeshAgent::auto_braking)
+      .field("update_position", &NavMeshAgent::update_position)
+      .field("update_rotation", &NavMeshAgent::update_rotation);
+}
+
+}  // namespace platform

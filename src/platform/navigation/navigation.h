@@ -1,0 +1,175 @@
+// Navigation for the map scenes: a navigation mesh built with Recast from walkable boxes
+// (floors, ramps, platforms) with obstacle boxes cutting holes in it, path queries on it with
+// Detour, and crowds of agents steered along it by DetourCrowd. Agents are addressed by
+// generation-checked handles. Leans on platform/math.h; knows nothing about game objects.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace platform {
+
+// Index
+//   NavBox / NavMeshDef ... what the mesh is built from, with build settings
+//   NavPath ............... result of a path query
+//   NavMesh ............... build(), nearest_point(), find_path()
+//   AgentHandle/AgentDef .. a crowd agent and its settings
+//   NavCrowd .............. agents on one mesh: destinations, positions, update(dt)
+
+// An oriented box in world space.
+struct NavBox {
+  Vec3 center;
+  Vec3 half_extents{0.5f, 0.5f, 0.5f};
+  Quat rotation;
+};
+
+// Defaults suit human-sized figures (0.4 m radius, 2 m tall) on maps of a few hundred metres.
+struct NavMeshDef {
+  std::vector<NavBox> walkable;   // their upward faces (up to max_slope) can be walked on
+  std::vector<NavBox> obstacles;  // solid and never walkable, not even a low one's top
+
+  float cell_size = 0.25f;  // horizontal voxel size; smaller is finer and slower
+  // Vertical voxel size. Floors at whole multiples of it come out at their true height,
+  // others up to one cell higher.
+  float cell_height = 0.1f;
+  float agent_radius = 0.4f;             // the mesh keeps this far from walls and obstacles
+  float agent_height = 2.0f;             // headroom an agent needs
+  float agent_max_climb = 0.4f;          // steps up to this height are walkable
+  float agent_max_slope = 45.0f;         // degrees
+  float region_min_size = 8.0f;          // cells; smaller islands are dropped
+  float region_merge_size = 20.0f;       // cells; smaller regions merge into neighbours
+  float edge_max_length = 12.0f;         // metres; long edges are split so polygons stay compact
+  float edge_max_error = 1.3f;           // cells; how far a simplified edge may stray
+  float detail_sample_distance = 6.0f;   // cells; height detail sampling step
+  float detail_sample_max_error = 1.0f;  // cell heights; height detail tolerance
+};
+
+struct NavPath {
+  enum class Status {
+    NoPath,    // start or end is off the mesh
+    Partial,   // the end cannot be reached; the path ends at the nearest reachable point
+    Complete,  // the path ends at the nearest point on the mesh to the requested end
+  };
+  Status status = Status::NoPath;
+  std::vector<Vec3> points;  // start, each corner, end; empty when NoPath
+
+  bool complete() const { return status == Status::Complete; }
+  // Length along the points (metres); 0 when there are fewer than two.
+  float length() const;
+};
+
+class NavMesh {
+ public:
+  // Builds the mesh; nothing (and a log line saying why) when the definition is unusable,
+  // e.g. no walkable box or nothing walkable left once obstacles are cut out. The mesh does
+  // not change after it is built; crowds share ownership of it.
+  static std::shared_ptr<NavMesh> build(const NavMeshDef& def);
+  ~NavMesh();
+  NavMesh(const NavMesh&) = delete;
+  NavMesh& operator=(const NavMesh&) = delete;
+
+  // The nearest point on the mesh within the search box around p, if any.
+  std::optional<Vec3> nearest_point(Vec3 p, Vec3 search_half_extents = {2.0f, 4.0f, 2.0f}) const;
+  // Shortest path over the mesh between the points nearest to from and to (searched within
+  // 2 m across and 4 m up and down).
+  NavPath find_path(Vec3 from, Vec3 to) const;
+  // find_path(from, to).length(), or nothing when there is no complete path.
+  std::optional<float> path_length(Vec3 from, Vec3 to) const;
+
+  int polygon_count() const;
+  const NavMeshDef& settings() const;  // the definition it was built from, boxes dropped
+
+ private:
+  friend class NavCrowd;
+  struct Impl;
+  explicit NavMesh(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+struct AgentHandle {
+  std::uint32_t index = 0;
+  std::uint32_t generation = 0;  // 0: null
+
+  constexpr bool is_null() const { return generation == 0; }
+  constexpr explicit operator bool() const { return generation != 0; }
+  friend constexpr bool operator==(AgentHandle, AgentHandle) = default;
+};
+
+struct AgentDef {
+  float radius = 0.4f;  // for keeping agents apart; walls keep the mesh's agent_radius
+  float height = 2.0f;
+  float speed = 3.5f;         // top speed, m/s
+  float acceleration = 8.0f;  // m/s²; how quickly it reaches speed, turns and stops
+  // Within this path distance of the destination the agent stops driving toward it (its
+  // desired velocity drops to zero); it sets off again if the destination moves away.
+  float stopping_distance = 0.0f;
+  // Brake on the last stretch so the agent comes to rest at its destination, or at its
+  // stopping distance, at no more than its acceleration. Without it the agent keeps full
+  // speed until then and overshoots a little before settling.
+  bool auto_braking = true;
+  bool avoid_others = true;  // steer around and keep apart from the other agents
+};
+
+struct NavCrowdDef {
+  int max_agents = 128;
+  float max_agent_radius = 1.0f;  // no agent may be wider than this
+};
+
+// A crowd of agents on one navigation mesh. Positions are on the mesh surface (an agent's
+// feet). A stale handle reads as zero/false/nothing and writes are ignored.
+class NavCrowd {
+ public:
+  explicit NavCrowd(std::shared_ptr<const NavMesh> mesh, const NavCrowdDef& def = {});
+  ~NavCrowd();
+  NavCrowd(const NavCrowd&) = delete;
+  NavCrowd& operator=(const NavCrowd&) = delete;
+
+  // Adds an agent at the nearest point on the mesh (or exactly at position, stuck, if the
+  // mesh is not within 2 m; is_on_mesh() tells). Null when the crowd is full.
+  AgentHandle add_agent(Vec3 position, const AgentDef& def = {});
+  bool remove_agent(AgentHandle agent);
+  bool contains(AgentHandle agent) const;
+  std::size_t agent_count() const;
+
+  // Walk to the nearest point on the mesh to target. False (and the old destination kept)
+  // when the mesh is not within 2 m across / 4 m up and down of target. Calling it every
+  // frame with a moving target is fine: small moves slide the existing path along instead
+  // of searching again.
+  bool set_destination(AgentHandle agent, Vec3 target);
+  // Forget the destination; the agent slows to a stop.
+  void reset_path(AgentHandle agent);
+  std::optional<Vec3> destination(AgentHandle agent) const;
+  // True from set_destination until the crowd has a path to the new destination.
+  bool path_pending(AgentHandle agent) const;
+  bool has_path(AgentHandle agent) const;
+
+  Vec3 position(AgentHandle agent) const;
+  // Place the agent at the nearest point on the mesh, at rest, keeping its destination.
+  bool warp(AgentHandle agent, Vec3 position);
+  Vec3 velocity(AgentHandle agent) const;
+  // The velocity the agent wants this frame: along its path, around the others.
+  Vec3 desired_velocity(AgentHandle agent) const;
+  // Distance along the path to the destination (0 without one). While a path is pending the
+  // straight gap from the end of the current path to the destination is added; when the
+  // destination cannot be reached it is the distance to the end of the partial path.
+  float remaining_distance(AgentHandle agent) const;
+  bool is_on_mesh(AgentHandle agent) const;
+
+  void set_speed(AgentHandle agent, float speed);
+  float speed(AgentHandle agent) const;
+  void set_agent_def(AgentHandle agent, const AgentDef& def);
+  AgentDef agent_def(AgentHandle agent) const;
+
+  // Moves every agent by dt seconds. dt <= 0 does nothing.
+  void update(float dt);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

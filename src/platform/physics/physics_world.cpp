@@ -1,0 +1,465 @@
+// PhysicsWorld on Bullet: one btRigidBody per body in a btDiscreteDynamicsWorld, triggers as
+// bodies without contact response, and contact events from the narrow phase's manifolds
+// compared step to step. Leans on Bullet (LinearMath, BulletCollision, BulletDynamics) and
+// the engine log for bad definitions.
+#include "platform/physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/log.h"
+
+namespace platform {
+
+// Index
+//   conversions ...... Vec3/Quat <-> Bullet
+//   PairDispatcher ... keeps testing pairs Bullet would skip because both bodies sleep
+//   Impl ............. slots, body creation, contact pair bookkeeping
+//   PhysicsWorld ..... public functions
+
+namespace {
+
+// --- conversions -------------------------------------------------------------------------
+
+btVector3 to_bt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+btQuaternion to_bt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Vec3 from_bt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+Quat from_bt(const btQuaternion& q) {
+  return {q.x(), q.y(), q.z(), q.w()};
+}
+
+// Surfaces closer than this count as touching. Bullet keeps contact points a little beyond
+// the surfaces (its breaking threshold is 2 cm); a resting box jitters well inside 1 cm.
+constexpr float kTouchSlop = 0.01f;
+// Smallest size a shape may have; smaller sizes in a definition are content mistakes.
+constexpr float kMinSize = 0.001f;
+
+// Broadphase groups: static bodies only ever pair with moving ones.
+constexpr int kGroupStatic = 1;
+constexpr int kGroupMoving = 2;
+
+// --- PairDispatcher ----------------------------------------------------------------------
+
+class PairDispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  // Bullet skips a pair when neither body is awake, which would end a sleeping body's stay in
+  // a trigger (statics count as asleep). The broadphase already drops static-static pairs.
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    return a->checkCollideWith(b) && b->checkCollideWith(a);
+  }
+};
+
+float positive_size(float v, const char* what) {
+  if (v >= kMinSize) return v;
+  log::warning(std::string("physics: body ") + what + " must be positive, using " +
+               std::to_string(kMinSize) + " instead; fix the collider's size");
+  return kMinSize;
+}
+
+std::unique_ptr<btCollisionShape> make_shape(const ShapeDef& s) {
+  switch (s.type) {
+    case ShapeType::Box: {
+      const Vec3 h{positive_size(s.half_extents.x, "box half extent x"),
+                   positive_size(s.half_extents.y, "box half extent y"),
+                   positive_size(s.half_extents.z, "box half extent z")};
+      auto box = std::make_unique<btBoxShape>(to_bt(h));
+      // Keep the collision margin inside small boxes, so thin walls are not fattened.
+      const float smallest = std::min({h.x, h.y, h.z});
+      if (smallest < 0.04f) box->setMargin(smallest * 0.5f);
+      return box;
+    }
+    case ShapeType::Sphere:
+      return std::make_unique<btSphereShape>(positive_size(s.radius, "sphere radius"));
+    case ShapeType::Capsule: {
+      const float r = positive_size(s.radius, "capsule radius");
+      // Our height is tip to tip; Bullet wants the length of the straight part.
+      const float straight = std::max(0.0f, s.height - 2.0f * r);
+      return std::make_unique<btCapsuleShape>(r, straight);
+    }
+  }
+  return std::make_unique<btSphereShape>(0.5f);
+}
+
+struct Pair {
+  std::uint64_t key_a;  // handle values, key_a < key_b
+  std::uint64_t key_b;
+  BodyHandle a;
+  BodyHandle b;
+  bool trigger;
+  float depth;  // smallest surface distance (negative when overlapping)
+  Vec3 point;
+  Vec3 normal;  // on b, toward a
+
+  bool operator<(const Pair& o) const {
+    return key_a != o.key_a ? key_a < o.key_a : key_b < o.key_b;
+  }
+  bool same(const Pair& o) const { return key_a == o.key_a && key_b == o.key_b; }
+};
+
+}  // namespace
+
+// --- Impl --------------------------------------------------------------------------------
+
+struct PhysicsWorld::Impl {
+  struct Body {
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btRigidBody> rigid;
+    btTransform offset;  // collider relative to the body pose
+    BodyType type = BodyType::Static;
+    bool trigger = false;
+    bool enabled = true;
+    std::uint64_t user_data = 0;
+    Vec3 kinematic_velocity;
+  };
+  struct Slot {
+    std::uint32_t generation = 1;
+    std::unique_ptr<Body> body;  // null while free
+  };
+
+  btDefaultCollisionConfiguration config;
+  PairDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  std::vector<Slot> slots;
+  std::vector<std::uint32_t> free_slots;
+  std::size_t live = 0;
+
+  std::vector<Pair> previous;  // touching pairs of the last step, sorted
+  std::vector<Pair> current;   // scratch for this step
+  std::vector<ContactEvent> events;
+
+  Impl() {
+    // Statics only move through set_transform, which refreshes their bounds there; the step
+    // then only has to refresh awake bodies.
+    world.setForceUpdateAllAabbs(false);
+  }
+
+  ~Impl() {
+    for (Slot& s : slots)
+      if (s.body && s.body->enabled) world.removeRigidBody(s.body->rigid.get());
+  }
+
+  Body* find(BodyHandle h) {
+    if (h.is_null() || h.index >= slots.size()) return nullptr;
+    Slot& s = slots[h.index];
+    return (s.generation == h.generation) ? s.body.get() : nullptr;
+  }
+  const Body* find(BodyHandle h) const { return const_cast<Impl*>(this)->find(h); }
+
+  BodyHandle handle_of(const btCollisionObject* o) const {
+    const auto index = static_cast<std::uint32_t>(o->getUserIndex());
+    return {index, slots[index].generation};
+  }
+
+  void add_to_world(Body& b) {
+    const bool moving = b.type != BodyType::Static;
+    world.addRigidBody(b.rigid.get(), moving ? kGroupMoving : kGroupStatic,
+                       moving ? (kGroupStatic | kGroupMoving) : kGroupMoving);
+    if (b.type == BodyType::Dynamic) b.rigid->activate(true);
+  }
+
+  // The body leaves quietly: its pairs vanish from the step comparison without an exit.
+  void forget_pairs(BodyHandle h) {
+    const std::uint64_t v = h.value();
+    std::erase_if(previous, [v](const Pair& p) { return p.key_a == v || p.key_b == v; });
+  }
+
+  btTransform collider_pose(const Body& b, Vec3 position, Quat rotation) const {
+    return btTransform(to_bt(rotation.normalized()), to_bt(position)) * b.offset;
+  }
+
+  void place(Body& b, const btTransform& pose, bool sweep) {
+    btRigidBody& r = *b.rigid;
+    r.setWorldTransform(pose);
+    // Kinematic bodies get their velocity from the gap between the interpolation pose and the
+    // new one; closing the gap makes a teleport carry no velocity.
+    if (!sweep) r.setInterpolationWorldTransform(pose);
+    if (b.type == BodyType::Dynamic) r.activate(true);
+    if (b.enabled) world.updateSingleAabb(&r);
+  }
+
+  void collect_pairs() {
+    current.clear();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      const int n = m->getNumContacts();
+      if (n == 0) continue;
+      int deepest = 0;
+      for (int c = 1; c < n; ++c)
+        if (m->getContactPoint(c).getDistance() < m->getContactPoint(deepest).getDistance())
+          deepest = c;
+      const btManifoldPoint& pt = m->getContactPoint(deepest);
+      if (pt.getDistance() > kTouchSlop) continue;
+
+      const btCollisionObject* o0 = m->getBody0();
+      const btCollisionObject* o1 = m->getBody1();
+      BodyHandle h0 = handle_of(o0);
+      BodyHandle h1 = handle_of(o1);
+      // Bullet's normal is on body 1 pointing toward body 0.
+      Vec3 normal = from_bt(pt.m_normalWorldOnB);
+      if (h1.value() < h0.value()) {
+        std::swap(h0, h1);
+        normal = -normal;
+      }
+      const bool trigger = (o0->getCollisionFlags() | o1->getCollisionFlags()) &
+                           btCollisionObject::CF_NO_CONTACT_RESPONSE;
+      const Vec3 point =
+          (from_bt(pt.getPositionWorldOnA()) + from_bt(pt.getPositionWorldOnB())) * 0.5f;
+      current.push_back({h0.value(), h1.value(), h0, h1, trigger, pt.getDistance(), point, normal});
+    }
+    std::sort(current.begin(), current.end());
+    // Convex shapes give one manifold per pair, but keep the rule "one pair, one event" even
+    // if Bullet ever splits one.
+    current.erase(std::unique(current.begin(), current.end(),
+                              [](const Pair& x, const Pair& y) { return x.same(y); }),
+                  current.end());
+  }
+
+  void diff_pairs() {
+    events.clear();
+    auto emit = [this](ContactKind kind, const Pair& p, bool with_contact) {
+      events.push_back(
+          {kind, p.a, p.b, with_contact ? p.point : Vec3{}, with_contact ? p.normal : Vec3{}});
+    };
+    std::size_t i = 0, j = 0;
+    while (i < previous.size() || j < current.size()) {
+      if (j == current.size() || (i < previous.size() && previous[i] < current[j])) {
+        if (previous[i].trigger) emit(ContactKind::TriggerExit, previous[i], false);
+        ++i;
+      } else if (i == previous.size() || current[j] < previous[i]) {
+        emit(current[j].trigger ? ContactKind::TriggerEnter : ContactKind::CollisionEnter,
+             current[j], true);
+        ++j;
+      } else {
+        if (current[j].trigger) emit(ContactKind::TriggerStay, current[j], true);
+        ++i;
+        ++j;
+      }
+    }
+    previous.swap(current);
+  }
+};
+
+// --- PhysicsWorld ------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(const PhysicsWorldDef& def) : impl_(std::make_unique<Impl>()) {
+  impl_->world.setGravity(to_bt(def.gravity));
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+BodyHandle PhysicsWorld::add_body(const BodyDef& def) {
+  Impl& w = *impl_;
+  auto body = std::make_unique<Impl::Body>();
+  body->shape = make_shape(def.shape);
+  body->offset = btTransform(btQuaternion::getIdentity(), to_bt(def.center));
+  body->type = def.type;
+  body->trigger = def.is_trigger;
+  body->enabled = def.enabled;
+  body->user_data = def.user_data;
+
+  float mass = 0.0f;
+  btVector3 inertia(0, 0, 0);
+  if (def.type == BodyType::Dynamic) {
+    mass = def.mass;
+    if (!(mass > 0.0f)) {
+      log::warning("physics: a dynamic body needs a positive mass, using 1; fix its mass");
+      mass = 1.0f;
+    }
+    if (!def.freeze_rotation) body->shape->calculateLocalInertia(mass, inertia);
+  }
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, body->shape.get(), inertia);
+  info.m_friction = def.friction;
+  info.m_startWorldTransform = w.collider_pose(*body, def.position, def.rotation);
+  body->rigid = std::make_unique<btRigidBody>(info);
+  btRigidBody& r = *body->rigid;
+
+  int flags = r.getCollisionFlags();
+  if (def.is_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (def.type == BodyType::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  r.setCollisionFlags(flags);
+  if (def.type == BodyType::Kinematic) r.setActivationState(DISABLE_DEACTIVATION);
+  if (def.type == BodyType::Dynamic) {
+    if (def.freeze_rotation) r.setAngularFactor(0.0f);
+    if (!def.use_gravity) {
+      r.setFlags(r.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      r.setGravity(btVector3(0, 0, 0));
+    }
+  }
+
+  std::uint32_t index;
+  if (!w.free_slots.empty()) {
+    index = w.free_slots.back();
+    w.free_slots.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(w.slots.size());
+    w.slots.emplace_back();
+  }
+  r.setUserIndex(static_cast<int>(index));
+  Impl::Slot& slot = w.slots[index];
+  slot.body = std::move(body);
+  ++w.live;
+  if (slot.body->enabled) w.add_to_world(*slot.body);
+  return {index, slot.generation};
+}
+
+bool PhysicsWorld::remove_body(BodyHandle h) {
+  Impl& w = *impl_;
+  Impl::Body* b = w.find(h);
+  if (!b) return false;
+  if (b->enabled) w.world.removeRigidBody(b->rigid.get());
+  w.forget_pairs(h);
+  Impl::Slot& slot = w.slots[h.index];
+  slot.body.reset();
+  if (++slot.generation == 0) slot.generation = 1;  // never hand out the null generation
+  w.free_slots.push_back(h.index);
+  --w.live;
+  return true;
+}
+
+bool PhysicsWorld::contains(BodyHandle h) const {
+  return impl_->find(h) != nullptr;
+}
+std::size_t PhysicsWorld::body_count() const {
+  return impl_->live;
+}
+
+void PhysicsWorld::set_transform(BodyHandle h, Vec3 position, Quat rotation) {
+  if (Impl::Body* b = impl_->find(h))
+    impl_->place(*b, impl_->collider_pose(*b, position, rotation), false);
+}
+
+void PhysicsWorld::move_kinematic(BodyHandle h, Vec3 position, Quat rotation) {
+  if (Impl::Body* b = impl_->find(h))
+    impl_->place(*b, impl_->collider_pose(*b, position, rotation), b->type == BodyType::Kinematic);
+}
+
+std::optional<BodyTransform> PhysicsWorld::get_transform(BodyHandle h) const {
+  const Impl::Body* b = impl_->find(h);
+  if (!b) return std::nullopt;
+  const btTransform pose = b->rigid->getWorldTransform() * b->offset.inverse();
+  return BodyTransform{from_bt(pose.getOrigin()), from_bt(pose.getRotation())};
+}
+
+void PhysicsWorld::set_velocity(BodyHandle h, Vec3 velocity) {
+  Impl::Body* b = impl_->find(h);
+  if (!b) return;
+  if (b->type == BodyType::Dynamic) {
+    b->rigid->setLinearVelocity(to_bt(velocity));
+    b->rigid->activate(true);
+  } else if (b->type == BodyType::Kinematic) {
+    b->kinematic_velocity = velocity;
+  }
+}
+
+Vec3 PhysicsWorld::get_velocity(BodyHandle h) const {
+  const Impl::Body* b = impl_->find(h);
+  return b ? from_bt(b->rigid->getLinearVelocity()) : Vec3{};
+}
+
+void PhysicsWorld::set_enabled(BodyHandle h, bool enabled) {
+  Impl& w = *impl_;
+  Impl::Body* b = w.find(h);
+  if (!b || b->enabled == enabled) return;
+  b->enabled = enabled;
+  if (enabled) {
+    w.add_to_world(*b);
+  } else {
+    w.world.removeRigidBody(b->rigid.get());
+    w.forget_pairs(h);
+  }
+}
+
+bool PhysicsWorld::is_enabled(BodyHandle h) const {
+  const Impl::Body* b = impl_->find(h);
+  return b && b->enabled;
+}
+
+std::uint64_t PhysicsWorld::user_data(BodyHandle h) const {
+  const Impl::Body* b = impl_->find(h);
+  return b ? b->user_data : 0;
+}
+
+BodyType PhysicsWorld::type(BodyHandle h) const {
+  const Impl::Body* b = impl_->find(h);
+  return b ? b->type : BodyType::Static;
+}
+
+bool PhysicsWorld::is_trigger(BodyHandle h) const {
+  const Impl::Body* b = impl_->find(h);
+  return b && b->trigger;
+}
+
+void PhysicsWorld::set_gravity(Vec3 g) {
+  impl_->world.setGravity(to_bt(g));
+}
+Vec3 PhysicsWorld::gravity() const {
+  return from_bt(impl_->world.getGravity());
+}
+
+void PhysicsWorld::step(float dt) {
+  Impl& w = *impl_;
+  if (!(dt > 0.0f)) {
+    w.events.clear();
+    return;
+  }
+  // Kinematic bodies with a velocity sweep forward, so what they run into is pushed.
+  for (Impl::Slot& s : w.slots) {
+    Impl::Body* b = s.body.get();
+    if (!b || !b->enabled || b->type != BodyType::Kinematic) continue;
+    if (b->kinematic_velocity.length_squared() == 0.0f) continue;
+    btTransform pose = b->rigid->getWorldTransform();
+    pose.setOrigin(pose.getOrigin() + to_bt(b->kinematic_velocity * dt));
+    w.place(*b, pose, true);
+  }
+  // maxSubSteps 0: exactly one step of dt; the frame loop owns the fixed rate.
+  w.world.stepSimulation(dt, 0);
+  w.collect_pairs();
+  w.diff_pairs();
+}
+
+const std::vector<ContactEvent>& PhysicsWorld::events() const {
+  return impl_->events;
+}
+
+std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                            const RaycastOptions& options) const {
+  const Vec3 dir = direction.normalized();
+  if (dir.length_squared() == 0.0f || !(max_distance >= 0.0f)) return std::nullopt;
+
+  struct Callback : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    bool hit_triggers = false;
+    const btCollisionObject* ignore = nullptr;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (o == ignore) return false;
+      if (!hit_triggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+        return false;
+      return true;
+    }
+  };
+  const btVector3 from = to_bt(origin);
+  const btVector3 to = to_bt(origin + dir * max_distance);
+  Callback cb(from, to);
+  cb.hit_triggers = options.hit_triggers;
+  if (const Impl::Body* ignored = impl_->find(options.ignore)) cb.ignore = ignored->rigid.get();
+  impl_->world.rayTest(from, to, cb);
+  if (!cb.hasHit() || !cb.m_collisionObject) return std::nullopt;
+  return RayHit{from_bt(cb.m_hitPointWorld), from_bt(cb.m_hitNormalWorld).normalized(),
+                cb.m_closestHitFraction * max_distance, impl_->handle_of(cb.m_collisionObject)};
+}
+
+}  // namespace platform

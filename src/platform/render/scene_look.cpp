@@ -1,0 +1,24 @@
+// Registers SceneLook so each scene file can set its own sky, fog, light and camera.
+#include "platform/render/scene_look.h"
+
+#include "platform/core/registry.h"
+
+namespace platform {
+
+TARVOSH_COMPONENT(SceneLook, "SceneLook") {
+  r.field("clear_color", &SceneLook::clear_color)
+      .field("fog_color", &SceneLook::fog_color)
+      .field("fog_start", &SceneLook::fog_start)
+      .field("fog_end", &SceneLook::fog_end)
+      .field("light_direction", &SceneLook::light_direction)
+      .field("light_color", &SceneLook::light_color)
+      .field("ambient_color", &SceneLook::ambient_color)
+      .field("ground_color", &SceneLook::ground_color)
+      .field("wall_color", &SceneLook::wall_color)
+      .field("follow", &SceneLook::follow)
+      .field("camera_distance", &SceneLook::camera_distance)
+      .field("camera_height", &SceneLook::camera_height)
+      .field("look_height", &SceneLook::look_height);
+}
+
+}  // namespace platform

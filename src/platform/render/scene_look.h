@@ -1,0 +1,35 @@
+// How a scene's 3D world looks, as data: one SceneLook component per scene gives the sky
+// (clear) colour, the fog, the sun, the colours of bare floors and walls, and what the
+// camera follows. The window reads it every frame; headless runs ignore it.
+#pragma once
+
+#include <string>
+
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace platform {
+
+// Colours are [red, green, blue] from 0 to 1, like MeshHint's.
+class SceneLook : public Component {
+ public:
+  Vec3 clear_color{0.56f, 0.72f, 0.87f};  // what shows where nothing is drawn
+  Vec3 fog_color{0.56f, 0.72f, 0.87f};
+  float fog_start = 40;  // distance from the eye where fog begins
+  float fog_end = 160;   // ... and where it hides everything (end <= start: no fog)
+  Vec3 light_direction{-0.35f, -1.0f, 0.45f};  // the way the sunlight travels
+  Vec3 light_color{1.0f, 0.96f, 0.88f};
+  Vec3 ambient_color{0.35f, 0.38f, 0.43f};
+  // Colliders with no MeshHint on their object are drawn as their shape in these colours:
+  // walkable ones as floor, the rest as walls. Trigger volumes are never drawn.
+  Vec3 ground_color{0.45f, 0.42f, 0.36f};
+  Vec3 wall_color{0.55f, 0.52f, 0.48f};
+  // The object the camera follows ("" picks "Tarvosh", else the first object tagged
+  // "Player"); with none, the camera stands where "Main Camera" is and looks its way.
+  std::string follow;
+  float camera_distance = 7;  // behind the followed object
+  float camera_height = 3.5f;
+  float look_height = 1.2f;  // point above the followed object the camera looks at
+};
+
+}  // namespace platform

@@ -1,0 +1,283 @@
+// Draws a real frame in a window (a fogged scene of primitive meshes, item pictures and
+// labels in English, Arabic, Urdu, Hindi, Japanese, Korean, Chinese and Russian), writes it
+// as a PNG and checks the picture. Needs a display: run under `xvfb-run -a -s "-screen 0
+// 1280x720x24"`; without one every test here is skipped.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/render/icons.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "support/png_check.h"
+#include "support/test_window.h"
+
+namespace {
+
+using namespace platform::render;
+using platform::Mat4;
+using platform::Quat;
+using platform::Vec3;
+using test_support::PixelBox;
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_support::open_test_window(window_, renderer_);
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(renderer_->text().ready()) << "the Noto fonts are missing (fonts-noto-core)";
+  }
+
+  std::filesystem::path shot(const std::string& name) {
+    return std::filesystem::path(::testing::TempDir()) / name;
+  }
+
+  PixelBox pixels(Rect canvas_rect) const {
+    const Rect p = renderer_->canvas().to_pixels(canvas_rect);
+    return {static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.w),
+            static_cast<int>(p.h)};
+  }
+
+  test_support::PngImage finish_and_read(const std::string& name) {
+    const auto path = shot(name);
+    EXPECT_TRUE(renderer_->read_pixels_png(path));
+    renderer_->end_frame();
+    std::string error;
+    auto img = test_support::read_png(path, &error);
+    EXPECT_TRUE(img.has_value()) << error;
+    std::cout << "screenshot: " << path.string() << "\n";
+    return img.value_or(test_support::PngImage{});
+  }
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+};
+
+constexpr Color kPanel = Color::hex(0x1d2433, 0.92f);
+constexpr std::array<std::uint8_t, 3> kPanelRgb = {0x1d, 0x24, 0x33};
+
+TEST_F(RenderTest, SceneWithFogIconsAndLabelsInEveryScript) {
+  const Size size = window_->drawable_size();
+  FrameLook look;
+  look.clear = look.fog_color = Color::hex(0x9cc3e6);
+  look.fog_start = 15;
+  look.fog_end = 60;
+  renderer_->begin_frame(size.width, size.height, look);
+  FollowCamera cam;
+  renderer_->set_follow_camera({0, 0, 0}, {0, 0, 1}, cam);
+  const Mat4 view = Renderer::follow_view({0, 0, 0}, {0, 0, 1}, cam);
+  const Mat4 proj =
+      Mat4::perspective(cam.fov_y_degrees, static_cast<float>(size.width) / size.height,
+                        cam.near_plane, cam.far_plane);
+
+  renderer_->draw_mesh(MeshKind::Plane, Mat4::scaling({400, 1, 400}), Color::hex(0xc9a86a));
+  const Color red = Color::hex(0xd83a34);
+  renderer_->draw_mesh(MeshKind::Box, Mat4::translation({0, 0.5f, 0}), red);
+  // A row of every shape receding into the fog, and a box beyond where the fog ends.
+  const MeshKind kinds[] = {MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder, MeshKind::Cone,
+                            MeshKind::Box};
+  const Color colours[] = {Color::hex(0x3d7fe0), Color::hex(0x3fb95a), Color::hex(0xf4c430),
+                           Color::hex(0xf27cbc), Color::hex(0x8a5cd0)};
+  for (int i = 0; i < 10; ++i) {
+    const float z = 4.0f + 6.0f * i;
+    for (float side : {-1.0f, 1.0f}) {
+      const int k = (i + (side > 0 ? 2 : 0)) % 5;
+      const float y = kinds[k] == MeshKind::Capsule || kinds[k] == MeshKind::Cylinder ? 1.0f : 0.5f;
+      renderer_->draw_mesh(kinds[k],
+                           Mat4::translation({side * 4.0f, y, z}) *
+                               Mat4::rotation(Quat::from_euler_degrees(0, 30.0f * i, 0)),
+                           colours[k]);
+    }
+  }
+  const Vec3 far_box{0, 2, 90};
+  renderer_->draw_mesh(MeshKind::Box, Mat4::translation(far_box) * Mat4::scaling({4, 4, 4}), red);
+
+  // UI: a title, one label per script, a wrapped paragraph and an inventory bar.
+  TextStyle title{44, Color::hex(0xffe9a8), HAlign::Center};
+  renderer_->draw_rect({340, 18, 600, 70}, kPanel, 18);
+  renderer_->draw_rect_outline({340, 18, 600, 70}, Color::hex(0xffe9a8), 3, 18);
+  renderer_->draw_text("Tarvosh Game", {340, 18, 600, 70}, title);
+
+  struct Label {
+    const char* name;
+    std::string text;
+  };
+  const std::vector<Label> labels = {
+      {"English", "Game Over"},         {"Arabic", "ﺔﺒﻌﻠﻟﺍ ﺖﻬﺘﻧﺍ"},
+      {"Urdu", "ﺎﯿﮔ ﻮﮨ ﻢﺘﺧ ﻞﯿﮭﮐ"},      {"Arabic with digits", "ﺓﺪﺣﺍﻭ ﺔﺴﻣﺎﺨﻟﺍ 15"},
+      {"Hindi", "खेल खत्म, फिर से शुरू करें"}, {"Japanese", "ゲームオーバー、魔法のランプ"},
+      {"Korean", "게임 오버"},          {"Chinese", "游戏结束"},
+      {"Russian", "Игра окончена"},
+  };
+  std::vector<Rect> rects;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const Rect r{24, 110 + 52.0f * static_cast<float>(i), 420, 44};
+    rects.push_back(r);
+    renderer_->draw_rect(r, kPanel, 10);
+    renderer_->draw_text(
+        labels[i].text, {r.x + 14, r.y, r.w - 28, r.h},
+        TextStyle{
+            28, Color{},
+            labels[i].name[0] == 'A' || labels[i].name[0] == 'U' ? HAlign::Right : HAlign::Left});
+  }
+  const Rect para{860, 110, 396, 230};
+  renderer_->draw_rect(para, kPanel, 14);
+  TextStyle wrapped{24, Color::hex(0xdfe8ff), HAlign::Left, VAlign::Top, true};
+  renderer_->draw_text(
+      "Search for the Magic Lamp inside the Wonder Cave, but take care: wonder monsters "
+      "live there.\nﺔﺒﻌﻠﻟﺍ ﺖﻬﺘﻧﺍ",
+      {para.x + 16, para.y + 12, para.w - 32, para.h - 24}, wrapped);
+
+  ItemIcons icons(*renderer_);
+  const Rect bar{24, 600, 26 * 46.0f + 8, 96};
+  renderer_->draw_rect(bar, Color::hex(0x111520, 0.8f), 16);
+  for (int i = 0; i < 26; ++i) {
+    const Rect slot{32 + 46.0f * i, 606, 44, 44};
+    renderer_->draw_texture(icons.empty_slot_icon(), slot);
+    renderer_->draw_texture(i < 25 ? icons.item_icon(i) : icons.empty_slot_icon(), slot);
+  }
+  for (int i = 0; i < 8; ++i) {
+    renderer_->draw_texture(icons.item_icon(i * 3), {32 + 84.0f * i, 650 - 2, 44, 44});
+  }
+
+  const auto img = finish_and_read("render_scene.png");
+  ASSERT_EQ(img.width, size.width);
+  ASSERT_EQ(img.height, size.height);
+
+  EXPECT_GT(test_support::count_distinct_colors(img), 500) << "the frame looks blank";
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const PixelBox box = pixels(rects[i]);
+    EXPECT_GT(test_support::count_differing(img, box, kPanelRgb, 60), 60)
+        << labels[i].name << " label shows no text";
+  }
+
+  // The near box shows its own lit red, and so does the huge ground plane near the camera
+  // (fog goes by each pixel's distance, not by that of the plane's far corners); past the
+  // fog's end only the fog colour is left.
+  auto project = [&](Vec3 p) {
+    const Vec3 ndc = (proj * view).transform_point(p);
+    return std::pair<int, int>{static_cast<int>((ndc.x * 0.5f + 0.5f) * size.width),
+                               static_cast<int>((0.5f - ndc.y * 0.5f) * size.height)};
+  };
+  const auto [bx, by] = project({0, 0.5f, -0.5f});
+  const auto near_px = img.rgb(bx, by + 4);
+  EXPECT_GT(near_px[0], 110);
+  EXPECT_LT(near_px[1], 80);
+  EXPECT_LT(near_px[2], 80);
+  const auto [gx, gy] = project({1.5f, 0, 2});
+  const auto ground = img.rgb(gx, gy);
+  EXPECT_GT(ground[0], ground[2] + 40) << "the ground near the camera is lost in the fog";
+  const auto [fx, fy] = project(far_box);
+  EXPECT_TRUE(test_support::near(img.rgb(fx, fy), {0x9c, 0xc3, 0xe6}, 3));
+}
+
+// A see-through mesh queued before the opaque one behind it must still blend over it, and
+// the scene must still go under the UI drawn earlier in the frame.
+TEST_F(RenderTest, SeeThroughMeshesBlendOverWhatIsBehindThemWhateverTheCallOrder) {
+  const Size size = window_->drawable_size();
+  FrameLook look;
+  look.clear = Color::hex(0x000000);
+  look.fog_end = 0;  // no fog
+  look.ambient = Color::hex(0xffffff);
+  look.light_color = Color::hex(0x000000);  // flat colours: the test reads exact mixes
+  renderer_->begin_frame(size.width, size.height, look);
+  renderer_->set_camera(
+      Mat4::look_at({0, 0, -5}, {0, 0, 0}),
+      Mat4::perspective(60, static_cast<float>(size.width) / size.height, 0.1f, 100));
+  renderer_->draw_rect({0, 0, 200, 200}, Color::hex(0x00ff00));
+  renderer_->draw_mesh(MeshKind::Box, Mat4::translation({0, 0, -2}), Color::hex(0xff0000, 0.5f));
+  renderer_->draw_mesh(MeshKind::Box, Mat4::translation({0, 0, 2}) * Mat4::scaling({3, 3, 0.2f}),
+                       Color::hex(0x0000ff));
+  EXPECT_EQ(renderer_->stats().mesh_draws, 2);
+  const auto img = finish_and_read("render_see_through.png");
+  // Face colours come out scaled by the sky-versus-ground ambient term (0.85 + 0.15 y).
+  const auto centre = img.rgb(size.width / 2, size.height / 2);
+  EXPECT_NEAR(centre[0], 108, 6);
+  EXPECT_NEAR(centre[1], 0, 2);
+  EXPECT_NEAR(centre[2], 108, 6);
+  EXPECT_TRUE(test_support::near(img.rgb(pixels({100, 100, 1, 1}).x, pixels({100, 100, 1, 1}).y),
+                                 {0, 255, 0}, 2));
+}
+
+// A stale handle must not draw whatever texture took its slot later.
+TEST_F(RenderTest, DestroyedTextureHandleDrawsNothing) {
+  const Size size = window_->drawable_size();
+  Image red(4, 4), green(4, 4);
+  for (int i = 0; i < 16; ++i) {
+    red.rgba[i * 4] = 255, red.rgba[i * 4 + 3] = 255;
+    green.rgba[i * 4 + 1] = 255, green.rgba[i * 4 + 3] = 255;
+  }
+  const TextureId old_id = renderer_->create_texture(red);
+  renderer_->destroy_texture(old_id);
+  const TextureId new_id = renderer_->create_texture(green);
+  EXPECT_EQ(new_id.slot, old_id.slot);             // the slot is reused...
+  EXPECT_FALSE(renderer_->texture_alive(old_id));  // ...but the old handle knows
+  EXPECT_TRUE(renderer_->texture_alive(new_id));
+
+  FrameLook look;
+  look.clear = Color::hex(0x000000);
+  renderer_->begin_frame(size.width, size.height, look);
+  renderer_->draw_texture(old_id, {100, 100, 200, 200});
+  renderer_->draw_texture(new_id, {600, 100, 200, 200});
+  const auto img = finish_and_read("render_stale_texture.png");
+  EXPECT_EQ(test_support::count_differing(img, pixels({100, 100, 200, 200}), {0, 0, 0}, 8), 0);
+  const auto p = img.rgb(pixels({700, 200, 1, 1}).x, pixels({700, 200, 1, 1}).y);
+  EXPECT_TRUE(test_support::near(p, {0, 255, 0}, 2));
+}
+
+// With a tiny glyph-run cache, runs drawn early in a frame are evicted by later ones before
+// the UI is drawn; every label must still show.
+TEST_F(RenderTest, LabelsSurviveCacheEvictionWithinAFrame) {
+  RendererDef def;
+  def.text_cache_entries = 2;
+  def.text_cache_bytes = 4096;
+  renderer_.reset();
+  renderer_ = std::make_unique<Renderer>(*window_, def);
+  ASSERT_TRUE(renderer_->ok());
+  const Size size = window_->drawable_size();
+  FrameLook look;
+  look.clear = Color::hex(0x000000);
+  renderer_->begin_frame(size.width, size.height, look);
+  for (int i = 0; i < 10; ++i) {
+    renderer_->draw_text("Level " + std::to_string(i + 1), {40, 40 + 60.0f * i, 400, 50}, {});
+  }
+  const auto img = finish_and_read("render_evicted_runs.png");
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_GT(test_support::count_differing(img, pixels({40, 40 + 60.0f * i, 400, 50}), {0, 0, 0}),
+              30)
+        << "label " << i + 1;
+  }
+}
+
+// The canvas keeps its aspect: in a window taller than 16:9 the bars above and below show
+// the scene, and a full-canvas rectangle covers only the middle.
+TEST_F(RenderTest, CanvasIsLetterboxedInANarrowWindow) {
+  window_.reset();
+  renderer_.reset();
+  WindowDef def;
+  def.width = 900;
+  def.height = 720;
+  def.vsync = false;
+  window_ = Window::open(def);
+  ASSERT_NE(window_, nullptr);
+  renderer_ = std::make_unique<Renderer>(*window_);
+  const Size size = window_->drawable_size();
+  ASSERT_EQ(size.width, 900);
+  FrameLook look;
+  look.clear = Color::hex(0x0000ff);
+  renderer_->begin_frame(size.width, size.height, look);
+  renderer_->draw_rect({0, 0, kCanvasWidth, kCanvasHeight}, Color::hex(0xff0000));
+  const auto img = finish_and_read("render_letterbox.png");
+  const float bar = (720 - 720 * (900 / 1280.0f)) / 2;  // about 106 pixels
+  EXPECT_TRUE(test_support::near(img.rgb(450, static_cast<int>(bar) - 4), {0, 0, 255}, 2));
+  EXPECT_TRUE(test_support::near(img.rgb(450, static_cast<int>(bar) + 4), {255, 0, 0}, 2));
+  EXPECT_TRUE(test_support::near(img.rgb(450, 720 - static_cast<int>(bar) + 4), {0, 0, 255}, 2));
+  EXPECT_TRUE(test_support::near(img.rgb(2, 360), {255, 0, 0}, 2));
+}
+
+}  // namespace
