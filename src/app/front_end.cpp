@@ -264,6 +264,29 @@ double display_period(render::Window& window) {
 
 }  // namespace
 
+bool load_first_scene(platform::Engine& engine) {
+  const std::string& first = platform::scene_list().front();
+  // Quiet while it loads: a broken first scene is one line, not a screenful of log.
+  platform::log::set_echo(false);
+  const std::size_t before = platform::log::lines().size();
+  const bool ok = engine.load_scene_now(first);
+  platform::log::set_echo(true);
+  if (ok) return true;
+  std::size_t problems = 0;
+  std::string first_problem;
+  const auto& lines = platform::log::lines();
+  for (std::size_t i = before; i < lines.size(); ++i) {
+    if (lines[i].level != platform::log::Level::Error) continue;
+    if (problems++ == 0) first_problem = lines[i].text;
+  }
+  // The last error line is the engine's own summary, not a problem of the file.
+  if (problems > 1) --problems;
+  std::cerr << "tarvosh: the first scene '" << first << "' is broken: " << first_problem;
+  if (problems > 1) std::cerr << " (and " << problems - 1 << " more; see tarvosh --check)";
+  std::cerr << std::endl;
+  return false;
+}
+
 bool display_available() {
   return render::display_available();
 }
@@ -300,7 +323,7 @@ int run_window(platform::Engine& engine, const harness::Options& options) {
     // A window is a device with adverts to show: the local ad network fills requests.
     platform::ad_network::set_fill(true);
     FrontEnd front(engine, *window, renderer);
-    engine.load_scene_now("MainMenu");
+    if (!load_first_scene(engine)) return 2;
     engine.post_focus(true);
 
     const double fixed_dt = 1.0 / options.fps;

@@ -11,6 +11,9 @@ namespace app {
 
 // Whether a window can be opened here (a display is reachable).
 bool display_available();
+// Loads the first scene of the list. When it is broken: one line on stderr (its first
+// problem), nothing started, false (the caller exits with code 2).
+bool load_first_scene(platform::Engine& engine);
 // Plays in a window until the player quits; returns the exit code. A play script runs in
 // the window with real frames first; with a screenshot asked for, the run ends with it.
 int run_window(platform::Engine& engine, const harness::Options& options);

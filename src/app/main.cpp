@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "app/front_end.h"
+#include "harness/check.h"
 #include "harness/options.h"
 #include "harness/play_script.h"
 #include "platform/core/engine.h"
+#include "platform/core/install_check.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/settings.h"
@@ -31,7 +33,22 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (opt.check) return harness::run_check(std::cout);
+
   if (opt.log_file) platform::log::copy_to_file(*opt.log_file);
+  // A file that a scene or template names and that is missing or not JSON would stop a
+  // mission half way; found here, before the preference file is even opened.
+  {
+    platform::InstallFiles files = platform::check_install_files(platform::scene_list());
+    if (!files.problems.empty()) {
+      for (const auto& p : files.problems) std::fprintf(stderr, "tarvosh: %s\n", p.c_str());
+      std::fprintf(stderr,
+                   "tarvosh: the install is broken (%zu %s); nothing was started. "
+                   "tarvosh --check lists every problem\n",
+                   files.problems.size(), files.problems.size() == 1 ? "problem" : "problems");
+      return 2;
+    }
+  }
   if (opt.seed) platform::random().seed(*opt.seed);
   platform::settings().load(opt.settings);
 
@@ -54,8 +71,9 @@ int main(int argc, char** argv) {
   {
     platform::Engine engine;
     if (headless) {
-      engine.load_scene_now("MainMenu");
-      if (opt.script) {
+      if (!app::load_first_scene(engine)) {
+        rc = 2;
+      } else if (opt.script) {
         harness::PlayScript script(engine, opt.fps, std::cout);
         rc = script.run_file(*opt.script);
       } else {

@@ -54,6 +54,9 @@ std::string usage() {
          "  --screenshot FILE     write a PNG of the window after --after seconds and exit\n"
          "  --after SECONDS       when to take the screenshot, counted from the end of the\n"
          "                        script if there is one (default 1)\n"
+         "  --check               check the install (every scene, template, animation\n"
+         "                        controller, sound, picture and the code tables), print\n"
+         "                        each problem and exit: 0 when sound, 1 with problems\n"
          "  --help, --version     the usual\n";
 }
 
@@ -78,6 +81,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--version") {
       o.version = true;
+    } else if (a == "--check") {
+      o.check = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--fullscreen") {

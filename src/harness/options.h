@@ -20,6 +20,7 @@ struct Options {
   std::optional<std::filesystem::path> log_file;
   bool help = false;
   bool version = false;
+  bool check = false;  // --check: check the install and exit
   // Window options.
   bool fullscreen = false;
   int width = 1280, height = 720;

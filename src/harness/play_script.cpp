@@ -23,10 +23,12 @@
 namespace harness {
 namespace {
 
+// A finite number that also fits a float (positions, axes and sliders are floats).
 bool to_double(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end != nullptr && *end == '\0';
+  return !s.empty() && end != nullptr && *end == '\0' && std::isfinite(out) &&
+         std::fabs(out) <= 3.4e38;
 }
 
 bool to_long(const std::string& s, long& out) {
@@ -41,8 +43,9 @@ bool same_value(const std::string& a, const std::string& b) {
   return to_double(a, x) && to_double(b, y) && std::fabs(x - y) < 1e-4;
 }
 
+// Quoted as JSON; bytes that are not UTF-8 show as U+FFFD instead of ending the run.
 std::string quote(const std::string& s) {
-  return nlohmann::json(s).dump();
+  return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 platform::GameObject* find_object(const std::string& name) {
@@ -120,7 +123,14 @@ int PlayScript::run_lines(const std::vector<std::string>& lines) {
     }
     if (words.empty()) continue;
     std::string got;
-    if (!execute(words, got)) {
+    bool held = false;
+    try {
+      held = execute(words, got);
+    } catch (const std::exception& e) {
+      // Whatever a command trips over is that line's failure, never the end of the run.
+      got = std::string("an error (") + e.what() + ")";
+    }
+    if (!held) {
       out_ << "FAIL line " << n + 1 << ": " << command << ": got " << got << std::endl;
       return 1;
     }
@@ -134,6 +144,7 @@ int PlayScript::run_lines(const std::vector<std::string>& lines) {
 }
 
 void PlayScript::frames(long n) {
+  if (frame_limit_ >= 0 && n > frame_limit_) n = frame_limit_;
   const double dt = 1.0 / fps_;
   for (long i = 0; i < n && !engine_.quit_requested(); ++i) {
     if (runner_) {
@@ -164,7 +175,7 @@ void PlayScript::dump() {
     });
   }
   doc["objects"] = std::move(objects);
-  out_ << '\n' << doc.dump() << std::endl;
+  out_ << '\n' << doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
 }
 
 bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
@@ -190,7 +201,7 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
   if (cmd == "wait") {
     double s = 0;
     if (!args(1)) return false;
-    if (!to_double(w[1], s) || s < 0) return got = "a bad number of seconds", false;
+    if (!to_double(w[1], s) || s < 0 || s > 1e9) return got = "a bad number of seconds", false;
     frames(std::lround(s * fps_));
     return true;
   }

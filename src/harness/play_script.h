@@ -27,6 +27,10 @@ class PlayScript {
   // in its own (events, the frame, drawing) so that a script plays with real frames.
   void set_frame_runner(std::function<void(double dt)> runner) { runner_ = std::move(runner); }
 
+  // At most this many frames for one `frames` or `wait` command (negative: no limit). The
+  // fuzz target sets it so that one input cannot ask for hours of play.
+  void set_frame_limit(long limit) { frame_limit_ = limit; }
+
   // Splits a line into words; quoted words take \n, \" and \\ escapes. False on a quote
   // that never closes.
   static bool split(const std::string& line, std::vector<std::string>& words);
@@ -41,6 +45,7 @@ class PlayScript {
   int fps_;
   std::ostream& out_;
   std::function<void(double)> runner_;
+  long frame_limit_ = -1;
 };
 
 }  // namespace harness

@@ -703,6 +703,7 @@ void Animator::step(float dt) {
 
 TARVOSH_COMPONENT(Animator, "Animator") {
   r.field("controller", &Animator::controller)
+      .names(AssetKind::Animator)
       .field("speed", &Animator::speed)
       .field("unscaled_time", &Animator::unscaled_time);
 }

@@ -272,6 +272,7 @@ void AudioSource::set_volume(float v) {
 
 TARVOSH_COMPONENT(AudioSource, "AudioSource") {
   r.field("clip", &AudioSource::clip)
+      .names(AssetKind::Sound)
       .field("play_on_awake", &AudioSource::play_on_awake)
       .field("loop", &AudioSource::loop)
       .field("mute", &AudioSource::mute)

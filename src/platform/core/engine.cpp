@@ -238,14 +238,22 @@ bool Engine::load_scene_now(std::string_view name) {
   }
   auto path = scene_file(name);
   std::ifstream in(path);
-  if (!in) {
-    log::error("scene '" + std::string(name) + "' cannot be read from " + path.string() +
-               "; staying in the current scene");
-    return false;
-  }
+  if (!in) return go_on_without(name, {path.string() + ": cannot be read"}, false);
   std::stringstream ss;
   ss << in.rdbuf();
-  return load_scene_from_json(name, ss.str());
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(ss.str());
+  } catch (const std::exception& e) {
+    return go_on_without(name, {path.string() + ": not valid JSON (" + e.what() + ")"}, false);
+  }
+  std::vector<std::string> errors = build_new_scene(name, doc);
+  if (!errors.empty()) {
+    for (auto& e : errors) e = path.string() + ": " + e;
+    return go_on_without(name, errors, true);
+  }
+  finish_scene_load();
+  return true;
 }
 
 bool Engine::load_scene_from_json(std::string_view name, const std::string& json_text) {
@@ -257,6 +265,15 @@ bool Engine::load_scene_from_json(std::string_view name, const std::string& json
                "); staying in the current scene");
     return false;
   }
+  // Lenient on purpose: tests and tools build scenes in parts and want what could be built.
+  for (const auto& e : build_new_scene(name, doc)) {
+    log::error("scene '" + std::string(name) + "': " + e);
+  }
+  finish_scene_load();
+  return true;
+}
+
+std::vector<std::string> Engine::build_new_scene(std::string_view name, const nlohmann::json& doc) {
   int index = -1;
   for (std::size_t i = 0; i < scene_list().size(); ++i) {
     if (scene_list()[i] == name) index = static_cast<int>(i);
@@ -264,20 +281,44 @@ bool Engine::load_scene_from_json(std::string_view name, const std::string& json
   // The old scene and everything it runs end before the new one is built, and a load the
   // old scene asked for is superseded by this one.
   pending_scene_.reset();
-  if (scene_) {
-    for (auto& s : subsystems_) s->on_scene_unloading(*scene_);
-    scheduler_.clear();
-    timed_destroys_.clear();
-    scene_.reset();
-  }
+  drop_scene();
   scene_ = std::make_unique<Scene>(std::string(name), index);
-  BuildResult result = build_scene(*scene_, doc);
-  for (const auto& e : result.errors) log::error("scene '" + std::string(name) + "': " + e);
+  return build_scene(*scene_, doc).errors;
+}
+
+void Engine::finish_scene_load() {
   for (auto& s : subsystems_) s->on_scene_loaded(*scene_);
   for (auto& hook : scene_loaded_hooks) hook(*scene_);
   fixed_accumulator_ = 0;
   run_start_pass();
-  return true;
+}
+
+void Engine::drop_scene() {
+  if (!scene_) return;
+  for (auto& s : subsystems_) s->on_scene_unloading(*scene_);
+  scheduler_.clear();
+  timed_destroys_.clear();
+  scene_.reset();
+}
+
+bool Engine::go_on_without(std::string_view name, const std::vector<std::string>& problems,
+                           bool half_built) {
+  for (const auto& p : problems) log::error(p);
+  // A half-built scene never starts: its components could act on wrong values (and write
+  // saved keys) before anyone saw the error.
+  if (half_built) drop_scene();
+  const std::string& first = scene_list().front();
+  if (name == first || falling_back_) {
+    log::error("scene '" + std::string(name) +
+               "' is broken and there is no scene to go on from; run tarvosh --check");
+    return false;
+  }
+  log::error("scene '" + std::string(name) + "' is broken (" + std::to_string(problems.size()) +
+             (problems.size() == 1 ? " problem" : " problems") + "); going on from " + first);
+  falling_back_ = true;
+  load_scene_now(first);
+  falling_back_ = false;
+  return false;
 }
 
 GameObject* Engine::instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,

@@ -91,10 +91,15 @@ class Engine {
   // load_scene. False (with an error line) for a name that is not a plain file name or has
   // no file.
   bool load_scene_file(std::string_view name);
-  // Loads at once (used at start-up and by tests); true when the file was read.
+  // Loads at once (used at start-up, by every scene load the game asks for, and by tests).
+  // True when the file was read and built without a problem. A scene file that is
+  // missing, is not JSON or has any problem is never started: each problem is an error
+  // line naming the file, and the game goes on from the first scene of the list (false
+  // then; with no scene at all if the first scene is the broken one).
   bool load_scene_now(std::string_view name);
   std::optional<std::string> pending_scene() const { return pending_scene_; }
-  // Builds a scene from a JSON document instead of a file (tests, tools).
+  // Builds a scene from a JSON document instead of a file (tests, tools). Lenient: the
+  // problems are logged and what could be built runs; false only for text that is not JSON.
   bool load_scene_from_json(std::string_view name, const std::string& json_text);
 
   // --- objects ---
@@ -138,6 +143,13 @@ class Engine {
   void apply_pending_load();
   void flush_destroyed();
   void replace_scene(std::unique_ptr<Scene> next);
+  // Ends the current scene and builds `doc` as the new one (not started); its problems.
+  std::vector<std::string> build_new_scene(std::string_view name, const nlohmann::json& doc);
+  void finish_scene_load();
+  void drop_scene();
+  bool go_on_without(std::string_view name, const std::vector<std::string>& problems,
+                     bool half_built);
+  bool falling_back_ = false;
 
   std::unique_ptr<Scene> scene_;
   std::optional<std::string> pending_scene_;

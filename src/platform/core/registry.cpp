@@ -82,12 +82,13 @@ GameObject* LoadContext::resolve(const std::string& name_or_path) const {
 
 void FieldTraits<ObjectRef>::set(ObjectRef& f, const nlohmann::json& j, LoadContext& ctx) {
   if (j.is_null()) return;
-  std::string target = j.get<std::string>();
+  std::string target = read_string(j);
   ObjectRef* slot = &f;
   LoadContext* c = &ctx;
-  ctx.deferred.push_back([slot, target, c] {
+  std::string where = ctx.where;
+  ctx.deferred.push_back([slot, target, c, where] {
     GameObject* o = c->resolve(target);
-    if (o == nullptr) c->errors.push_back("no object named '" + target + "'");
+    if (o == nullptr) c->errors.push_back(where + ": no object named '" + target + "'");
     *slot = ObjectRef(o);
   });
 }

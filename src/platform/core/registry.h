@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_read.h"
 #include "platform/core/object.h"
 
 namespace platform {
@@ -41,14 +42,22 @@ struct LoadContext {
   GameObject* root = nullptr;  // the template copy being built, searched first
   std::vector<std::function<void()>> deferred;
   std::vector<std::string> errors;
+  // The object and field being set ("object 'Canvas/Btn': Button.target"), so a reference
+  // that cannot be resolved later still says where it was written.
+  std::string where;
   GameObject* resolve(const std::string& name_or_path) const;
 };
+
+// Which kind of file a field names, for the install check: a template, an animation
+// controller, a sound, or a built-in picture.
+enum class AssetKind { None, Template, Animator, Sound, Picture };
 
 using FieldSetter = std::function<void(Component&, const nlohmann::json&, LoadContext&)>;
 
 struct FieldInfo {
   std::string name;
   FieldSetter set;
+  AssetKind asset = AssetKind::None;  // what kind of file the field's text names, if any
 };
 
 // A handler bound by name from a scene file: the component on `target` that has it.
@@ -92,39 +101,36 @@ struct FieldTraits;
 
 template <>
 struct FieldTraits<bool> {
-  static void set(bool& f, const nlohmann::json& j, LoadContext&) { f = j.get<bool>(); }
+  static void set(bool& f, const nlohmann::json& j, LoadContext&) { f = read_bool(j); }
 };
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-  static void set(T& f, const nlohmann::json& j, LoadContext&) { f = j.get<T>(); }
+  static void set(T& f, const nlohmann::json& j, LoadContext&) { f = read_int<T>(j); }
 };
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-  static void set(T& f, const nlohmann::json& j, LoadContext&) { f = j.get<T>(); }
+  static void set(T& f, const nlohmann::json& j, LoadContext&) { f = read_float<T>(j); }
 };
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
   static void set(T& f, const nlohmann::json& j, LoadContext&) {
-    f = static_cast<T>(j.get<std::underlying_type_t<T>>());
+    f = static_cast<T>(read_int<std::underlying_type_t<T>>(j));
   }
 };
 template <>
 struct FieldTraits<std::string> {
-  static void set(std::string& f, const nlohmann::json& j, LoadContext&) {
-    f = j.get<std::string>();
-  }
+  static void set(std::string& f, const nlohmann::json& j, LoadContext&) { f = read_string(j); }
 };
 template <>
 struct FieldTraits<Vec3> {
   static void set(Vec3& f, const nlohmann::json& j, LoadContext&) {
-    f = {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
+    if (!j.is_array() || j.size() != 3) bad_value("a list of three numbers [x, y, z]", j);
+    f = {read_float<float>(j[0]), read_float<float>(j[1]), read_float<float>(j[2])};
   }
 };
 template <>
 struct FieldTraits<Prefab> {
-  static void set(Prefab& f, const nlohmann::json& j, LoadContext&) {
-    f.name = j.get<std::string>();
-  }
+  static void set(Prefab& f, const nlohmann::json& j, LoadContext&) { f.name = read_string(j); }
 };
 template <>
 struct FieldTraits<ObjectRef> {
@@ -134,14 +140,16 @@ template <class T>
 struct FieldTraits<CompRef<T>> {
   static void set(CompRef<T>& f, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_null()) return;
+    if (!j.is_string()) bad_value("an object name or path", j);
     std::string target = j.get<std::string>();
     CompRef<T>* slot = &f;
     LoadContext* c = &ctx;
-    ctx.deferred.push_back([slot, target, c] {
+    std::string where = ctx.where;
+    ctx.deferred.push_back([slot, target, c, where] {
       GameObject* o = c->resolve(target);
       T* comp = o != nullptr ? o->get_component<T>() : nullptr;
       if (comp == nullptr) {
-        c->errors.push_back("no object '" + target + "' with the wanted component");
+        c->errors.push_back(where + ": no object '" + target + "' with the wanted component");
       }
       *slot = CompRef<T>(comp);
     });
@@ -150,11 +158,27 @@ struct FieldTraits<CompRef<T>> {
 template <class T>
 struct FieldTraits<std::vector<T>> {
   static void set(std::vector<T>& f, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_array()) bad_value("a list", j);
     f.clear();
     f.resize(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) FieldTraits<T>::set(f[i], j[i], ctx);
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      try {
+        FieldTraits<T>::set(f[i], j[i], ctx);
+      } catch (const BadValue& e) {
+        throw BadValue("entry " + std::to_string(i) + " " + e.what());
+      }
+    }
   }
 };
+
+template <class T>
+constexpr AssetKind asset_kind_of() {
+  if constexpr (std::is_same_v<T, Prefab> || std::is_same_v<T, std::vector<Prefab>>) {
+    return AssetKind::Template;
+  } else {
+    return AssetKind::None;
+  }
+}
 
 // --- builder -------------------------------------------------------------------------
 
@@ -167,10 +191,18 @@ class ComponentBuilder {
   template <class T, class Owner>
   ComponentBuilder& field(std::string name, T Owner::*member) {
     static_assert(std::is_base_of_v<Owner, C>);
-    info_.fields.push_back(
-        {std::move(name), [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-           FieldTraits<T>::set(static_cast<C&>(c).*member, j, ctx);
-         }});
+    info_.fields.push_back({std::move(name),
+                            [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                              FieldTraits<T>::set(static_cast<C&>(c).*member, j, ctx);
+                            },
+                            asset_kind_of<T>()});
+    return *this;
+  }
+
+  // Marks the field registered last as naming a file of the install (a sound, a
+  // controller, a picture), so `tarvosh --check` and the start-up check can look for it.
+  ComponentBuilder& names(AssetKind kind) {
+    if (!info_.fields.empty()) info_.fields.back().asset = kind;
     return *this;
   }
 

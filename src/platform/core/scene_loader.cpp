@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/core/assets.h"
+#include "platform/core/json_read.h"
 #include "platform/core/registry.h"
 
 namespace platform {
@@ -25,19 +26,34 @@ std::map<std::string, json, std::less<>>& template_cache() {
 }
 
 Vec3 read_vec3(const json& j) {
-  return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()};
+  if (!j.is_array() || j.size() != 3) bad_value("a list of three numbers [x, y, z]", j);
+  return {read_float<float>(j[0]), read_float<float>(j[1]), read_float<float>(j[2])};
+}
+
+// A list entry of the file ("components", "children"): a list, or nothing at all.
+const json& list_member(const json& desc, const char* key) {
+  static const json empty = json::array();
+  const json* m = member(desc, key);
+  if (m == nullptr) return empty;
+  if (!m->is_array()) bad_value("a list", *m);
+  return *m;
 }
 
 // Finds the component that offers `handler` on the target (or anywhere in the scene).
+// Throws BadValue for an entry that is neither "Handler" nor {"handler": "H", "target": "o"}.
 void bind_handler(HandlerBinding& b, const json& desc, LoadContext& ctx, std::string where,
                   const EventInfo& event, Component* source) {
   const HandlerKind kind = event.kind;
   std::string target_name;
   if (desc.is_string()) {
     b.handler = desc.get<std::string>();
+  } else if (desc.is_object()) {
+    const json* h = member(desc, "handler");
+    if (h == nullptr) throw BadValue("an entry {\"handler\": ...} without a \"handler\"");
+    b.handler = read_string(*h);
+    if (const json* t = member(desc, "target")) target_name = read_string(*t);
   } else {
-    b.handler = desc.at("handler").get<std::string>();
-    if (desc.contains("target")) target_name = desc.at("target").get<std::string>();
+    bad_value("a handler name or {\"handler\": \"H\", \"target\": \"object\"}", desc);
   }
   HandlerBinding* slot = &b;
   LoadContext* c = &ctx;
@@ -128,33 +144,46 @@ void add_component(GameObject& obj, const json& desc, LoadContext& ctx) {
 // Sets the fields a JSON object names on a component (shared with template overrides).
 void apply_fields(Component& comp, const ComponentInfo& info, const json& desc, LoadContext& ctx,
                   const std::string& where) {
+  if (!desc.is_object()) {
+    ctx.errors.push_back(where + ": " + info.name + ": the fields to set must be an object, got " +
+                         json_kind(desc));
+    return;
+  }
   for (auto it = desc.begin(); it != desc.end(); ++it) {
     const std::string& key = it.key();
     if (key == "type") continue;
-    if (key == "enabled") {
-      comp.enabled = it.value().get<bool>();
-      continue;
-    }
-    if (auto ev = info.events.find(key); ev != info.events.end()) {
-      std::vector<HandlerBinding>* list = ev->second.list(comp);
-      json entries = it.value().is_array() ? it.value() : json::array({it.value()});
-      list->reserve(list->size() + entries.size());
-      for (const json& e : entries) {
-        list->emplace_back();
-        bind_handler(list->back(), e, ctx, where + " " + info.name, ev->second, &comp);
-      }
-      continue;
-    }
-    const FieldInfo* f = info.field(key);
-    if (f == nullptr) {
-      ctx.errors.push_back(where + ": " + info.name + " has no field '" + key + "'");
-      continue;
-    }
+    const std::string field_where = where + ": " + info.name + "." + key;
     try {
+      if (key == "enabled") {
+        comp.enabled = read_bool(it.value());
+        continue;
+      }
+      if (auto ev = info.events.find(key); ev != info.events.end()) {
+        std::vector<HandlerBinding>* list = ev->second.list(comp);
+        json entries = it.value().is_array() ? it.value() : json::array({it.value()});
+        // Reserved up front: the deferred binders keep pointers into the list.
+        list->reserve(list->size() + entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+          list->emplace_back();
+          try {
+            bind_handler(list->back(), entries[i], ctx, field_where, ev->second, &comp);
+          } catch (const BadValue& e) {
+            list->pop_back();
+            throw BadValue("entry " + std::to_string(i) + " " + e.what());
+          }
+        }
+        continue;
+      }
+      const FieldInfo* f = info.field(key);
+      if (f == nullptr) {
+        ctx.errors.push_back(where + ": " + info.name + " has no field '" + key + "'");
+        continue;
+      }
+      ctx.where = field_where;
       f->set(comp, it.value(), ctx);
     } catch (const std::exception& e) {
-      ctx.errors.push_back(where + ": field " + info.name + "." + key + " has a bad value (" +
-                           e.what() + ")");
+      // BadValue says what was wanted; anything else from a setter is still one line here.
+      ctx.errors.push_back(field_where + ": " + e.what());
     }
   }
 }
@@ -165,24 +194,53 @@ GameObject* build_object(Scene& scene, const json& desc, GameObject* parent, Loa
                          int depth);
 
 void apply_common(GameObject& obj, const json& desc, LoadContext& ctx) {
-  try {
-    if (desc.contains("name")) obj.name = desc.at("name").get<std::string>();
-    if (desc.contains("tag")) obj.tag = desc.at("tag").get<std::string>();
-    if (desc.contains("active")) obj.set_active(desc.at("active").get<bool>());
-    if (desc.contains("position")) obj.transform.local_position = read_vec3(desc.at("position"));
-    if (desc.contains("rotation")) {
-      obj.transform.local_rotation = Quat::from_euler_degrees(read_vec3(desc.at("rotation")));
+  // Each member on its own, so one bad value names its field and the others still apply.
+  auto one = [&](const char* key, auto&& apply) {
+    const json* m = desc.find(key) != desc.end() ? &desc.at(key) : nullptr;
+    if (m == nullptr) return;
+    try {
+      apply(*m);
+    } catch (const std::exception& e) {
+      ctx.errors.push_back("object '" + obj.path() + "': " + key + ": " + e.what());
     }
-    if (desc.contains("scale")) obj.transform.local_scale = read_vec3(desc.at("scale"));
-  } catch (const std::exception& e) {
-    ctx.errors.push_back("object '" + obj.path() + "': bad name, tag, active or transform (" +
-                         e.what() + ")");
+  };
+  one("name", [&](const json& j) { obj.name = read_string(j); });
+  one("tag", [&](const json& j) { obj.tag = read_string(j); });
+  one("active", [&](const json& j) { obj.set_active(read_bool(j)); });
+  one("position", [&](const json& j) { obj.transform.local_position = read_vec3(j); });
+  one("rotation", [&](const json& j) {
+    obj.transform.local_rotation = Quat::from_euler_degrees(read_vec3(j));
+  });
+  one("scale", [&](const json& j) { obj.transform.local_scale = read_vec3(j); });
+}
+
+// Runs `fn` over the entries of the list `key` of `desc`; a member that is not a list is
+// one error for `where`.
+template <class Fn>
+void each_entry(const json& desc, const char* key, LoadContext& ctx, const std::string& where,
+                Fn&& fn) {
+  const json* list = nullptr;
+  try {
+    list = &list_member(desc, key);
+  } catch (const BadValue& e) {
+    ctx.errors.push_back(where + ": " + key + ": " + e.what());
+    return;
   }
+  for (const json& entry : *list) fn(entry);
 }
 
 GameObject* build_from_template(Scene& scene, const json& desc, GameObject* parent,
                                 LoadContext& outer, int depth) {
-  std::string tname = desc.at("template").get<std::string>();
+  const json& tj = desc.at("template");
+  if (!tj.is_string()) {
+    outer.errors.push_back("an object entry" +
+                           (desc.contains("name") && desc.at("name").is_string()
+                                ? " '" + desc.at("name").get<std::string>() + "'"
+                                : std::string()) +
+                           ": template: wants a template name, got " + json_kind(tj));
+    return nullptr;
+  }
+  std::string tname = tj.get<std::string>();
   const json* doc = template_json(tname, outer.errors);
   if (doc == nullptr) return nullptr;
   // The copy gets a context of its own, kept alive until its references are resolved,
@@ -191,20 +249,24 @@ GameObject* build_from_template(Scene& scene, const json& desc, GameObject* pare
   ctx->scene = &scene;
   GameObject* obj = build_object(scene, *doc, parent, *ctx, depth + 1);
   if (obj == nullptr) {
-    outer.errors.insert(outer.errors.end(), ctx->errors.begin(), ctx->errors.end());
+    for (const auto& e : ctx->errors) {
+      outer.errors.push_back("in a copy of template '" + tname + "': " + e);
+    }
     return nullptr;
   }
   ctx->root = obj;
   apply_common(*obj, desc, *ctx);
   // A copy may carry more than its template: extra components and children go on its root
   // after the template's own (a scene adds its own parts to a shared character this way).
-  if (desc.contains("components")) {
-    for (const json& c : desc.at("components")) add_component(*obj, c, *ctx);
-  }
-  if (desc.contains("children")) {
-    for (const json& c : desc.at("children")) build_object(scene, c, obj, *ctx, depth + 1);
-  }
-  if (desc.contains("set")) {
+  const std::string copy_where = "template copy '" + obj->path() + "'";
+  each_entry(desc, "components", *ctx, copy_where,
+             [&](const json& c) { add_component(*obj, c, *ctx); });
+  each_entry(desc, "children", *ctx, copy_where,
+             [&](const json& c) { build_object(scene, c, obj, *ctx, depth + 1); });
+  if (desc.contains("set") && !desc.at("set").is_object()) {
+    ctx->errors.push_back(copy_where + ": set: wants an object {\"Component\": {fields}}, got " +
+                          json_kind(desc.at("set")));
+  } else if (desc.contains("set")) {
     for (auto it = desc.at("set").begin(); it != desc.at("set").end(); ++it) {
       const ComponentInfo* info = Registry::instance().find(it.key());
       Component* target = nullptr;
@@ -214,17 +276,18 @@ GameObject* build_from_template(Scene& scene, const json& desc, GameObject* pare
         }
       }
       if (target == nullptr) {
-        ctx->errors.push_back("template copy '" + obj->name + "': it has no component '" +
-                              it.key() + "' to set");
+        ctx->errors.push_back(copy_where + ": set: it has no component '" + it.key() + "' to set");
         continue;
       }
-      apply_fields(*target, *info, it.value(), *ctx, "template copy '" + obj->name + "'");
+      apply_fields(*target, *info, it.value(), *ctx, copy_where);
     }
   }
   LoadContext* outer_ptr = &outer;
-  outer.deferred.push_back([ctx, outer_ptr] {
+  outer.deferred.push_back([ctx, outer_ptr, tname] {
     for (std::size_t i = 0; i < ctx->deferred.size(); ++i) ctx->deferred[i]();
-    outer_ptr->errors.insert(outer_ptr->errors.end(), ctx->errors.begin(), ctx->errors.end());
+    for (const auto& e : ctx->errors) {
+      outer_ptr->errors.push_back("in a copy of template '" + tname + "': " + e);
+    }
   });
   return obj;
 }
@@ -240,15 +303,12 @@ GameObject* build_object(Scene& scene, const json& desc, GameObject* parent, Loa
     return nullptr;
   }
   if (desc.contains("template")) return build_from_template(scene, desc, parent, ctx, depth);
-  std::string name = desc.value("name", std::string("GameObject"));
-  GameObject& obj = scene.create_object(name, parent);
+  GameObject& obj = scene.create_object("GameObject", parent);
   apply_common(obj, desc, ctx);
-  if (desc.contains("components")) {
-    for (const json& c : desc.at("components")) add_component(obj, c, ctx);
-  }
-  if (desc.contains("children")) {
-    for (const json& c : desc.at("children")) build_object(scene, c, &obj, ctx, depth + 1);
-  }
+  const std::string where = "object '" + obj.path() + "'";
+  each_entry(desc, "components", ctx, where, [&](const json& c) { add_component(obj, c, ctx); });
+  each_entry(desc, "children", ctx, where,
+             [&](const json& c) { build_object(scene, c, &obj, ctx, depth + 1); });
   return &obj;
 }
 

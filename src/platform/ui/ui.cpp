@@ -85,10 +85,11 @@ std::string InputField::text() const {
 template <>
 struct FieldTraits<Color> {
   static void set(Color& c, const nlohmann::json& j, LoadContext&) {
-    c.r = j.at(0).get<float>();
-    c.g = j.at(1).get<float>();
-    c.b = j.at(2).get<float>();
-    c.a = j.size() > 3 ? j.at(3).get<float>() : 1.0f;
+    if (!j.is_array() || j.size() < 3 || j.size() > 4) bad_value("[r, g, b] or [r, g, b, a]", j);
+    c.r = read_float<float>(j[0]);
+    c.g = read_float<float>(j[1]);
+    c.b = read_float<float>(j[2]);
+    c.a = j.size() > 3 ? read_float<float>(j[3]) : 1.0f;
   }
 };
 
@@ -105,7 +106,7 @@ TARVOSH_COMPONENT(Label, "Label") {
       .field("align", &Label::align);
 }
 TARVOSH_COMPONENT(Image, "Image") {
-  r.field("picture", &Image::picture).field("color", &Image::color);
+  r.field("picture", &Image::picture).names(AssetKind::Picture).field("color", &Image::color);
 }
 TARVOSH_COMPONENT(Panel, "Panel") {
   r.field("color", &Panel::color);

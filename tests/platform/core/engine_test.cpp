@@ -268,7 +268,7 @@ TEST_F(EngineLoop, MalformedSceneFilesAreReportedNotFatal) {
                         {"type": "Label", "nofield": 1, "font_size": "big"}]}]})");
   EXPECT_TRUE(platform::log::contains("unknown component type 'NoSuchThing'"));
   EXPECT_TRUE(platform::log::contains("has no field 'nofield'"));
-  EXPECT_TRUE(platform::log::contains("Label.font_size has a bad value"));
+  EXPECT_TRUE(platform::log::contains("Label.font_size: wants a whole number"));
   EXPECT_NE(engine().scene()->find("X")->get_component<platform::Label>(), nullptr);
 }
 
