@@ -66,7 +66,10 @@ class Checker {
     for (const auto& s : names) build_scene(s);
     std::set<std::string> templates(files.template_names.begin(), files.template_names.end());
     for (const auto& t : files_in("templates")) templates.insert(t);
-    for (const auto& t : templates) build_template(t);
+    for (const auto& t : templates) {
+      std::vector<std::string> unused;
+      if (platform::template_json(t, unused) != nullptr) build_template(t);
+    }
     const auto animators = files_in("animators");
     for (const auto& a : animators) {
       capture("animators/" + a + ".json", [&] { platform::animator_controller(a); });
@@ -114,9 +117,17 @@ class Checker {
     platform::Scene scene(name, -1);
     capture(path.string(), [&] {
       platform::BuildResult r = platform::build_scene(scene, doc);
-      for (auto& e : r.errors) problem(path.string() + ": " + e);
+      for (auto& e : r.errors) {
+        if (!missing_template(e)) problem(path.string() + ": " + e);
+      }
     });
     pictures(scene, path.string());
+  }
+
+  // The file check has said so already, with the object and field that name the template.
+  static bool missing_template(const std::string& e) {
+    return e.rfind("template '", 0) == 0 ||
+           (e.rfind("template ", 0) == 0 && e.find("is not valid JSON") != std::string::npos);
   }
 
   void build_template(const std::string& name) {

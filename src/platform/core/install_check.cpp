@@ -33,7 +33,7 @@ class Walker {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
       return problem(path.string() + ": a scene file needs an \"objects\" list");
     }
-    for (const json& o : doc["objects"]) object(o, file, "");
+    for (const json& o : doc["objects"]) object(o, path.string(), "");
   }
 
  private:
@@ -110,11 +110,11 @@ class Walker {
     if (!seen_templates_.insert(name).second) return;
     std::vector<std::string> errors;
     const json* doc = template_json(name, errors);
-    for (const auto& e : errors) problem(where + " names " + e);
+    for (const auto& e : errors) problem(where + ": " + e);
     if (doc == nullptr) return;
     ++out_.templates;
     out_.template_names.push_back(name);
-    object(*doc, "templates/" + name + ".json", "");
+    object(*doc, asset_path("templates/" + name + ".json").string(), "");
   }
 
   void animator(std::string name, const std::string& where) {

@@ -272,7 +272,8 @@ GameObject* build_from_template(Scene& scene, const json& desc, GameObject* pare
       Component* target = nullptr;
       if (info != nullptr) {
         for (const auto& c : obj->components()) {
-          if (std::type_index(typeid(*c)) == info->type) target = c.get();
+          const Component& comp = *c;
+          if (std::type_index(typeid(comp)) == info->type) target = c.get();
         }
       }
       if (target == nullptr) {

@@ -1,0 +1,93 @@
+// The install checks, through the real program on small broken asset folders
+// (tests/fixtures/; ctest's install.check runs --check on the shipped assets): `tarvosh --check`
+// names each kind of problem, a normal start refuses a broken install before the preference file is
+// opened, and a broken first scene is one line.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Outcome {
+  int rc = -1;
+  std::string out;  // stdout and stderr together
+};
+
+// Runs the program on another asset folder. The paths come from the build, not from input.
+Outcome run(const std::string& assets, const std::string& args) {
+  const std::string cmd = "TARVOSH_ASSETS='" + assets + "' '" TARVOSH_BINARY "' " + args +
+                          " --settings '" TARVOSH_ASSET_DIR "/settings.json' 2>&1";
+  Outcome r;
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (pipe == nullptr) return r;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
+  const int status = pclose(pipe);
+  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+const std::string kBroken = TARVOSH_TEST_DIR "/fixtures/broken_install";
+
+struct Problem {
+  const char* kind;
+  const char* text;  // a line of the report contains this
+};
+
+const Problem kProblems[] = {
+    {"a scene of the list is missing", "scenes/GameIIScene3.json: the scene file is missing"},
+    {"a scene that is not JSON", "scenes/LoadingScene.json: not valid JSON"},
+    {"a template that is missing",
+     "MainMenu.json: object 'copy': template: template 'NoSuchTemplate' not found"},
+    {"a template that is not JSON", "object 'copy2': template: template "},
+    {"a template a field names",
+     "object 'StartPoint': SceneAManager.soldiers: template "
+     "'NoSuchSoldier' not found"},
+    {"a sound that is missing", "object 'snd': AudioSource.clip names a sound that is missing: "},
+    {"a controller that is missing",
+     "object 'fig': Animator.controller names a controller that is missing"},
+    {"a controller that is refused", "animation controller 'refused'"},
+    {"a picture that does not exist", "object 'pic': Image.picture: no picture named 'item:99'"},
+    {"a field of the wrong kind", "object 'lbl': Label.font_size: wants a whole number"},
+    {"a handler nobody offers",
+     "object 'btn': Button.on_click: no component offers the handler 'NoSuchHandler'"},
+    {"code tables that cannot be used", "codes/codes.json: codes: cannot load the code tables"},
+};
+
+TEST(InstallCheck, NamesEveryKindOfProblemInABrokenInstall) {
+  const Outcome r = run(kBroken, "--check");
+  EXPECT_EQ(r.rc, 1) << r.out;
+  for (const Problem& p : kProblems) {
+    EXPECT_NE(r.out.find(p.text), std::string::npos) << p.kind << ": no line with " << p.text;
+  }
+  EXPECT_NE(r.out.find("problems\n"), std::string::npos) << r.out;
+}
+
+TEST(InstallCheck, AStartRefusesABrokenInstallBeforeOpeningThePreferences) {
+  const auto prefs = std::filesystem::temp_directory_path() /
+                     ("tarvosh-check-" + std::to_string(::getpid()) + ".sqlite3");
+  const Outcome r = run(kBroken, "--headless --frames 1 --prefs '" + prefs.string() + "'");
+  EXPECT_EQ(r.rc, 2) << r.out;
+  EXPECT_NE(r.out.find("template 'NoSuchTemplate' not found"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("the install is broken"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(prefs));
+}
+
+TEST(InstallCheck, ABrokenFirstSceneIsOneLineAndExitCodeTwo) {
+  const Outcome r = run(TARVOSH_TEST_DIR "/fixtures/broken_first_scene",
+                        "--headless --frames 1 "
+                        "--prefs :memory:");
+  EXPECT_EQ(r.rc, 2) << r.out;
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+  EXPECT_NE(r.out.find("tarvosh: the first scene 'MainMenu' is broken: "), std::string::npos);
+  EXPECT_NE(r.out.find("MainMenu.json: object 'x': Label.enabled: wants true or false, got a "
+                       "string"),
+            std::string::npos)
+      << r.out;
+}
+
+}  // namespace
