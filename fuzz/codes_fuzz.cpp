@@ -36,10 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int which = data[0] % 3;
   const std::string typed(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  fuzz::FreshState state;
-  platform::Engine engine;
-  if (!engine.load_scene_now("MainMenu")) __builtin_trap();
-  engine.frame(1.0 / 60);
+  // One engine and store for the whole run (a main menu load per input would be most of
+  // the time); the menu is loaded again whenever a level code has left it.
+  static fuzz::FreshState state;
+  static platform::Engine engine;
+  if (engine.scene() == nullptr || engine.scene()->name() != "MainMenu") {
+    if (!engine.load_scene_now("MainMenu")) __builtin_trap();
+    engine.frame(1.0 / 60);
+  }
+  platform::log::clear();
   // Open the panel the field is on, as the player would.
   platform::Button* open =
       button_for(engine, which == 2 ? "Main_A_startgame" : "Main_B_getmorediamonds");
@@ -66,8 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         which == 0 ? codes::CodeCenter::diamondCodes : codes::CodeCenter::friendcode;
     if (which == 2 || !in_table(table, shown)) __builtin_trap();
   }
-  if (engine.pending_scene() || engine.scene()->name() != "MainMenu") {
+  if (engine.scene() == nullptr || engine.scene()->name() != "MainMenu") {
     if (which != 2 || !in_table(codes::CodeCenter::missionsCodes, shown)) __builtin_trap();
+    return 0;
+  }
+  // Back to the main panel for the next input.
+  if (platform::Button* back =
+          button_for(engine, which == 2 ? "lvlPanel_X_backtomain" : "DiaPanel_X_backtomain")) {
+    back->click();
+    engine.frame(1.0 / 60);
   }
   return 0;
 }
