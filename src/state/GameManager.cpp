@@ -2,6 +2,7 @@
 #include "state/GameManager.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/core/engine.h"
@@ -141,7 +142,11 @@ bool GameManager::set_field_text(std::string_view f, std::string_view v) {
     std::string s(v);
     char* end = nullptr;
     float x = std::strtof(s.c_str(), &end);
-    if (end == s.c_str() || *end != '\0') return false;
+    // Health is shown truncated to an int: a value no int holds (or NaN) is refused here
+    // rather than converted out of range later.
+    if (end == s.c_str() || *end != '\0' || !std::isfinite(x) || std::fabs(x) > 1e9f) {
+      return false;
+    }
     Player_Health = x;
     return true;
   }
