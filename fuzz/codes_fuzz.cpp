@@ -38,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // One engine and store for the whole run (a main menu load per input would be most of
   // the time); the menu is loaded again whenever a level code has left it.
-  static fuzz::FreshState state;
-  static platform::Engine engine;
+  // Never destroyed: at exit the advert service they lean on may already be gone.
+  static fuzz::FreshState& state = *new fuzz::FreshState;
+  static platform::Engine& engine = *new platform::Engine;
   if (engine.scene() == nullptr || engine.scene()->name() != "MainMenu") {
     if (!engine.load_scene_now("MainMenu")) __builtin_trap();
     engine.frame(1.0 / 60);

@@ -1,6 +1,6 @@
 // Fuzzes the play-script interpreter: any text, run from the main menu. Whatever the lines
 // say, the run ends with "script passed" or a FAIL line, never a crash or a sanitizer
-// report. Each `frames`/`wait` is capped so one input stays cheap.
+// report. Each `frames`/`wait` is capped at 10 frames so one input stays cheap.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::Engine engine;
   if (!engine.load_scene_now("MainMenu")) __builtin_trap();
   harness::PlayScript script(engine, 60, fuzz::null_stream());
-  script.set_frame_limit(30);
+  script.set_frame_limit(10);
   script.run_lines(lines);
   return 0;
 }
