@@ -305,7 +305,8 @@ bool Engine::load_scene_from_json(std::string_view name, const std::string& json
   for (auto& s : subsystems_) s->on_scene_loaded(*scene_);
   for (auto& hook : scene_loaded_hooks) hook(*scene_);
   fixed_accumulator_ = 0;
-  run_start_pass();
+  // Behind a covering screen the new scene waits to start until the game runs again.
+  if (!covered_) run_start_pass();
   return true;
 }
 
