@@ -18,6 +18,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/physics/physics.h"
+#include "platform/render/ui_view.h"
 #include "platform/services/ads_sdk.h"
 #include "platform/ui/rtl_text.h"
 #include "platform/ui/ui.h"
@@ -353,6 +354,25 @@ TEST_F(DiamondGate, TheOnFootMapsHoldGatesClearOfItemsSpawnPointsAndTheStart) {
       }
     }
   }
+}
+
+// While the gate panel is open its backdrop keeps touches off the game: the pause button
+// (which would resume play from its own menu) and the joystick are out of reach.
+TEST_F(DiamondGate, TheOpenPanelKeepsTouchesOffThePauseButtonAndTheJoystick) {
+  ASSERT_TRUE(engine().load_scene_now("GameIIScene"));
+  frames(2);
+  engine().find("Tarvosh")->set_position(engine().find("DiamondGate_1")->position());
+  frames(3);
+  ASSERT_TRUE(shown("Panel_diamond"));
+  platform::render::UiView ui;
+  for (platform::Vec2 at : {platform::Vec2{1220, 144}, platform::Vec2{212, 575}}) {
+    ui.pointer_down(*engine().scene(), 0, at);
+    ui.pointer_up(*engine().scene(), 0, at);
+  }
+  frames(1);
+  EXPECT_FALSE(shown("pausepanel"));
+  EXPECT_FLOAT_EQ(scale(), 0.0f);
+  EXPECT_TRUE(shown("Panel_diamond"));
 }
 
 TEST_F(DiamondGate, TheCarpetMapsHoldNoGates) {
