@@ -305,8 +305,7 @@ const json* template_json(std::string_view template_name, std::vector<std::strin
     return nullptr;
   }
   auto path = asset_path("templates/" + std::string(template_name) + ".json");
-  const std::optional<std::string> in =
-      read_asset("templates/" + std::string(template_name) + ".json");
+  const std::optional<std::string> in = read_file(path);
   if (!in) {
     errors.push_back("template '" + std::string(template_name) + "' not found at " + path.string());
     return nullptr;
