@@ -1,5 +1,5 @@
 // The install checks, through the real program on small broken asset folders
-// (tests/fixtures/; ctest's install.check runs --check on the shipped assets): `tarvosh --check`
+// (tests/fixtures/; ctest's assets.check runs --check on the shipped assets): `tarvosh --check`
 // names each kind of problem, a normal start refuses a broken install before the preference file is
 // opened, and a broken first scene is one line.
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ struct Outcome {
 // Runs the program on another asset folder. The paths come from the build, not from input.
 Outcome run(const std::string& assets, const std::string& args) {
   const std::string cmd = "TARVOSH_ASSETS='" + assets + "' '" TARVOSH_BINARY "' " + args +
-                          " --settings '" TARVOSH_ASSET_DIR "/settings.json' 2>&1";
+                          " --settings '" TARVOSH_TEST_DIR "/../assets/settings.json' 2>&1";
   Outcome r;
   FILE* pipe = popen(cmd.c_str(), "r");
   if (pipe == nullptr) return r;
@@ -58,7 +58,7 @@ const Problem kProblems[] = {
     {"code tables that cannot be used", "codes/codes.json: codes: cannot load the code tables"},
 };
 
-TEST(InstallCheck, NamesEveryKindOfProblemInABrokenInstall) {
+TEST(AssetsCheck, NamesEveryKindOfProblemInABrokenInstall) {
   const Outcome r = run(kBroken, "--check");
   EXPECT_EQ(r.rc, 1) << r.out;
   for (const Problem& p : kProblems) {
@@ -67,7 +67,7 @@ TEST(InstallCheck, NamesEveryKindOfProblemInABrokenInstall) {
   EXPECT_NE(r.out.find("problems\n"), std::string::npos) << r.out;
 }
 
-TEST(InstallCheck, AStartRefusesABrokenInstallBeforeOpeningThePreferences) {
+TEST(AssetsCheck, AStartRefusesABrokenInstallBeforeOpeningThePreferences) {
   const auto prefs = std::filesystem::temp_directory_path() /
                      ("tarvosh-check-" + std::to_string(::getpid()) + ".sqlite3");
   const Outcome r = run(kBroken, "--headless --frames 1 --prefs '" + prefs.string() + "'");
@@ -77,7 +77,7 @@ TEST(InstallCheck, AStartRefusesABrokenInstallBeforeOpeningThePreferences) {
   EXPECT_FALSE(std::filesystem::exists(prefs));
 }
 
-TEST(InstallCheck, ABrokenFirstSceneIsOneLineAndExitCodeTwo) {
+TEST(AssetsCheck, ABrokenFirstSceneIsOneLineAndExitCodeTwo) {
   const Outcome r = run(TARVOSH_TEST_DIR "/fixtures/broken_first_scene",
                         "--headless --frames 1 "
                         "--prefs :memory:");
