@@ -190,6 +190,19 @@ std::shared_ptr<NavMesh> NavMesh::build(const NavMeshDef& def) {
   cfg.bmax[0] += cfg.cs;
   cfg.bmax[1] += def.agent_height + cfg.ch;
   cfg.bmax[2] += cfg.cs;
+  // A walkable box of a few thousand kilometres (a slip in a scene file) would ask Recast
+  // for gigabytes; refuse it here, and before the grid size is converted to an int.
+  constexpr float kMaxCellsPerSide = 4096.0f;
+  constexpr double kMaxCells = 8.0 * 1024 * 1024;
+  const float cells_x = (cfg.bmax[0] - cfg.bmin[0]) / cfg.cs;
+  const float cells_z = (cfg.bmax[2] - cfg.bmin[2]) / cfg.cs;
+  if (!(cells_x < kMaxCellsPerSide && cells_z < kMaxCellsPerSide) ||
+      static_cast<double>(cells_x) * cells_z > kMaxCells) {
+    fail(
+        "the walkable area is too large for a navigation mesh (at most 4096 cells a side "
+        "and 8M cells in all; check the size of the walkable colliders)");
+    return nullptr;
+  }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   rcContext ctx(false);

@@ -62,7 +62,13 @@ TEST(NavMesh, RefusesUnusableDefinitions) {
   NavMeshDef bad = fixture();
   bad.cell_size = 0.0f;
   EXPECT_FALSE(NavMesh::build(bad));
-  EXPECT_EQ(log::lines().size(), 3u);
+  // A floor of a few thousand kilometres, found by fuzzing the scene loader: gigabytes of
+  // voxels before, refused now.
+  NavMeshDef huge;
+  huge.walkable.push_back({{0, -0.5f, 0}, {1222220, 0.5f, 10}, {}});
+  EXPECT_FALSE(NavMesh::build(huge));
+  EXPECT_TRUE(log::contains("the walkable area is too large for a navigation mesh"));
+  EXPECT_EQ(log::lines().size(), 4u);
   log::set_echo(true);
 }
 
