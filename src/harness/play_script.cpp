@@ -430,6 +430,19 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
       got = text;
       return std::fabs(p.x - x) <= tol && std::fabs(p.y - y) <= tol && std::fabs(p.z - z) <= tol;
     }
+    if (what == "field") {
+      // expect field NAME KEY VALUE: a property the scene dump shows of the object (a
+      // slider's value, an image's picture, the carpet's is_pause, ...).
+      if (!args(4)) return false;
+      auto* o = need_object(w[2]);
+      if (o == nullptr) return false;
+      nlohmann::json props = nlohmann::json::object();
+      platform::read_out(*o, props);
+      if (!props.contains(w[3])) return got = "'" + w[2] + "' shows no '" + w[3] + "'", false;
+      const nlohmann::json& v = props[w[3]];
+      got = v.is_string() ? v.get<std::string>() : v.dump();
+      return same_value(got, w[4]);
+    }
     if (what == "clip") {
       if (!args(3)) return false;
       auto* o = need_object(w[2]);
