@@ -245,10 +245,11 @@ def build(scene_name, obstacles, line, spots, respawn, theme, title, gate_color)
     objects = keep
     objects.append({
         "name": "Ground",
-        "comment": "The floor figures walk on (the street and its sides, off the flight line's "
-                   "low parts); the navigation mesh is built from it. Not an obstacle.",
-        "position": [0, -0.5, 170],
-        "components": [{"type": "BoxCollider", "size": [22, 1, 470], "walkable": True}]})
+        "comment": "The floor figures walk on: the street's first 200 units, where the course "
+                   "runs above their heads; the navigation mesh is built from it (a longer floor "
+                   "makes the map slower to open). Not an obstacle.",
+        "position": [0, -0.5, 90],
+        "components": [{"type": "BoxCollider", "size": [22, 1, 200], "walkable": True}]})
     objects.append({
         "name": "Course",
         "comment": "Obstacles tagged CarpetObstacle, by respawn band (band = whole z: 0 up to 49, "
