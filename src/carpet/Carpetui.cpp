@@ -92,7 +92,8 @@ void Carpetui::B_consume_life_action() {
   Update_Ui_Text(txt_life.get(), std::to_string(GameManager::Life_Count));
   if (Panel_diamond) Panel_diamond->set_active(false);
   platform::engine().set_time_scale(1);
-  auto* manager = Scenemanager_obj ? Scenemanager_obj->get_component<SceneCarpetManager>() : nullptr;
+  auto* manager =
+      Scenemanager_obj ? Scenemanager_obj->get_component<SceneCarpetManager>() : nullptr;
   if (manager == nullptr) {
     platform::log::error("Carpetui: no level manager (SceneCarpetManager) on Scenemanager_obj");
     return;

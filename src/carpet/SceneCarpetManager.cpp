@@ -53,8 +53,8 @@ void SceneCarpetManager::start() {
 }
 
 platform::Sequence SceneCarpetManager::load_mission(platform::ObjectRef Loading_Panel,
-                                                    platform::ObjectRef Level_panel,
-                                                    int mission_nu, bool destroy_last_Level,
+                                                    platform::ObjectRef Level_panel, int mission_nu,
+                                                    bool destroy_last_Level,
                                                     bool is_Retrying_Level) {
   GameManager::GAME_STARTED = false;
   GameManager::Register_Level(mission_nu);

@@ -160,13 +160,13 @@ class CarpetMapTest : public testing_support::EngineTest {
     return l ? l->text : "(no label)";
   }
   // A static box tagged as given, built into the running scene.
-  platform::GameObject& add_box(const std::string& name, const std::string& tag,
-                                platform::Vec3 at, platform::Vec3 size, bool trigger = false);
+  platform::GameObject& add_box(const std::string& name, const std::string& tag, platform::Vec3 at,
+                                platform::Vec3 size, bool trigger = false);
 };
 
-inline platform::GameObject& CarpetMapTest::add_box(const std::string& name,
-                                                    const std::string& tag, platform::Vec3 at,
-                                                    platform::Vec3 size, bool trigger) {
+inline platform::GameObject& CarpetMapTest::add_box(const std::string& name, const std::string& tag,
+                                                    platform::Vec3 at, platform::Vec3 size,
+                                                    bool trigger) {
   platform::Scene& scene = *platform::engine().scene();
   platform::GameObject& o = scene.create_object(name);
   o.tag = tag;

@@ -25,11 +25,25 @@ struct SpeedCase {
 // Every whole step, fractions cut off (not rounded), and values outside 0..10 keeping the
 // current speed.
 TEST(SpeedTable, SliderValuesSelectTheirSpeedAndOthersKeepIt) {
-  const SpeedCase cases[] = {
-      {0, 0.05f}, {1, 0.1f},   {2, 0.3f},   {3, 0.5f},   {4, 0.7f},    {5, 1.0f},
-      {6, 3.0f},  {7, 4.0f},   {8, 5.0f},   {9, 7.0f},   {10, 10.0f},  {5.9f, 1.0f},
-      {9.99f, 7}, {10.5f, 10}, {-0.5f, 0.05f}, {-1, 0.42f}, {11, 0.42f}, {250, 0.42f},
-      {std::numeric_limits<float>::quiet_NaN(), 0.42f}};
+  const SpeedCase cases[] = {{0, 0.05f},
+                             {1, 0.1f},
+                             {2, 0.3f},
+                             {3, 0.5f},
+                             {4, 0.7f},
+                             {5, 1.0f},
+                             {6, 3.0f},
+                             {7, 4.0f},
+                             {8, 5.0f},
+                             {9, 7.0f},
+                             {10, 10.0f},
+                             {5.9f, 1.0f},
+                             {9.99f, 7},
+                             {10.5f, 10},
+                             {-0.5f, 0.05f},
+                             {-1, 0.42f},
+                             {11, 0.42f},
+                             {250, 0.42f},
+                             {std::numeric_limits<float>::quiet_NaN(), 0.42f}};
   for (const SpeedCase& c : cases) {
     EXPECT_FLOAT_EQ(CarpetBehaviour::speed_for_slider(c.slider, 0.42f), c.speed)
         << "slider " << c.slider;
@@ -37,11 +51,25 @@ TEST(SpeedTable, SliderValuesSelectTheirSpeedAndOthersKeepIt) {
 }
 
 TEST(RespawnBands, WholeZPicksTheBand) {
-  const std::pair<float, int> cases[] = {
-      {-3.5f, 0}, {0, 0},       {49.99f, 0}, {50, 1},     {74.9f, 1},  {75.0f, 2},
-      {99.9f, 2}, {100, 3},     {214.9f, 3}, {215, 4},    {264.5f, 4}, {265, 5},
-      {314, 5},   {315, 6},     {354.99f, 6}, {355, 7},   {1e9f, 7},   {-1e9f, 0},
-      {std::numeric_limits<float>::quiet_NaN(), 0}};
+  const std::pair<float, int> cases[] = {{-3.5f, 0},
+                                         {0, 0},
+                                         {49.99f, 0},
+                                         {50, 1},
+                                         {74.9f, 1},
+                                         {75.0f, 2},
+                                         {99.9f, 2},
+                                         {100, 3},
+                                         {214.9f, 3},
+                                         {215, 4},
+                                         {264.5f, 4},
+                                         {265, 5},
+                                         {314, 5},
+                                         {315, 6},
+                                         {354.99f, 6},
+                                         {355, 7},
+                                         {1e9f, 7},
+                                         {-1e9f, 0},
+                                         {std::numeric_limits<float>::quiet_NaN(), 0}};
   for (const auto& [z, band] : cases) {
     EXPECT_EQ(CarpetBehaviour::closest_z_to_RespawnPoints(z), band) << "z " << z;
   }
@@ -182,7 +210,8 @@ TEST_F(CarpetMapTest, TheGateEndsTheMissionAndOtherTriggersDoNot) {
   carpet().set_position({0, 6, 39});
   frames(2);
   EXPECT_EQ(GameManager::general_mission_number, 8);
-  EXPECT_EQ(GameManager::SceneMovement, GameManager::TraScene_Movement::From_Levels_to_Another_Level);
+  EXPECT_EQ(GameManager::SceneMovement,
+            GameManager::TraScene_Movement::From_Levels_to_Another_Level);
 }
 
 }  // namespace
