@@ -388,7 +388,7 @@ def build(scene_name, obstacles, line, spots, respawn, theme, title, gate_color)
                     "set": {"z_Ads": {"txt_diamond": "txt_diamond", "btnpay": "btnpay"}}})
     doc["objects"] = objects
     with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
+        json.dump(doc, f, indent=2)
         f.write("\n")
     print(f"{path}: {len(obstacles)} course obstacles, {len(spots)} item spots")
 
