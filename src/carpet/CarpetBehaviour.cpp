@@ -29,6 +29,10 @@ constexpr double kIgnoreObstaclesSeconds = 8.0;
 
 void CarpetBehaviour::update() {
   if (!duo_animation || !GameManager::GAME_STARTED) return;
+  // A frozen game (the pause menu, a diamond gate) holds the carpet too: the step is per
+  // frame and blind to the time scale, so without this it would fly on under the menu,
+  // through obstacles the stopped physics no longer reports.
+  if (platform::engine().time_scale() == 0.0f) return;
   platform::GameObject& carpet = game_object();
   carpet.translate(carpet.forward() * forward_speed);
 

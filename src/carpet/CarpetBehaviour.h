@@ -41,8 +41,8 @@ class CarpetBehaviour : public platform::Component {
   platform::CompRef<platform::Slider> sliderUI;
 
   // The flight step. The forward distance is per frame on purpose: neither the frame time
-  // nor the time scale enters it, which is why the window holds 60 frames a second and why
-  // a frozen game must also clear duo_animation.
+  // nor the time scale enters it, which is why the window holds 60 frames a second. A time
+  // scale of 0 (a frozen game) stops the step altogether.
   void update() override;
   void on_collision_enter(platform::Collision& collision) override;
   void on_trigger_enter(platform::Collider& other) override;

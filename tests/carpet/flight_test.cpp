@@ -178,6 +178,20 @@ TEST_F(CarpetMapTest, ACrashFreezesTheGameAndPicksTheObstaclesBand) {
   EXPECT_EQ(carpet().position(), at);
 }
 
+// The pause menu freezes the game with the time scale alone; the carpet's moving flag stays
+// set, and still it must not fly on under the menu.
+TEST_F(CarpetMapTest, AFrozenGameHoldsTheCarpetEvenWithItsMovingFlagSet) {
+  start_flying();
+  carpet().set_position({0, 6, 10});
+  engine().set_time_scale(0);
+  frames(60);
+  EXPECT_TRUE(flight().duo_animation);
+  EXPECT_EQ(carpet().position(), (platform::Vec3{0, 6, 10}));
+  engine().set_time_scale(1);
+  frames(20);
+  EXPECT_NEAR(carpet().position().z, 11.0f, 1e-4);
+}
+
 TEST_F(CarpetMapTest, APaidRespawnIgnoresObstaclesForEightSeconds) {
   start_flying();
   GameManager::Diamond_Count = 2;
