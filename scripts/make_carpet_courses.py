@@ -355,35 +355,47 @@ def build(scene_name, obstacles, line, spots, respawn, theme, title, gate_color)
     loading = ui_obj("loading_panel", (0, 0, 1280, 720),
                      [{"type": "Panel", "color": [0.04, 0.03, 0.08, 1]}], [
         ui_obj("txt_loading_title", (240, 300, 800, 100), label("Tarvosh Game", 64, 1, GOLD))])
-    offer = ui_obj("offervideopanel", (340, 170, 600, 380),
-                   [{"type": "Panel", "color": [0.1, 0.08, 0.16, 0.97]}], [
-        ui_obj("txtwatchvide", (30, 40, 540, 120),
-               label("watch Video to get Diamond", 34, 1, GOLD, True)),
-        button("btnwatch", (100, 180, 400, 80), [0.2, 0.55, 0.3, 1], "a_Watch_video",
-               "Carpetui_obj", "txtwatch", "Watch"),
-        button("btnback", (100, 280, 400, 70), [0.35, 0.35, 0.4, 1], "b_close_offervideopanel",
-               "Carpetui_obj", "txtback", "Back")], active=False)
-    death = ui_obj("Panel_diamond", (290, 80, 700, 600),
-                   [{"type": "Panel", "color": [0.08, 0.05, 0.1, 0.94]}], [
-        ui_obj("txtwasted", (0, 20, 700, 70), label("Player is Falling", 50, 1, [1, 0.4, 0.35], True)),
-        ui_obj("txthead_diamond_query", (40, 95, 620, 80),
-               label("To Pass You Must Pay me 1 Diamond", 30, 1, None, True)),
-        # The refresher keeps the diamond counter at the top in step while a video may pay.
-        {"name": "txt_z_fixBug", "components": [
-            {"type": "z_fixBug", "enabled": False, "txt_diamond": "txt_diamond"}]},
-        button("btnpay", (150, 250, 400, 70), [0.2, 0.5, 0.85, 1], "A_pay_a_diamond",
-               "Carpetui_obj", "txtbtn_pay", "Pay a Diamond"),
-        button("btn_consume_life", (150, 332, 400, 70), [0.85, 0.45, 0.2, 1],
-               "B_consume_life_action", "Carpetui_obj", "txtbtn_loselife", "Try Again"),
-        button("btnmorediamond", (150, 414, 400, 70), [0.2, 0.6, 0.35, 1], "C_Get_More_Diamond",
-               "Carpetui_obj", "txtbtn_morediamond", "Get More Diamonds"),
-        button("btnendgame", (150, 496, 400, 70), [0.55, 0.15, 0.18, 1], "D_end_game",
-               "Carpetui_obj", "txtbtn_endgame", "End Game"),
+    # The continue panel and its video offer each lie over a dim backdrop that keeps touches
+    # off the game beneath (the joystick, the slider, Stop / Go and the pause button); the
+    # panel comes after the pause menu in the scene so it is drawn and touched first.
+    offer = ui_obj("offervideopanel", (0, 0, 1280, 656),
+                   [{"type": "Panel", "color": [0, 0, 0, 0.4]}], [
+        ui_obj("offer_box", (340, 106, 600, 380),
+               [{"type": "Panel", "color": [0.1, 0.08, 0.16, 0.97]}], [
+            ui_obj("txtwatchvide", (30, 40, 540, 120),
+                   label("watch Video to get Diamond", 34, 1, GOLD, True)),
+            button("btnwatch", (100, 180, 400, 80), [0.2, 0.55, 0.3, 1], "a_Watch_video",
+                   "Carpetui_obj", "txtwatch", "Watch"),
+            button("btnback", (100, 280, 400, 70), [0.35, 0.35, 0.4, 1],
+                   "b_close_offervideopanel", "Carpetui_obj", "txtback", "Back")])],
+                   active=False)
+    death = ui_obj("Panel_diamond", (0, 64, 1280, 656),
+                   [{"type": "Panel", "color": [0, 0, 0, 0.45]}], [
+        ui_obj("continue_box", (290, 16, 700, 600),
+               [{"type": "Panel", "color": [0.08, 0.05, 0.1, 0.94]}], [
+            ui_obj("txtwasted", (0, 20, 700, 70),
+                   label("Player is Falling", 50, 1, [1, 0.4, 0.35], True)),
+            ui_obj("txthead_diamond_query", (40, 95, 620, 80),
+                   label("To Pass You Must Pay me 1 Diamond", 30, 1, None, True)),
+            button("btnpay", (150, 250, 400, 70), [0.2, 0.5, 0.85, 1], "A_pay_a_diamond",
+                   "Carpetui_obj", "txtbtn_pay", "Pay a Diamond"),
+            button("btn_consume_life", (150, 332, 400, 70), [0.85, 0.45, 0.2, 1],
+                   "B_consume_life_action", "Carpetui_obj", "txtbtn_loselife", "Try Again"),
+            button("btnmorediamond", (150, 414, 400, 70), [0.2, 0.6, 0.35, 1],
+                   "C_Get_More_Diamond", "Carpetui_obj", "txtbtn_morediamond",
+                   "Get More Diamonds"),
+            button("btnendgame", (150, 496, 400, 70), [0.55, 0.15, 0.18, 1], "D_end_game",
+                   "Carpetui_obj", "txtbtn_endgame", "End Game")]),
         offer], active=False)
     objects.append(ui_obj("UI", (0, 0, 1280, 720), [], [
-        hud, inventory, status, controls, level, death, loading]))
+        hud, inventory, status, controls, level, loading]))
     objects.append({"template": "PauseMenu", "name": "PauseMenu",
                     "set": {"PauseMenuBehaviour": {"obj_theme": "obj_theme"}}})
+    objects.append(ui_obj("ContinuePanel", (0, 0, 1280, 720), [], [
+        death,
+        # The refresher keeps the diamond counter at the top in step while a video may pay.
+        {"name": "txt_z_fixBug", "components": [
+            {"type": "z_fixBug", "enabled": False, "txt_diamond": "txt_diamond"}]}]))
     objects.append({"template": "AdsController", "name": "AdsController",
                     "set": {"z_Ads": {"txt_diamond": "txt_diamond", "btnpay": "btnpay"}}})
     doc["objects"] = objects
