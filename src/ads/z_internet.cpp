@@ -15,11 +15,15 @@
 namespace ads {
 namespace {
 
-// Every scene carries the check: say why it is off once, not in every scene.
-void note_once(platform::log::Level level, const std::string& line) {
+// Every scene carries the check: say why it is off once, not in every scene, and again
+// only after the setting has changed (the check was on meanwhile, or off for another reason).
+std::string& last_note() {
   static std::string last;
-  if (line == last) return;
-  last = line;
+  return last;
+}
+void note_once(platform::log::Level level, const std::string& line) {
+  if (line == last_note()) return;
+  last_note() = line;
   platform::log::write(level, line);
 }
 
@@ -54,6 +58,7 @@ void z_internet::start() {
     return;
   }
   check_on_ = true;
+  last_note().clear();
   probe(ProbeKind::StartUp);
 }
 
