@@ -3,10 +3,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/assets.h"
 #include "platform/core/log.h"
 
 namespace platform {
@@ -41,13 +42,13 @@ bool good_timeout(double seconds) {
 }  // namespace
 
 bool Settings::load(const std::filesystem::path& path) {
-  std::ifstream in(path);
+  const std::optional<std::string> in = read_file(path);
   if (!in) {
     log::error("settings: cannot read " + path.string() + "; using built-in defaults");
     return false;
   }
   try {
-    nlohmann::json j = nlohmann::json::parse(in);
+    nlohmann::json j = nlohmann::json::parse(*in);
     for (const auto& s : kTextSettings) {
       if (j.contains(s.key)) this->*s.field = j.at(s.key).get<std::string>();
     }
