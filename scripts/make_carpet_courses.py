@@ -398,6 +398,7 @@ def build(scene_name, obstacles, line, spots, respawn, theme, title, gate_color)
             {"type": "z_fixBug", "enabled": False, "txt_diamond": "txt_diamond"}]}]))
     objects.append({"template": "AdsController", "name": "AdsController",
                     "set": {"z_Ads": {"txt_diamond": "txt_diamond", "btnpay": "btnpay"}}})
+    objects.append({"template": "InternetCheck", "name": "InternetCheck"})
     doc["objects"] = objects
     with open(path, "w") as f:
         json.dump(doc, f, indent=2)
