@@ -3,7 +3,8 @@
 # and GameIIScene4.json (the winter map): the course with its obstacles and finish gate, the
 # respawn points, the item spots, the carpet, the level manager, the HUD, the speed slider
 # and pause control, the continue panel and the menus. The scenery already in each file
-# ("SceneLook", "Scenery") is kept; everything after it is written anew. The course is laid
+# ("SceneLook", "Scenery") is kept, and so is any top-level object of a name the script does
+# not write (figures placed by hand); the rest is written anew. The course is laid
 # out in the tables below, one row per obstacle, so a designer can move things here and
 # run the script again. It also checks that the flight line ("FlightLine") misses every
 # obstacle with the carpet's box, and that every band holds an obstacle and a respawn point.
@@ -30,6 +31,12 @@ CARPET_HALF = (1.1, 0.7, 1.7)
 CARPET_CENTER_Y = 0.5
 
 GATE_Z = 366.0
+
+# The top-level objects this script writes (and rewrites on every run).
+WRITTEN = {"SceneLook", "Scenery", "Ground", "Course", "FlightLine", "RespawnPoints",
+           "Invent_Pos", "Respawn_point", "obj_theme", "obj_coin_sound", "Player",
+           "Scenemanager_obj", "Carpetui_obj", "UI", "PauseMenu", "ContinuePanel",
+           "AdsController", "InternetCheck"}
 
 # Obstacles: (name, kind, centre [x, y, z], size [x, y, z], colour). Kinds only choose the
 # look: "box" a block, "pillar" a cylinder, "rock" a rounded block, "tree" a pine.
@@ -205,11 +212,20 @@ def obstacle_obj(name, kind, c, s, color):
     return o
 
 
+def make_obstacle(o):
+    # One box the size of the object's shape, however often the script runs.
+    hints = [c for c in o["components"] if c["type"] == "MeshHint"]
+    o["components"] = [{"type": "BoxCollider", "size": hints[0]["size"]}] + hints
+    o["tag"] = "CarpetObstacle"
+
+
 def build(scene_name, obstacles, line, spots, respawn, theme, title, gate_color):
     path = os.path.join(SCENES, scene_name + ".json")
     doc = json.load(open(path))
     keep = [o for o in doc["objects"] if o.get("name") in ("SceneLook", "Scenery")]
     look, scenery = keep[0], keep[1]
+    # Objects this script does not write (figures placed by hand, say) stay, after the course.
+    others = [o for o in doc["objects"] if o.get("name") not in WRITTEN]
     look["components"][0]["follow"] = "Player"
     # The ground runs on past the finish gate.
     for o in scenery["children"]:
@@ -221,18 +237,14 @@ def build(scene_name, obstacles, line, spots, respawn, theme, title, gate_color)
                               "of the course (a box collider and the obstacle tag each).")
         for o in scenery["children"]:
             if o["name"].startswith("house_"):
-                o["tag"] = "CarpetObstacle"
-                o["components"].insert(0, {"type": "BoxCollider",
-                                           "size": o["components"][0]["size"]})
+                make_obstacle(o)
     else:
         scenery["comment"] = ("Looks, except the lowest boughs of the pines near the course: "
                               "they are obstacles (a box collider and the obstacle tag each).")
         for o in scenery["children"]:
             n = o["name"]
             if n.startswith("pine_") and n.endswith("_0") and abs(o["position"][0]) < 16:
-                o["tag"] = "CarpetObstacle"
-                o["components"].insert(0, {"type": "BoxCollider",
-                                           "size": o["components"][0]["size"]})
+                make_obstacle(o)
 
     # The line must miss the scenery's obstacles too.
     walls = [(o["name"], "box", o["position"], o["components"][0]["size"], None)
@@ -280,6 +292,7 @@ def build(scene_name, obstacles, line, spots, respawn, theme, title, gate_color)
         "children": [{"name": "I%02d" % i, "position": [round(line_at(line, z)[0], 2),
                                                          round(line_at(line, z)[1] + 0.6, 2), z]}
                      for i, z in enumerate(spots)]})
+    objects.extend(others)
     objects.append({"name": "Respawn_point", "position": [0, 6, 0]})
     objects.append({"name": "obj_theme", "components": [
         {"type": "AudioSource", "clip": theme, "play_on_awake": True, "loop": True}]})
