@@ -43,8 +43,10 @@ void man1_carpet_behaviour::GotoNextPoint() {
 void man1_carpet_behaviour::on_trigger_enter(platform::Collider& other) {
   if (other.game_object().tag != "Player") return;
   // The carpet may already be inside the volume before start-up has taken the animator and
-  // the sound (the first physics step comes before the 0.01 s wait is over); the chase
-  // itself still starts.
+  // the sound (the first physics step comes before the 0.01 s wait is over): the figure
+  // takes its own then, so that it shouts and attacks like at any other entry.
+  if (!anim) anim = game_object().get_component<platform::Animator>();
+  if (!audio_enmey) audio_enmey = game_object().get_component<platform::AudioSource>();
   if (audio_enmey) audio_enmey->play();
   if (anim) {
     anim->set_bool("run", false);
