@@ -37,7 +37,9 @@ class Bystanders : public testing_support::EngineTest {
   // The floor, the loop W0..W2, the Target, a walker with `points`, a stander, and a
   // rug-sized kinematic body tagged `carpet_tag` at `carpet_at`.
   void scene(const std::string& points, const std::string& carpet_tag = "Player",
-             Vec3 carpet_at = kAway) {
+             Vec3 carpet_at = kAway,
+             const std::string& carpet_body =
+                 R"({"type": "Rigidbody", "is_kinematic": true, "use_gravity": false},)") {
     auto v = [](Vec3 p) {
       return "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
              "]";
@@ -57,8 +59,8 @@ class Bystanders : public testing_support::EngineTest {
       {"template": "CarpetStander", "name": "stander", "position": )" +
              v(kStanderAt) + R"(},
       {"name": "Carpet", "tag": ")" +
-             carpet_tag + R"(", "position": )" + v(carpet_at) + R"(, "components": [
-        {"type": "Rigidbody", "is_kinematic": true, "use_gravity": false},
+             carpet_tag + R"(", "position": )" + v(carpet_at) + R"(, "components": [)" +
+             carpet_body + R"(
         {"type": "BoxCollider", "size": [2.2, 0.2, 3.4]}]}
     ]})",
          "CarpetBystanderTest");
@@ -238,6 +240,24 @@ TEST_F(Bystanders, CarpetInsideFromTheStartIsMet) {
   EXPECT_EQ(plays("walker"), 1);
   EXPECT_EQ(clip("walker"), "Attack");
   EXPECT_TRUE(walker().start_chase);
+}
+
+// Whatever body the carpet flies with (none at all, moved by its own code, included), both
+// figures sense it.
+TEST_F(Bystanders, CarpetOfAnyBodyKindIsSensed) {
+  for (const char* body :
+       {"", R"({"type": "Rigidbody", "is_kinematic": true, "use_gravity": false},)",
+        R"({"type": "Rigidbody", "use_gravity": false},)"}) {
+    SCOPED_TRACE(body);
+    scene(kThreePoints, "Player", kAway, body);
+    wait(0.5);
+    carpet_over_walker();
+    steps(3);
+    carpet_to({kStanderAt.x, 6, kStanderAt.z});
+    steps(3);
+    EXPECT_EQ(plays("walker"), 1);
+    EXPECT_EQ(plays("stander"), 1);
+  }
 }
 
 // Neither figure takes health, points or lives, or ends anything.
