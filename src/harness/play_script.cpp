@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/readout.h"
 #include "platform/services/ads_hooks.h"
+#include "platform/services/ads_sdk.h"
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
@@ -207,6 +208,10 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
       });
     }
     if (found == nullptr) return got = "no active, interactable button for '" + w[1] + "'", false;
+    // A full-screen advert takes every touch, as it does in the window.
+    if (platform::ad_network::overlay().showing != platform::ad_network::Showing::Nothing) {
+      return got = "an advert covers the screen ('ad finish' or 'ad close' first)", false;
+    }
     found->click();
     return true;
   }
@@ -441,6 +446,33 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
       if (!to_double(w[2], v)) return got = "a bad number", false;
       got = std::to_string(engine_.time_scale());
       return std::fabs(engine_.time_scale() - v) < 1e-6;
+    }
+    if (what == "clock") {
+      // Whether the game clock moved in the last frame: it stands at time scale 0 and
+      // while an advert covers the game.
+      if (!args(2)) return false;
+      if (w[2] != "stopped" && w[2] != "running") {
+        return got = "expect clock takes stopped or running", false;
+      }
+      got = engine_.delta_time() > 0 ? "running" : "stopped";
+      return got == w[2];
+    }
+    if (what == "advert") {
+      if (!args(2)) return false;
+      if (w[2] != "none" && w[2] != "video" && w[2] != "interstitial") {
+        return got = "expect advert takes none, video or interstitial", false;
+      }
+      switch (platform::ad_network::overlay().showing) {
+        case platform::ad_network::Showing::RewardedVideo:
+          got = "video";
+          break;
+        case platform::ad_network::Showing::Interstitial:
+          got = "interstitial";
+          break;
+        default:
+          got = "none";
+      }
+      return got == w[2];
     }
     if (what == "position") {
       // expect position NAME X Y Z [TOL]: world position, each axis within TOL (0.01).
