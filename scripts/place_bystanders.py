@@ -36,7 +36,7 @@ MAPS = {
                    "stretches of pavement of their own (walkable, for their navigation agents) "
                    "and standers facing the street. None is a CarpetObstacle: they shout and "
                    "shake their fists at the carpet, but flying through them ends nothing.",
-        "walkers": [(-1, 8, 16), (1, 40, 16), (-1, 95, 16), (1, 160, 16)],
+        "walkers": [(-1, 14, 12), (1, 40, 16), (-1, 95, 16), (1, 160, 16)],
         "standers": [(1, 72), (1, 118), (-1, 140)],
     },
     "winter": {
