@@ -271,6 +271,9 @@ bool Engine::load_scene_from_json(std::string_view name, const std::string& json
     scene_.reset();
   }
   scene_ = std::make_unique<Scene>(std::string(name), index);
+  scene_->set_component_observer([this](Component& c) {
+    for (auto& s : subsystems_) s->on_component_added(c);
+  });
   BuildResult result = build_scene(*scene_, doc);
   for (const auto& e : result.errors) log::error("scene '" + std::string(name) + "': " + e);
   for (auto& s : subsystems_) s->on_scene_loaded(*scene_);

@@ -42,6 +42,9 @@ class Subsystem {
   virtual void on_scene_unloading(Scene&) {}
   virtual void fixed_step(Scene&, float /*dt*/) {}
   virtual void frame_step(Scene&, float /*dt*/) {}
+  // A component was added to the current scene (also while it is being built, before
+  // on_scene_loaded).
+  virtual void on_component_added(Component&) {}
 };
 
 // Subsystem kinds register a factory from a static initialiser; every engine makes one of
