@@ -84,6 +84,9 @@ struct ComponentInfo {
   // The class overrides a trigger or collision callback, so contact events are worth
   // delivering to it (physics skips pairs no one would hear about).
   bool takes_contacts = false;
+  // The class has its own update / fixed_update: the frame loop calls only those.
+  bool has_update = true;
+  bool has_fixed_update = true;
 
   const FieldInfo* field(std::string_view field_name) const;
 };
@@ -245,6 +248,8 @@ class Registry {
         !std::is_same_v<decltype(&C::on_trigger_stay), void (Component::*)(Collider&)> ||
         !std::is_same_v<decltype(&C::on_trigger_exit), void (Component::*)(Collider&)> ||
         !std::is_same_v<decltype(&C::on_collision_enter), void (Component::*)(Collision&)>;
+    info.has_update = !std::is_same_v<decltype(&C::update), void (Component::*)()>;
+    info.has_fixed_update = !std::is_same_v<decltype(&C::fixed_update), void (Component::*)()>;
     return ComponentBuilder<C>(info);
   }
 

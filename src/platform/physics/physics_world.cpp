@@ -58,17 +58,6 @@ const FilterInfo& filter_of(const btCollisionObject* o) {
   return *static_cast<const FilterInfo*>(o->getUserPointer());
 }
 
-// Broadphase: static bodies never pair with each other, and layers must be in each other's
-// masks. A pair refused here never reaches the pair cache, so it costs nothing per step.
-struct LayerFilter : btOverlapFilterCallback {
-  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    const auto& a = filter_of(static_cast<const btCollisionObject*>(p0->m_clientObject));
-    const auto& b = filter_of(static_cast<const btCollisionObject*>(p1->m_clientObject));
-    if (a.is_static && b.is_static) return false;
-    return (a.layer & b.mask) != 0 && (b.layer & a.mask) != 0;
-  }
-};
-
 class PairDispatcher : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;
@@ -79,6 +68,7 @@ class PairDispatcher : public btCollisionDispatcher {
     if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
     const FilterInfo& fa = filter_of(a);
     const FilterInfo& fb = filter_of(b);
+    if (fa.is_static && fb.is_static) return false;
     if (fa.reports || fb.reports) return true;
     return !fa.trigger && !fb.trigger && (fa.dynamic || fb.dynamic);
   }
@@ -155,7 +145,6 @@ struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   PairDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
-  LayerFilter layer_filter;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
@@ -171,7 +160,9 @@ struct PhysicsWorld::Impl {
     // Statics only move through set_transform, which refreshes their bounds there; the step
     // then only has to refresh awake bodies.
     world.setForceUpdateAllAabbs(false);
-    world.getPairCache()->setOverlapFilterCallback(&layer_filter);
+    // Most bodies move every step (a crowd walking): one tree-against-tree pass per step finds
+    // their new pairs for less than a query per moved body.
+    broadphase.m_deferedcollide = true;
   }
 
   ~Impl() {
@@ -192,8 +183,10 @@ struct PhysicsWorld::Impl {
   }
 
   void add_to_world(Body& b) {
-    // The layer filter decides; Bullet's own group test must let everything through.
-    world.addRigidBody(b.rigid.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    // Bullet's own broadphase test is the layer rule: each group in the other's mask. It runs
+    // inline for every overlapping box, before a pair is made.
+    world.addRigidBody(b.rigid.get(), static_cast<int>(b.filter.layer),
+                       static_cast<int>(b.filter.mask));
     if (b.type == BodyType::Dynamic) b.rigid->activate(true);
   }
 
