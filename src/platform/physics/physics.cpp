@@ -143,7 +143,10 @@ class PhysicsSystem : public Subsystem {
     def.is_trigger = c.is_trigger;
     def.position = o.position();
     def.rotation = o.rotation();
-    def.layer = c.layer.bit;
+    // Floors and walls share a layer of their own, so that volumes which only care about
+    // figures can leave the map out of their masks.
+    def.layer =
+        c.layer.given || !(c.walkable || c.nav_obstacle) ? c.layer.bit : *collision_layer("Level");
     def.mask = c.mask.bits;
     c.seen_components_ = o.components().size();
     c.reports_ = takes_contacts(o);
@@ -333,7 +336,7 @@ PhysicsWorld* current_physics_world() {
 namespace {
 
 std::vector<std::string>& layer_table() {
-  static std::vector<std::string> names{"Default"};
+  static std::vector<std::string> names{"Default", "Level"};
   return names;
 }
 
@@ -381,6 +384,7 @@ template <>
 struct FieldTraits<CollisionLayer> {
   static void set(CollisionLayer& f, const nlohmann::json& j, LoadContext&) {
     f.bit = layer_bit_or_throw(j);
+    f.given = true;
   }
 };
 // "mask": ["Player", "Ally"]; [] meets nothing.

@@ -13,9 +13,9 @@
 //     destroyed or deactivated leaves quietly (no exit);
 //   - a collider is on one collision layer and meets the layers of its mask (scene files:
 //     "layer": "Enemy", "mask": ["Player", "Ally"]; unset, the Default layer meeting every
-//     layer); a pair whose layers are not in each other's masks never touches, and a pair
-//     where neither object has a component taking contact callbacks and nothing is pushed
-//     is never tested.
+//     layer, except that a walkable or obstacle collider is on the Level layer); a pair whose
+//     layers are not in each other's masks never touches, and a pair where neither object has a
+//     component taking contact callbacks and nothing is pushed is never tested.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +33,10 @@ namespace platform {
 
 class Rigidbody;
 
-// Collision layers by name. "Default" is always the first; the game names the others once
-// (define_collision_layers, from a static initialiser), at most 32 in all.
+// Collision layers by name. "Default" and "Level" (the map's floors and walls: colliders
+// marked walkable or nav_obstacle are on it unless they name a layer) always come first; the
+// game names the others once (define_collision_layers, from a static initialiser), at most
+// 32 in all.
 void define_collision_layers(std::initializer_list<std::string_view> names);
 // The layer's bit, or nothing for a name never defined.
 std::optional<std::uint32_t> collision_layer(std::string_view name);
@@ -48,6 +50,7 @@ struct CollisionLayers {
 
 struct CollisionLayer {
   std::uint32_t bit = kDefaultLayer;
+  bool given = false;  // named in the scene file
 };
 struct CollisionMask {
   std::uint32_t bits = kAllLayers;

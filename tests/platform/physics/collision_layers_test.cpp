@@ -31,7 +31,7 @@ TARVOSH_COMPONENT(TouchCounter, "TouchCounter") {}
 
 class CollisionLayersTest : public testing_support::EngineTest {};
 
-// A zone at the origin with four small bodies already inside it.
+// A moving zone at the origin with four small bodies and a piece of floor already inside it.
 std::string zone_scene(const std::string& zone_fields) {
   auto body = [](const char* name, const char* fields) {
     return std::string(R"({"name": ")") + name +
@@ -40,7 +40,9 @@ std::string zone_scene(const std::string& zone_fields) {
            fields + "}]}";
   };
   return std::string(R"({"objects": [
-    {"name": "Zone", "components": [
+    {"name": "Ground", "position": [0, -1.4, 0],
+     "components": [{"type": "BoxCollider", "size": [4, 0.2, 4], "walkable": true}]},
+    {"name": "Zone", "components": [{"type": "Rigidbody", "is_kinematic": true},
       {"type": "BoxCollider", "is_trigger": true, "size": [3, 3, 3])") +
          zone_fields + R"(}, {"type": "TouchCounter"}]},
     )" + body("Hero", R"(, "layer": "TestHero")") +
@@ -54,11 +56,12 @@ TEST_F(CollisionLayersTest, ATriggerMeetsOnlyTheLayersBothMasksAllow) {
     std::vector<std::string> met;
   };
   const std::vector<Case> cases{
-      {"", {"Hero", "Crowd", "Plain"}},  // Shy's mask leaves out the zone's Default layer
+      {"", {"Ground", "Hero", "Crowd", "Plain"}},  // Shy's mask leaves out the zone's layer
       {R"(, "mask": ["TestHero"])", {"Hero"}},
-      {R"(, "mask": ["Default", "TestHero"])", {"Hero", "Plain"}},
+      {R"(, "mask": ["Default", "TestHero"])", {"Hero", "Plain"}},  // floors are on Level
+      {R"(, "mask": ["Level"])", {"Ground"}},
       {R"(, "mask": [])", {}},
-      {R"(, "layer": "TestCrowd")", {"Hero", "Crowd", "Plain", "Shy"}},
+      {R"(, "layer": "TestCrowd")", {"Ground", "Hero", "Crowd", "Plain", "Shy"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.zone_fields);
@@ -81,7 +84,7 @@ TEST_F(CollisionLayersTest, UnknownLayerNamesAreReportedWithTheKnownOnes) {
   EXPECT_TRUE(platform::log::contains("BoxCollider.mask has a bad value"));
   // The collider keeps its defaults and still works.
   frames(5);
-  EXPECT_EQ(engine().scene()->find("Zone")->get_component<TouchCounter>()->met.size(), 3u);
+  EXPECT_EQ(engine().scene()->find("Zone")->get_component<TouchCounter>()->met.size(), 4u);
 }
 
 // Two kinematic bodies overlapping push nothing: their pair is tested only while one of
