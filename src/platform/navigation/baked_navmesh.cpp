@@ -4,15 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
+#include "platform/core/assets.h"
 #include "platform/core/log.h"
-
-#ifndef TARVOSH_NAVMESH_DIR
-#define TARVOSH_NAVMESH_DIR "navmesh"
-#endif
 
 namespace platform {
 namespace {
@@ -24,7 +20,11 @@ constexpr std::size_t kHeaderSize = 4 + 4 + 8 + 8 + 4;
 std::filesystem::path& dir_setting() {
   static std::filesystem::path dir = [] {
     const char* env = std::getenv("TARVOSH_NAVMESH");
-    return std::filesystem::path(env != nullptr && *env != '\0' ? env : TARVOSH_NAVMESH_DIR);
+    if (env != nullptr && *env != '\0') return std::filesystem::path(env);
+    std::error_code ec;
+    if (auto exe = executable_dir(); exe && std::filesystem::is_directory(*exe / "navmesh", ec))
+      return *exe / "navmesh";
+    return asset_path("navmesh");
   }();
   return dir;
 }
@@ -70,12 +70,9 @@ std::filesystem::path baked_navmesh_path(std::string_view scene_name) {
 }
 
 BakedMeshRead read_baked_navmesh(const std::filesystem::path& path, const NavMeshDef& def) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return {};
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) return damaged("it cannot be read");
+  const std::optional<std::string> text = read_file(path);
+  if (!text) return {};
+  const std::vector<unsigned char> bytes(text->begin(), text->end());
   if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, 4) != 0)
     return damaged("it is not a baked navigation mesh");
   const unsigned char* h = bytes.data();

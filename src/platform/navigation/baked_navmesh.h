@@ -17,7 +17,8 @@
 
 namespace platform {
 
-// Where baked meshes are looked for: $TARVOSH_NAVMESH, else the folder the build bakes into.
+// Where baked meshes are looked for: $TARVOSH_NAVMESH, else `navmesh/` next to the program
+// (where the build bakes them), else `navmesh/` in the asset folder (an installed game).
 const std::filesystem::path& navmesh_dir();
 void set_navmesh_dir(std::filesystem::path dir);
 std::filesystem::path baked_navmesh_path(std::string_view scene_name);

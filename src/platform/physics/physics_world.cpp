@@ -207,7 +207,13 @@ struct PhysicsWorld::Impl {
     // new one; closing the gap makes a teleport carry no velocity.
     if (!sweep) r.setInterpolationWorldTransform(pose);
     if (b.type == BodyType::Dynamic) r.activate(true);
-    if (b.enabled) world.updateSingleAabb(&r);
+    if (!b.enabled) return;
+    world.updateSingleAabb(&r);
+    // A jump leaves the contact points of the old pose behind, and Bullet keeps a point that
+    // seems to go deeper along its normal however far the body went: start its pairs afresh.
+    // The pairs themselves stay, so a body that lands inside the same volume still stays.
+    if (!sweep && r.getBroadphaseHandle() != nullptr)
+      world.getPairCache()->cleanProxyFromPairs(r.getBroadphaseHandle(), &dispatcher);
   }
 
   void collect_pairs() {
