@@ -347,7 +347,7 @@ std::string known_layers() {
 }
 
 std::uint32_t layer_bit_or_throw(const nlohmann::json& j) {
-  const std::string name = j.get<std::string>();
+  const std::string name = read_string(j);
   if (auto bit = collision_layer(name)) return *bit;
   throw std::invalid_argument("no collision layer '" + name + "'; the layers are " +
                               known_layers());

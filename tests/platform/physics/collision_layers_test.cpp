@@ -79,9 +79,9 @@ TEST_F(CollisionLayersTest, ATriggerMeetsOnlyTheLayersBothMasksAllow) {
 TEST_F(CollisionLayersTest, UnknownLayerNamesAreReportedWithTheKnownOnes) {
   load(zone_scene(R"(, "layer": "Nope", "mask": ["TestHero", 3])"), "Zones");
   EXPECT_TRUE(
-      platform::log::contains("BoxCollider.layer has a bad value (no collision layer "
+      platform::log::contains("object 'Zone': BoxCollider.layer: no collision layer "
                               "'Nope'; the layers are Default, "));
-  EXPECT_TRUE(platform::log::contains("BoxCollider.mask has a bad value"));
+  EXPECT_TRUE(platform::log::contains("object 'Zone': BoxCollider.mask: "));
   // The collider keeps its defaults and still works.
   frames(5);
   EXPECT_EQ(engine().scene()->find("Zone")->get_component<TouchCounter>()->met.size(), 4u);
