@@ -109,6 +109,8 @@ struct UiView::Press {
 
 struct UiView::Pictures {
   Renderer* renderer = nullptr;
+  // The carpet controls' signs, painted on first use.
+  std::unordered_map<std::string, TextureId> carpet_signs;
   std::unique_ptr<ItemIcons> items;
   TextureId diamond, punch, jump;
 };
@@ -118,6 +120,7 @@ UiView::~UiView() {
   if (pictures_ && pictures_->renderer != nullptr) {
     for (TextureId t : {pictures_->diamond, pictures_->punch, pictures_->jump})
       pictures_->renderer->destroy_texture(t);
+    for (const auto& [name, t] : pictures_->carpet_signs) pictures_->renderer->destroy_texture(t);
   }
 }
 
@@ -399,6 +402,7 @@ TextureId UiView::picture(Renderer& r, const std::string& name) {
     pictures_->punch = r.create_texture(paint_ui_picture(UiPicture::Punch));
     pictures_->jump = r.create_texture(paint_ui_picture(UiPicture::Jump));
   }
+  if (const TextureId sign = carpet_sign(name); !sign.is_null()) return sign;
   if (name.rfind("item:", 0) == 0) {
     char* end = nullptr;
     const long i = std::strtol(name.c_str() + 5, &end, 10);
@@ -417,10 +421,26 @@ TextureId UiView::picture(Renderer& r, const std::string& name) {
   if (!warned_pictures_[name]) {
     warned_pictures_[name] = true;
     log::warning("ui: no picture named '" + name +
-                 "' (item:0..item:24, slot_empty, diamond, icon:punch, icon:jump); drawing the "
+                 "' (item:0..item:24, slot_empty, diamond, icon:punch, icon:jump, icon:pause, "
+                 "icon:play, icon:speed); drawing the "
                  "empty slot");
   }
   return pictures_->items->empty_slot_icon();
+}
+
+TextureId UiView::carpet_sign(const std::string& name) {
+  static const std::pair<const char*, CarpetSign> kSigns[] = {
+      {"icon:pause", CarpetSign::Pause},
+      {"icon:play", CarpetSign::Play},
+      {"icon:speed", CarpetSign::Speed},
+  };
+  for (const auto& [sign_name, which] : kSigns) {
+    if (name != sign_name) continue;
+    auto& t = pictures_->carpet_signs[name];
+    if (t.is_null()) t = pictures_->renderer->create_texture(paint_carpet_sign(which));
+    return t;
+  }
+  return {};
 }
 
 float UiView::fitted_size(Renderer& r, const std::string& text, float size, Rect box, bool wrap) {
