@@ -382,13 +382,15 @@ def build(scene_name, obstacles, line, spots, respawn, theme, title, gate_color)
     # panel comes after the pause menu in the scene so it is drawn and touched first.
     offer = ui_obj("offervideopanel", (0, 0, 1280, 656),
                    [{"type": "Panel", "color": [0, 0, 0, 0.4]}], [
-        ui_obj("offer_box", (340, 106, 600, 380),
-               [{"type": "Panel", "color": [0.1, 0.08, 0.16, 0.97]}], [
-            ui_obj("txtwatchvide", (30, 40, 540, 120),
+        # Opaque, and over the whole continue box below its title: none of the continue
+        # panel's words show through the offer or half under its edge.
+        ui_obj("offer_box", (290, 108, 700, 508),
+               [{"type": "Panel", "color": [0.1, 0.08, 0.16, 1]}], [
+            ui_obj("txtwatchvide", (30, 50, 640, 120),
                    label("watch Video to get Diamond", 34, 1, GOLD, True)),
-            button("btnwatch", (100, 180, 400, 80), [0.2, 0.55, 0.3, 1], "a_Watch_video",
+            button("btnwatch", (150, 220, 400, 80), [0.2, 0.55, 0.3, 1], "a_Watch_video",
                    "Carpetui_obj", "txtwatch", "Watch"),
-            button("btnback", (100, 280, 400, 70), [0.35, 0.35, 0.4, 1],
+            button("btnback", (150, 330, 400, 70), [0.35, 0.35, 0.4, 1],
                    "b_close_offervideopanel", "Carpetui_obj", "txtback", "Back")])],
                    active=False)
     death = ui_obj("Panel_diamond", (0, 64, 1280, 656),
