@@ -586,6 +586,10 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
     const float radius = std::min(rect.w, rect.h) * 0.5f;
     const float cx = rect.x + rect.w * 0.5f, cy = rect.y + rect.h * 0.5f;
     const float round = radius / n.scale;
+    // A dark ground under the light pad and a dark rim on the knob: white alone vanishes
+    // over snow and a bright sky, where the carpet flies.
+    pen.rect({cx - radius, cy - radius, radius * 2, radius * 2}, Color{0.04f, 0.05f, 0.1f, 0.3f},
+             round);
     pen.rect({cx - radius, cy - radius, radius * 2, radius * 2}, Color{1, 1, 1, 0.13f}, round);
     pen.outline({cx - radius, cy - radius, radius * 2, radius * 2}, Color{1, 1, 1, 0.45f}, 3,
                 round);
@@ -593,6 +597,8 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
     const float kx = cx + j->knob_x() * radius * 0.58f, ky = cy - j->knob_y() * radius * 0.58f;
     pen.rect({kx - knob, ky - knob, knob * 2, knob * 2}, Color{1, 1, 1, j->held() ? 0.85f : 0.55f},
              knob / n.scale);
+    pen.outline({kx - knob, ky - knob, knob * 2, knob * 2}, Color{0.1f, 0.12f, 0.2f, 0.6f}, 2,
+                knob / n.scale);
   }
 
   const float alpha = owner_disabled ? 0.5f : 1.0f;
