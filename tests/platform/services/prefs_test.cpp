@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -57,6 +58,19 @@ std::string shell(const fs::path& file, const std::string& sql) {
   pclose(pipe);
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
+}
+
+// A store of ours with 99 diamonds, then `bytes` written over its header at `offset`.
+void damage_header(const fs::path& file, std::size_t offset, const std::string& bytes) {
+  {
+    Prefs p(file);
+    p.set_int("diamond_count", 99);
+  }
+  std::string all = read_bytes(file);
+  ASSERT_GE(all.size(), offset + bytes.size());
+  all.replace(offset, bytes.size(), bytes);
+  write_bytes(file, all);
+  std::filesystem::remove(file.string() + ".lock");
 }
 
 class PrefsTest : public ::testing::Test {
@@ -232,6 +246,12 @@ TEST_F(PrefsTest, AFileThatIsNotOurStoreIsMovedAsideUntouched) {
                   "CREATE TABLE prefs (key TEXT, kind TEXT, value);"
                   "INSERT INTO prefs VALUES ('diamond_count', 'int', 99);");
        }},
+      // A store of ours whose header was damaged: SQLite refuses it with "unsupported file
+      // format" (the schema format number) or "file is not a database" (the page size).
+      {"schema format 9 in the header",
+       [](const fs::path& f) { damage_header(f, 44, std::string("\0\0\0\x09", 4)); }},
+      {"page size 7 in the header",
+       [](const fs::path& f) { damage_header(f, 16, std::string("\0\x07", 2)); }},
   };
   for (const ForeignFile& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,6 +259,12 @@ TEST_F(PrefsTest, AFileThatIsNotOurStoreIsMovedAsideUntouched) {
     platform::log::clear();
     c.make(file_);
     const std::string old_bytes = read_bytes(file_);
+    // Side files a crashed run may have left go with the file they belong to.
+    const bool leftovers = std::string(c.name) == "random bytes";
+    if (leftovers) {
+      write_bytes(file_.string() + "-journal", "leftover journal");
+      write_bytes(file_.string() + "-wal", "leftover log");
+    }
 
     {
       Prefs p(file_);
@@ -248,14 +274,19 @@ TEST_F(PrefsTest, AFileThatIsNotOurStoreIsMovedAsideUntouched) {
     }
 
     const auto moved = files_starting("prefs.sqlite3.corrupt-");
-    ASSERT_EQ(moved.size(), 1u);
-    EXPECT_EQ(read_bytes(moved[0]), old_bytes);
+    ASSERT_EQ(moved.size(), leftovers ? 3u : 1u);
+    const fs::path aside = *std::min_element(moved.begin(), moved.end());
+    EXPECT_EQ(read_bytes(aside), old_bytes);
+    if (leftovers) {
+      EXPECT_EQ(read_bytes(aside.string() + "-journal"), "leftover journal");
+      EXPECT_EQ(read_bytes(aside.string() + "-wal"), "leftover log");
+    }
     ASSERT_FALSE(platform::log::lines().empty());
     bool logged = false;
     for (const auto& line : platform::log::lines()) {
       if (line.level == platform::log::Level::Error &&
           line.text.find(file_.string()) != std::string::npos &&
-          line.text.find("moved it aside to " + moved[0].string()) != std::string::npos) {
+          line.text.find("moved it aside to " + aside.string()) != std::string::npos) {
         logged = true;
       }
     }
