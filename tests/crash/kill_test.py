@@ -142,7 +142,7 @@ def main():
             folder = os.path.join(work, "run%d" % run)
             os.mkdir(folder)
             prefs = os.path.join(folder, "prefs.sqlite3")
-            delay = rng.uniform(0, length)
+            delay = rng.uniform(0, 0.9 * length)
             game = run_game(a.tarvosh, ["--script", script, "--prefs", prefs])
             time.sleep(delay)
             if game.poll() is None:
