@@ -1,5 +1,10 @@
 // `tarvosh`: parses the command line, sets up the engine, the preference store and the
 // settings, then plays in a window, headless for N frames, or headless from a play script.
+
+// Where SDL starts the program itself (its Android activity), this header renames main to
+// SDL_main; on the desktop it changes nothing.
+#include <SDL_main.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -8,6 +13,7 @@
 #include "app/front_end.h"
 #include "harness/options.h"
 #include "harness/play_script.h"
+#include "platform/core/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -31,6 +37,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  platform::set_asset_dir(opt.asset_dir);
   if (opt.log_file) platform::log::copy_to_file(*opt.log_file);
   if (opt.seed) platform::random().seed(*opt.seed);
   platform::settings().load(opt.settings);

@@ -4,7 +4,6 @@
 #include "codes/CodeCenter.h"
 
 #include <cstddef>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -74,14 +73,14 @@ std::optional<std::vector<int>> int_list(const json& doc, const char* name, int 
 }
 
 std::optional<Tables> read_tables(const std::filesystem::path& file, std::string& problem) {
-  std::ifstream in(file);
+  const std::optional<std::string> in = platform::read_file(file);
   if (!in) {
     problem = "the file cannot be opened";
     return std::nullopt;
   }
   json doc;
   try {
-    doc = json::parse(in);
+    doc = json::parse(*in);
   } catch (const json::exception& e) {
     problem = std::string("it is not valid JSON (") + e.what() + ")";
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/core/assets.h"
+#include "platform/services/platform_paths.h"
 
 namespace harness {
 namespace {
@@ -24,13 +25,7 @@ bool parse_double(const std::string& s, double& out) {
 }  // namespace
 
 std::filesystem::path default_prefs_path() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x != nullptr && *x != '\0') {
-    return std::filesystem::path(x) / "tarvosh" / "prefs.sqlite3";
-  }
-  if (const char* h = std::getenv("HOME"); h != nullptr && *h != '\0') {
-    return std::filesystem::path(h) / ".local" / "share" / "tarvosh" / "prefs.sqlite3";
-  }
-  return "tarvosh-prefs.sqlite3";
+  return platform::default_prefs_path();
 }
 
 std::string usage() {
@@ -46,7 +41,10 @@ std::string usage() {
          ")\n"
          "  --seed N              seed of the random generator (default: from the clock)\n"
          "  --fps N               frames per second of a headless run (default 60)\n"
-         "  --settings PATH       the build settings file (default assets/settings.json)\n"
+         "  --settings PATH       the build settings file (default settings.json in the\n"
+         "                        asset folder)\n"
+         "  --assets DIR          the asset folder (default: $TARVOSH_ASSETS, else assets/\n"
+         "                        beside the program, else ../share/tarvosh from its folder)\n"
          "  --log PATH            also write the log to this file\n"
          "  --fullscreen          open the window full screen\n"
          "  --windowed            open a window (the default)\n"
@@ -61,7 +59,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
   o.prefs = default_prefs_path();
-  o.settings = platform::asset_path("settings.json");
+  bool settings_given = false;
   auto fail = [&](std::string msg) {
     r.error = std::move(msg);
     return r;
@@ -109,6 +107,10 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     } else if (a == "--settings") {
       if (!value(v)) return fail("--settings needs a path");
       o.settings = v;
+      settings_given = true;
+    } else if (a == "--assets") {
+      if (!value(v) || v.empty()) return fail("--assets needs a folder");
+      o.assets = v;
     } else if (a == "--log") {
       if (!value(v)) return fail("--log needs a path");
       o.log_file = v;
@@ -130,10 +132,18 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       return fail("unknown option '" + a + "' (see --help)");
     }
   }
+  // Asking for help or the version needs no data files.
+  if (o.help || o.version) return r;
+  const platform::AssetSearchResult found =
+      platform::find_asset_dir(platform::default_asset_search(o.assets));
+  if (!found.error.empty()) return fail(found.error);
+  o.asset_dir = found.dir;
+  if (!settings_given) o.settings = o.asset_dir / "settings.json";
   if (o.script && !std::filesystem::is_regular_file(*o.script)) {
     return fail("play script not found: " + o.script->string());
   }
-  if (!std::filesystem::is_regular_file(o.settings)) {
+  // Read the way the game reads it, so a settings file inside a phone's package counts too.
+  if (!platform::read_file(o.settings)) {
     return fail("settings file not found: " + o.settings.string());
   }
   if (o.script && o.frames) return fail("--script and --frames cannot be used together");

@@ -16,7 +16,9 @@ struct Options {
   std::filesystem::path prefs;
   std::optional<std::uint64_t> seed;
   int fps = 60;
-  std::filesystem::path settings;
+  std::filesystem::path settings;               // default: settings.json in the asset folder
+  std::optional<std::filesystem::path> assets;  // --assets DIR as given
+  std::filesystem::path asset_dir;  // the asset folder found (see platform/core/assets.h)
   std::optional<std::filesystem::path> log_file;
   bool help = false;
   bool version = false;

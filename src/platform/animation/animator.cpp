@@ -6,10 +6,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -413,18 +411,17 @@ std::shared_ptr<const AnimatorController> load_cached(std::string_view raw,
     cache()[name] = nullptr;
     return nullptr;
   }
-  const auto path = asset_path("animators/" + name + ".json");
-  std::ifstream in(path);
-  if (!in) {
+  const std::string relative = "animators/" + name + ".json";
+  const auto path = asset_path(relative);
+  const std::optional<std::string> text = read_asset(relative);
+  if (!text) {
     log::error("animation controller '" + name + "' not found at " + path.string() +
                "; add the file or fix the \"controller\" name in the scene (animators using it "
                "play no clip)");
     cache()[name] = nullptr;
     return nullptr;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return build_and_keep(name, path.string(), ss.str(), loading);
+  return build_and_keep(name, path.string(), *text, loading);
 }
 
 // --- warnings about parameters, once each ----------------------------------------------------

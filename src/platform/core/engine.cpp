@@ -2,8 +2,6 @@
 #include "platform/core/engine.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
@@ -237,15 +235,13 @@ bool Engine::load_scene_now(std::string_view name) {
     return false;
   }
   auto path = scene_file(name);
-  std::ifstream in(path);
+  const std::optional<std::string> in = read_file(path);
   if (!in) {
     log::error("scene '" + std::string(name) + "' cannot be read from " + path.string() +
                "; staying in the current scene");
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return load_scene_from_json(name, ss.str());
+  return load_scene_from_json(name, *in);
 }
 
 bool Engine::load_scene_from_json(std::string_view name, const std::string& json_text) {

@@ -1,7 +1,6 @@
 // Scene and template building: objects, components and their fields, handler bindings.
 #include "platform/core/scene_loader.h"
 
-#include <fstream>
 #include <map>
 
 #include "platform/core/assets.h"
@@ -306,13 +305,13 @@ const json* template_json(std::string_view template_name, std::vector<std::strin
     return nullptr;
   }
   auto path = asset_path("templates/" + std::string(template_name) + ".json");
-  std::ifstream in(path);
+  const std::optional<std::string> in = read_file(path);
   if (!in) {
     errors.push_back("template '" + std::string(template_name) + "' not found at " + path.string());
     return nullptr;
   }
   try {
-    json doc = json::parse(in);
+    json doc = json::parse(*in);
     auto [it, inserted] = cache.emplace(std::string(template_name), std::move(doc));
     return &it->second;
   } catch (const std::exception& e) {

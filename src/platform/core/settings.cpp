@@ -1,22 +1,21 @@
 // Reading the build settings file.
 #include "platform/core/settings.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
+#include "platform/core/assets.h"
 #include "platform/core/log.h"
 
 namespace platform {
 
 bool Settings::load(const std::filesystem::path& path) {
-  std::ifstream in(path);
+  const std::optional<std::string> in = read_file(path);
   if (!in) {
     log::error("settings: cannot read " + path.string() + "; using built-in defaults");
     return false;
   }
   try {
-    nlohmann::json j = nlohmann::json::parse(in);
+    nlohmann::json j = nlohmann::json::parse(*in);
     auto get = [&](const char* key, std::string& out) {
       if (j.contains(key)) out = j.at(key).get<std::string>();
     };

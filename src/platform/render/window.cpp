@@ -43,6 +43,9 @@ bool display_available(std::string* why) {
 std::unique_ptr<Window> Window::open(const WindowDef& def) {
   // On X11 an ES context through EGL is what the phone builds use too.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // On a phone the back button is the game's Escape key (SDLK_AC_BACK), never a way out of
+  // the activity behind the game's back. Desktop builds ignore this hint.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::error(std::string("window: no display to open a window on (") + SDL_GetError() +
                "); run with --headless");

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "platform/core/log.h"
+#include "platform/services/android_bridge.h"
 
 namespace platform {
 namespace {
@@ -82,6 +83,11 @@ void share_text(std::string_view subject, std::string_view message) {
   record.message = std::string(message);
   ++record.count;
   log::info("share: " + printable(subject));
+#ifdef __ANDROID__
+  // The phone's share sheet takes the focus and gives it back itself: SDL reports both.
+  if (android::share_text(record.subject, record.message)) return;
+  log::warning("share: the share sheet could not be opened; the text goes to the clipboard");
+#endif
   if (video_up()) {
     const std::string clip = record.subject + "\n\n" + record.message;
     if (SDL_SetClipboardText(clip.c_str()) != 0) {

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The installed game: `cmake --install` into a fresh prefix, then the installed program
+# plays a script from a folder outside the source tree with no TARVOSH_ASSETS, so it can
+# only find its data as <prefix>/bin/../share/tarvosh. A copy of the program standing
+# alone must refuse to start with one line and exit code 2.
+# Usage: install_check.sh BUILD_DIR WORK_DIR SCRIPT
+set -u
+build=$1 work=$2 script=$3
+fail() {
+  echo "install_check: $*"
+  exit 1
+}
+rm -rf "$work"
+mkdir -p "$work/run" "$work/alone" || fail "cannot make $work"
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; fail "cmake --install failed"; }
+[[ -x "$prefix/bin/tarvosh" ]] || fail "no program at $prefix/bin/tarvosh"
+[[ -f "$prefix/share/tarvosh/scenes/MainMenu.json" ]] || fail "no assets in $prefix/share/tarvosh"
+[[ -f "$prefix/share/tarvosh/settings.json" ]] || fail "no settings.json in $prefix/share/tarvosh"
+cp "$script" "$work/run/check.play"
+
+unset TARVOSH_ASSETS
+cd "$work/run" || fail "cannot enter $work/run"
+out=$("$prefix/bin/tarvosh" --headless --script check.play --prefs prefs.sqlite3 --seed 7 2>&1)
+rc=$?
+echo "$out"
+[[ $rc -eq 0 ]] || fail "the installed program exited with $rc"
+grep -q "script passed" <<<"$out" || fail "no 'script passed' line"
+
+# The same program with no asset folder anywhere near it.
+cp "$prefix/bin/tarvosh" "$work/alone/tarvosh"
+cd "$work/alone" || fail "cannot enter $work/alone"
+out=$(./tarvosh --headless --frames 1 2>&1)
+rc=$?
+echo "$out"
+[[ $rc -eq 2 ]] || fail "a program without assets exited with $rc, not 2"
+[[ $(wc -l <<<"$out") -eq 1 ]] || fail "a program without assets printed more than one line"
+grep -q "no asset folder found" <<<"$out" || fail "a program without assets did not say so"
+echo "install_check: installed program plays; a lone copy stops with exit code 2"
