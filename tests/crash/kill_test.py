@@ -5,9 +5,9 @@ preference file after every kill.
 Usage: kill_test.py TARVOSH RUNS [--seed N] [--keep DIR]
 
 Each run starts the real program headless on a fresh preference file with a play script
-that takes the first-start gift, watches rewarded videos (one diamond each) and redeems
-website codes (the code is marked used and its diamonds saved), then kills it after a
-random time between nothing and a whole script's length. After the kill:
+that takes the first-start gift, watches rewarded videos (one diamond each), redeems
+website codes (the code is marked used and its diamonds saved) and then pays diamonds at a
+diamond gate in the cave, and kills it after a random time within the script's length. After the kill:
 
 - PRAGMA integrity_check says ok;
 - the diamond count is one the game reached on its way (a prefix of the script's
@@ -37,6 +37,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 GIFT = 10
 VIDEOS = 150
 CODES = 20
+PAYMENTS = 6
 
 
 def quote(text):
@@ -60,6 +61,18 @@ def make_script(path, codes):
             lines += ["type AddCodetxt " + quote(code), "press Dia_Activate_SiteCode"]
             events.append((amount, code))
         lines.append("wait 1")
+    # Then spend them at a diamond gate of the first cave mission, which asks again 15 s of
+    # play after each payment.
+    # No advert fills from here on, so no interstitial covers the gate.
+    lines += ["ad none", "press DiaPanel_X_backtomain", "press Main_A_startgame", "frames 1",
+              "press Lvl_1", "frames 1", "wait 1.1", "expect scene GameIIScene", "wait 5.2",
+              "expect state GAME_STARTED true"]
+    for p in range(PAYMENTS):
+        if p > 0:
+            lines += ["move Tarvosh 0.5 0 -14", "frames 3", "wait 15.1"]
+        lines += ["move-to Tarvosh DiamondGates/DiamondGate_1", "frames 3",
+                  "press pay_a_diamond", "frames 1"]
+        events.append((-1, None))
     total = sum(d for d, _ in events)
     lines += ["expect pref diamond_count %d" % total]
     with open(path, "w") as f:
@@ -100,9 +113,9 @@ def check_store(rows, events, codes):
     return "diamonds %r with used codes %r is no state the game reached" % (diamonds, sorted(used))
 
 
-def run_game(tarvosh, args, **kw):
+def run_game(tarvosh, args, stdout=subprocess.DEVNULL):
     return subprocess.Popen([tarvosh, "--headless", "--seed", "7"] + args,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, **kw)
+                            stdout=stdout, stderr=subprocess.PIPE)
 
 
 def main():
@@ -130,11 +143,12 @@ def main():
         # One whole run first: the script passes, and its length bounds the kill moments.
         prefs = os.path.join(work, "whole.sqlite3")
         start = time.monotonic()
-        whole = run_game(a.tarvosh, ["--script", script, "--prefs", prefs])
-        _, err = whole.communicate()
+        whole = run_game(a.tarvosh, ["--script", script, "--prefs", prefs],
+                         stdout=subprocess.PIPE)
+        out, _ = whole.communicate()
         length = time.monotonic() - start
         if whole.returncode != 0:
-            print(err.decode(errors="replace"))
+            print(out.decode(errors="replace")[-2000:])
             print("kill_test: the earning script does not pass on its own")
             return 1
 

@@ -60,6 +60,8 @@ const ClipCase kClips[] = {
     {"Samba Dancing", PoseKind::Dance, 4},
     {"Style Dancing", PoseKind::Dance, 0},
     {"falling", PoseKind::Fall, 0},
+    {"fall", PoseKind::Fall, 0},  // a carpet rider while the carpet falls
+    {"idle", PoseKind::Stand, 0},
     {"", PoseKind::Stand, 0},
     {"panel show", PoseKind::Stand, 0},
 };
