@@ -4,7 +4,6 @@
 #include "harness/check.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -18,24 +17,11 @@
 #include "platform/core/install_check.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_loader.h"
-#include "platform/render/icons.h"
+#include "platform/render/ui_view.h"
 #include "platform/ui/ui.h"
 
 namespace harness {
 namespace {
-
-// The built-in picture names the window's UI draws (UiView::picture).
-bool built_in_picture(const std::string& name) {
-  if (name == "slot_empty" || name == "diamond" || name == "icon:punch" || name == "icon:jump") {
-    return true;
-  }
-  if (name.rfind("item:", 0) != 0) return false;
-  int i = -1;
-  const char* first = name.data() + 5;
-  const char* last = name.data() + name.size();
-  auto [p, ec] = std::from_chars(first, last, i);
-  return ec == std::errc() && p == last && i >= 0 && i < platform::render::kItemIconCount;
-}
 
 // The plain names (no extension) of the .json files of an asset folder, sorted.
 std::vector<std::string> files_in(const std::string& folder) {
@@ -154,10 +140,9 @@ class Checker {
   void pictures(platform::Scene& scene, const std::string& file) {
     scene.for_each([&](platform::GameObject& o) {
       for (auto* image : o.get_components<platform::Image>()) {
-        if (!image->picture.empty() && !built_in_picture(image->picture)) {
+        if (!image->picture.empty() && !platform::render::UiView::known_picture(image->picture)) {
           problem(file + ": object '" + o.path() + "': Image.picture: no picture named '" +
-                  image->picture + "' (item:0..item:24, slot_empty, diamond, icon:punch, " +
-                  "icon:jump)");
+                  image->picture + "'");
         }
       }
     });

@@ -393,6 +393,20 @@ void UiView::backspace() {
 
 // ---- drawing --------------------------------------------------------------------------------
 
+// The names picture() below draws; the two are kept side by side so they change together.
+bool UiView::known_picture(const std::string& name) {
+  if (name.rfind("item:", 0) == 0) {
+    char* end = nullptr;
+    const long i = std::strtol(name.c_str() + 5, &end, 10);
+    return name.size() > 5 && end != nullptr && *end == '\0' && i >= 0 && i < kItemIconCount;
+  }
+  for (const char* n : {"slot_empty", "diamond", "icon:punch", "icon:jump", "icon:pause",
+                        "icon:play", "icon:speed"}) {
+    if (name == n) return true;
+  }
+  return false;
+}
+
 TextureId UiView::picture(Renderer& r, const std::string& name) {
   if (!pictures_ || pictures_->renderer != &r) {
     pictures_ = std::make_unique<Pictures>();

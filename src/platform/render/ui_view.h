@@ -74,6 +74,9 @@ class UiView {
   // Queues the UI pass of the scene and the adverts; width and height are the frame's.
   void draw(Renderer& renderer, Scene& scene, int width, int height, double real_time);
 
+  // Whether `name` is a built-in picture an Image may show (what the install check asks).
+  static bool known_picture(const std::string& name);
+
  private:
   struct Node;
   struct Press;
