@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "harness/play_script.h"
+#include "harness/recorder.h"
 #include "platform/audio/audio_sdl.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -87,9 +88,13 @@ class FrontEnd {
 
   // One frame: the events so far, the engine's frame of `dt` seconds, the drawing. With a
   // path, the finished frame is also written there as a PNG (false if that failed).
+  void set_recorder(harness::Recorder* recorder) { recorder_ = recorder; }
+
   bool frame(double dt, const std::filesystem::path* shot = nullptr) {
     pump_events();
+    if (recorder_ != nullptr) recorder_->before_frame(dt);
     engine_.frame(dt);
+    if (recorder_ != nullptr) recorder_->after_frame();
     if (scene_changed_) {
       scene_changed_ = false;
       ui_.cancel_pointers();
@@ -251,6 +256,7 @@ class FrontEnd {
   std::map<SDL_FingerID, int> fingers_;
   int next_finger_ = 1;  // pointer 0 is the mouse
   bool scene_changed_ = true;
+  harness::Recorder* recorder_ = nullptr;  // --record: told around every frame
 };
 
 // Seconds per frame of the display the window is on (60 Hz when it does not say).
@@ -268,7 +274,7 @@ bool display_available() {
   return render::display_available();
 }
 
-int run_window(platform::Engine& engine, const harness::Options& options) {
+int run_window(platform::Engine& engine, const harness::Options& options, std::uint64_t seed) {
   // Mesa's software renderer allocates and frees large buffers every frame. With glibc's
   // defaults each of them is a fresh mmap and the freed heap is trimmed straight back, so
   // every frame pays for page faults; keeping that memory cut the main thread from 24 ms to
@@ -300,6 +306,16 @@ int run_window(platform::Engine& engine, const harness::Options& options) {
     // A window is a device with adverts to show: the local ad network fills requests.
     platform::ad_network::set_fill(true);
     FrontEnd front(engine, *window, renderer);
+    std::unique_ptr<harness::Recorder> recorder;
+    if (options.record) {
+      recorder = std::make_unique<harness::Recorder>(engine, *options.record, seed);
+      if (!recorder->ok()) {
+        std::cerr << "tarvosh: cannot write " << options.record->string() << std::endl;
+        return 1;
+      }
+      recorder->start("MainMenu");
+      front.set_recorder(recorder.get());
+    }
     engine.load_scene_now("MainMenu");
     engine.post_focus(true);
 
@@ -335,6 +351,10 @@ int run_window(platform::Engine& engine, const harness::Options& options) {
         const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / ticks;
         if (spent < period - 0.001) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
       }
+    }
+    if (recorder) {
+      recorder->finish();
+      std::cout << "recording written to " << options.record->string() << std::endl;
     }
     platform::close_sdl_audio();
   }

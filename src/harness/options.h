@@ -13,6 +13,7 @@ struct Options {
   bool headless = false;
   std::optional<std::filesystem::path> script;
   std::optional<long> frames;
+  std::optional<std::filesystem::path> record;  // --record FILE: write the game as a play script
   std::filesystem::path prefs;
   std::optional<std::uint64_t> seed;
   int fps = 60;
