@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/front_end.h"
+#include "harness/bot.h"
 #include "harness/options.h"
 #include "harness/play_script.h"
 #include "harness/recorder.h"
@@ -75,7 +76,10 @@ int main(int argc, char** argv) {
         recorder->start("MainMenu");
       }
       engine.load_scene_now("MainMenu");
-      if (opt.script) {
+      if (opt.autoplay) {
+        harness::Bot bot(engine, opt.fps, std::cout);
+        rc = bot.run(opt.missions_from, opt.missions_to);
+      } else if (opt.script) {
         harness::PlayScript script(engine, opt.fps, std::cout);
         if (recorder) {
           script.set_frame_runner([&](double dt) {

@@ -36,6 +36,9 @@ std::string usage() {
          "  --script FILE         play a play script (headless, or in the window with real\n"
          "                        frames); exit 0 when every expect held\n"
          "  --frames N            (headless) play N frames from the main menu and exit\n"
+         "  --autoplay            (headless) the player bot plays missions from the main\n"
+         "                        menu, one line each and a summary\n"
+         "  --missions A-B        the missions the bot plays (default 1-100)\n"
          "  --record FILE         write the game as a play script while it is played; the\n"
          "                        file replays it: tarvosh --headless --script FILE\n"
          "  --prefs PATH          the preference database (default " +
@@ -90,6 +93,16 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     } else if (a == "--record") {
       if (!value(v) || v.empty()) return fail("--record needs a file");
       o.record = v;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--missions") {
+      std::size_t dash = std::string::npos;
+      if (!value(v) || (dash = v.find('-')) == std::string::npos ||
+          !parse_number(v.substr(0, dash), o.missions_from) ||
+          !parse_number(v.substr(dash + 1), o.missions_to) || o.missions_from < 1 ||
+          o.missions_to > 100 || o.missions_from > o.missions_to) {
+        return fail("--missions needs A-B, two mission numbers from 1 to 100, A not above B");
+      }
     } else if (a == "--frames") {
       long n = 0;
       if (!value(v) || !parse_number(v, n) || n < 0) {
@@ -154,6 +167,9 @@ ParseResult parse_options(const std::vector<std::string>& args) {
   }
   if (o.record && o.script && std::filesystem::equivalent(*o.script, *o.record, ec)) {
     return fail("--record would write over the play script it plays");
+  }
+  if (o.autoplay && (o.script || o.frames)) {
+    return fail("--autoplay cannot be used with --script or --frames");
   }
   if (o.script && o.frames) return fail("--script and --frames cannot be used together");
   if (o.headless && o.screenshot) return fail("--screenshot needs a window; leave out --headless");

@@ -1,0 +1,46 @@
+// The player bot: plays missions headless from the main menu with a player's inputs only
+// (taps by handler, the stick, the speed slider) and sees only what the screen shows (active
+// items and figures, their positions, labels, the level buttons). It never reads the random
+// seed or the game's internal lists.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace platform {
+class Engine;
+}
+
+namespace harness {
+
+struct BotResult {
+  int won = 0, lost = 0, stalled = 0;
+  double game_seconds = 0;
+};
+
+class Bot {
+ public:
+  Bot(platform::Engine& engine, int fps, std::ostream& out);
+  // Plays missions first..last in a row, one line each and a summary; 0 when none stalled.
+  int run(int first, int last);
+  const BotResult& result() const { return result_; }
+
+ private:
+  enum class Outcome { Won, Lost, Stalled };
+  Outcome play_mission(int mission, std::string& map, double& seconds);
+  bool start_mission(int mission);
+  bool step_panels();
+  void step_on_foot();
+  void step_carpet();
+  bool press(const std::string& handler);
+  void frame();
+
+  platform::Engine& engine_;
+  int fps_;
+  std::ostream& out_;
+  BotResult result_;
+  double punch_cooldown_ = 0;
+  int panel_frames_ = 0;  // frames the game has stood still asking
+};
+
+}  // namespace harness
