@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 
@@ -18,7 +19,9 @@
 namespace harness {
 namespace {
 
-constexpr double kMissionCapSeconds = 240;  // of game time: past this a mission is a stall
+constexpr double kMissionCapSeconds = 240;
+constexpr int kTries = 3;  // goes at a mission before the bot moves on  // of game time: past this
+                           // a mission is a stall
 
 bool is_item(const platform::GameObject& o) {
   return o.tag == "coin" || o.tag == "jar" || o.tag == "lamp";
@@ -157,7 +160,23 @@ void Bot::step_on_foot() {
     in.release_stick();
     return;
   }
+  // Standing on an item that stays (pickups lock for a while after each one) picks nothing
+  // up: the pickup comes on walking in, so the hero steps out and walks in again.
+  if (back_off_ > 0) {
+    back_off_ -= 1.0 / fps_;
+    in.set_stick(0, 1);
+    return;
+  }
+  near_frames_ = best < 1.5f ? near_frames_ + 1 : 0;
+  if (near_frames_ > fps_) {
+    near_frames_ = 0;
+    back_off_ = 0.6;
+  }
   const float b = bearing(*hero, target);
+  if (std::getenv("TARVOSH_BOT_TRACE") && engine_.frame_count() % 60 == 0) {
+    std::fprintf(stderr, "bot: hero %.1f %.1f target %.1f %.1f bearing %.0f dist %.1f\n", p.x, p.z,
+                 target.x, target.z, b, best);
+  }
   if (std::fabs(b) > 30) {
     in.set_stick(b > 0 ? 1.0f : -1.0f, 0);
   } else {
@@ -183,6 +202,26 @@ void Bot::step_carpet() {
   });
   if (item == nullptr) {
     in.release_stick();
+    return;
+  }
+  // A slow carpet turns in less room: the slider goes to its second step, as a finger drags it.
+  if (platform::GameObject* so = s.find("sliderUI")) {
+    if (auto* slider = so->get_component<platform::Slider>(); slider && slider->value != 2) {
+      slider->set_value(2);
+    }
+  }
+  // An obstacle close ahead wins over the item: turn away from it and climb.
+  platform::GameObject* ahead = nullptr;
+  float ahead_d = 9.0f, ahead_b = 0;
+  s.for_each([&](platform::GameObject& o) {
+    if (!o.active_in_hierarchy() || o.tag != "CarpetObstacle") return;
+    const float d = flat_distance(o.position(), p);
+    if (d >= ahead_d) return;
+    const float ob = bearing(*carpet, o.position());
+    if (std::fabs(ob) < 35) ahead = &o, ahead_d = d, ahead_b = ob;
+  });
+  if (ahead != nullptr) {
+    in.set_stick(ahead_b > 0 ? -1.0f : 1.0f, 1);
     return;
   }
   const float b = bearing(*carpet, item->position());
@@ -232,7 +271,16 @@ int Bot::run(int first, int last) {
     }
     std::string map = "?";
     double seconds = 0;
-    const Outcome o = play_mission(m, map, seconds);
+    // A lost mission is played again from its level button, as a player would.
+    Outcome o = Outcome::Stalled;
+    int tries = 0;
+    for (;;) {
+      double s = 0;
+      ++tries;
+      o = play_mission(m, map, s);
+      seconds += s;
+      if (o != Outcome::Lost || tries >= kTries || !start_mission(m)) break;
+    }
     result_.game_seconds += seconds;
     const char* word = o == Outcome::Won ? "won" : o == Outcome::Lost ? "lost" : "stalled";
     (o == Outcome::Won ? result_.won : o == Outcome::Lost ? result_.lost : result_.stalled)++;
@@ -241,7 +289,7 @@ int Bot::run(int first, int last) {
     out_ << "mission " << m << " " << map << " " << word << " items "
          << state::GameManager::inventory_wanted_in_this_mission << " lives "
          << state::GameManager::Life_Count << " diamonds " << state::GameManager::Diamond_Count
-         << " seconds " << secs << std::endl;
+         << " seconds " << secs << " tries " << tries << std::endl;
   }
   out_ << "autoplay: " << result_.won << " won, " << result_.lost << " lost, " << result_.stalled
        << " stalled, " << std::lround(result_.game_seconds) << " s of game time" << std::endl;

@@ -40,7 +40,9 @@ class Bot {
   std::ostream& out_;
   BotResult result_;
   double punch_cooldown_ = 0;
-  int panel_frames_ = 0;  // frames the game has stood still asking
+  int panel_frames_ = 0;
+  int near_frames_ = 0;  // frames spent on an item that stays
+  double back_off_ = 0;  // seconds left of stepping out  // frames the game has stood still asking
 };
 
 }  // namespace harness
