@@ -48,8 +48,16 @@ float flat_distance(platform::Vec3 a, platform::Vec3 b) {
 Bot::Bot(platform::Engine& engine, int fps, std::ostream& out)
     : engine_(engine), fps_(fps), out_(out) {}
 
+bool Bot::done() const {
+  return stopped_ || engine_.quit_requested();
+}
+
 void Bot::frame() {
-  engine_.frame(1.0 / fps_);
+  if (runner_) {
+    runner_(1.0 / fps_);
+  } else {
+    engine_.frame(1.0 / fps_);
+  }
   punch_cooldown_ -= 1.0 / fps_;
 }
 
@@ -68,7 +76,7 @@ bool Bot::press(const std::string& handler) {
 
 bool Bot::start_mission(int mission) {
   // From wherever the game is, back to the main menu and its level list.
-  for (int i = 0; i < fps_ * 20; ++i) {
+  for (int i = 0; i < fps_ * 20 && !done(); ++i) {
     platform::Scene* s = engine_.scene();
     if (s != nullptr && s->name() == "MainMenu") {
       press("Main_A_startgame");
@@ -233,7 +241,7 @@ Bot::Outcome Bot::play_mission(int mission, std::string& map, double& seconds) {
   const double start = engine_.time();
   // Counted in frames too: a game frozen at time scale 0 must still end as a stall.
   const long cap_frames = static_cast<long>(kMissionCapSeconds * fps_);
-  for (long f = 0; f < cap_frames && !engine_.quit_requested(); ++f) {
+  for (long f = 0; f < cap_frames && !done(); ++f) {
     platform::Scene* s = engine_.scene();
     const std::string name = s ? s->name() : "";
     if (name.rfind("GameIIScene", 0) == 0) map = name;
@@ -261,7 +269,7 @@ Bot::Outcome Bot::play_mission(int mission, std::string& map, double& seconds) {
 int Bot::run(int first, int last) {
   // A phone with adverts to show: the local ad network fills requests, as in the window.
   platform::ad_network::set_fill(true);
-  for (int m = first; m <= last && !engine_.quit_requested(); ++m) {
+  for (int m = first; m <= last && !done(); ++m) {
     const bool continuing = state::GameManager::general_mission_number == m &&
                             engine_.scene() != nullptr && engine_.scene()->name() != "MainMenu";
     if (!continuing && !start_mission(m)) {
@@ -281,6 +289,7 @@ int Bot::run(int first, int last) {
       seconds += s;
       if (o != Outcome::Lost || tries >= kTries || !start_mission(m)) break;
     }
+    if (stopped_) break;
     result_.game_seconds += seconds;
     const char* word = o == Outcome::Won ? "won" : o == Outcome::Lost ? "lost" : "stalled";
     (o == Outcome::Won ? result_.won : o == Outcome::Lost ? result_.lost : result_.stalled)++;

@@ -4,6 +4,7 @@
 // seed or the game's internal lists.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -24,6 +25,11 @@ class Bot {
   // Plays missions first..last in a row, one line each and a summary; 0 when none stalled.
   int run(int first, int last);
   const BotResult& result() const { return result_; }
+  // How a frame is played: the engine's frame by default; the window puts in its own (events,
+  // the frame, drawing) for the attract mode. The runner may call stop().
+  void set_frame_runner(std::function<void(double dt)> runner) { runner_ = std::move(runner); }
+  // Ends the run after this frame (a key or a tap in the attract mode).
+  void stop() { stopped_ = true; }
 
  private:
   enum class Outcome { Won, Lost, Stalled };
@@ -39,6 +45,9 @@ class Bot {
   int fps_;
   std::ostream& out_;
   BotResult result_;
+  bool done() const;
+  std::function<void(double)> runner_;
+  bool stopped_ = false;
   double punch_cooldown_ = 0;
   int panel_frames_ = 0;
   int near_frames_ = 0;  // frames spent on an item that stays
