@@ -150,8 +150,14 @@ void Bot::step_on_foot() {
   platform::Vec3 target{};
   float best = std::numeric_limits<float>::max();
   bool any = false;
+  float item_y = 0;
+  platform::GameObject* chosen = nullptr;
   s.for_each([&](platform::GameObject& o) {
     if (!o.active_in_hierarchy() || !is_item(o)) return;
+    if (auto it = skipped_.find(o.handle().key());
+        it != skipped_.end() && it->second > engine_.time()) {
+      return;
+    }
     float d = flat_distance(o.position(), p);
     platform::Vec3 next = o.position();
     if (mesh != nullptr) {
@@ -162,7 +168,7 @@ void Bot::step_on_foot() {
         if (flat_distance(next, p) < 0.3f && path.points.size() >= 3) next = path.points[2];
       }
     }
-    if (d < best) best = d, target = next, any = true;
+    if (d < best) best = d, target = next, any = true, item_y = o.position().y, chosen = &o;
   });
   if (!any) {
     in.release_stick();
@@ -177,13 +183,23 @@ void Bot::step_on_foot() {
   }
   near_frames_ = best < 1.5f ? near_frames_ + 1 : 0;
   if (near_frames_ > fps_) {
+    // Every other time it jumps instead: the item may hang above a ledge or a step.
     near_frames_ = 0;
-    back_off_ = 0.6;
+    // An item it cannot get at after a few goes (up on something with no way found) is left
+    // for a while; another one may do.
+    if (++lingers_ >= 6 && chosen != nullptr) {
+      skipped_[chosen->handle().key()] = engine_.time() + 30;
+      lingers_ = 0;
+    } else if (lingers_ % 2 == 0) {
+      press("jump");
+    } else {
+      back_off_ = 0.6;
+    }
   }
   const float b = bearing(*hero, target);
   if (std::getenv("TARVOSH_BOT_TRACE") && engine_.frame_count() % 60 == 0) {
-    std::fprintf(stderr, "bot: hero %.1f %.1f target %.1f %.1f bearing %.0f dist %.1f\n", p.x, p.z,
-                 target.x, target.z, b, best);
+    std::fprintf(stderr, "bot: hero %.1f %.1f %.1f, next corner %.1f %.1f, item %.1f up\n", p.x,
+                 p.y, p.z, target.x, target.z, item_y);
   }
   if (std::fabs(b) > 30) {
     in.set_stick(b > 0 ? 1.0f : -1.0f, 0);

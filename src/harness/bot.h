@@ -4,8 +4,10 @@
 // seed or the game's internal lists.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <string>
 
 namespace platform {
@@ -51,7 +53,10 @@ class Bot {
   double punch_cooldown_ = 0;
   int panel_frames_ = 0;
   int near_frames_ = 0;  // frames spent on an item that stays
-  double back_off_ = 0;  // seconds left of stepping out  // frames the game has stood still asking
+  double back_off_ = 0;  // seconds left of stepping out
+  int lingers_ = 0;
+  std::map<std::uint64_t, double>
+      skipped_;  // items left alone until that game time  // frames the game has stood still asking
 };
 
 }  // namespace harness
