@@ -323,8 +323,9 @@ int run_window(platform::Engine& engine, const harness::Options& options, std::u
       }
       recorder->start("MainMenu");
       front.set_recorder(recorder.get());
+    } else {
+      engine.load_scene_now("MainMenu");
     }
-    engine.load_scene_now("MainMenu");
     engine.post_focus(true);
 
     const double fixed_dt = 1.0 / options.fps;

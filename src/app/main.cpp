@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
           return 1;
         }
         recorder->start("MainMenu");
+      } else {
+        engine.load_scene_now("MainMenu");
       }
-      engine.load_scene_now("MainMenu");
       if (opt.autoplay) {
         harness::Bot bot(engine, opt.fps, std::cout);
         rc = bot.run(opt.missions_from, opt.missions_to);

@@ -142,6 +142,11 @@ void Recorder::start(const std::string& first_scene) {
   }
   if (platform::ad_network::fill()) line("ad ready");
   line("start " + first_scene);
+  // What the scene does to its own widgets as it loads (a switch set from a saved key) is
+  // done again by the replay's `start`: it is not the player's.
+  in_frame_ = true;
+  engine_.load_scene_now(first_scene);
+  in_frame_ = false;
   last_ = current();
 }
 

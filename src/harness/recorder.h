@@ -21,14 +21,15 @@ namespace harness {
 
 class Recorder {
  public:
-  // Opens `path` for writing; call start() before the first scene loads.
+  // Opens `path` for writing; start() then loads the first scene.
   Recorder(platform::Engine& engine, const std::filesystem::path& path, std::uint64_t seed);
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
   bool ok() const { return static_cast<bool>(out_); }
-  // Writes the start: the seed, the saved keys as they are now, advert fill, the first scene.
+  // Writes the start (the seed, the saved keys as they are now, advert fill) and loads the
+  // first scene.
   void start(const std::string& first_scene);
   // Around each engine frame: inputs since the last frame, then the frame's time.
   void before_frame(double dt);
