@@ -174,6 +174,21 @@ void Bot::step_on_foot() {
     in.release_stick();
     return;
   }
+  // An item up on a ledge is reached by the ladder that shows beside it: the walk goes to
+  // the ladder's foot first, which carries the hero up.
+  if (item_y - p.y > 1.5f) {
+    if (platform::GameObject* ladder = s.find("Ladder"); ladder && ladder->active_in_hierarchy()) {
+      target = ladder->position();
+      if (mesh != nullptr) {
+        const platform::NavPath path = mesh->find_path(p, target);
+        if (path.points.size() >= 2) {
+          target = path.points[1];
+          if (flat_distance(target, p) < 0.3f && path.points.size() >= 3) target = path.points[2];
+        }
+      }
+      best = flat_distance(ladder->position(), p) + 2;  // not "on the item" at the foot
+    }
+  }
   // Standing on an item that stays (pickups lock for a while after each one) picks nothing
   // up: the pickup comes on walking in, so the hero steps out and walks in again.
   if (back_off_ > 0) {
