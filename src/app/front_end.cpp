@@ -14,7 +14,9 @@
 #include <map>
 #include <memory>
 
+#include "harness/bot.h"
 #include "harness/play_script.h"
+#include "harness/recorder.h"
 #include "platform/audio/audio_sdl.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -88,9 +90,15 @@ class FrontEnd {
 
   // One frame: the events so far, the engine's frame of `dt` seconds, the drawing. With a
   // path, the finished frame is also written there as a PNG (false if that failed).
+  void set_recorder(harness::Recorder* recorder) { recorder_ = recorder; }
+  // A key, a click or a touch since the window opened: the attract mode hands over.
+  bool player_input_seen() const { return player_input_seen_; }
+
   bool frame(double dt, const std::filesystem::path* shot = nullptr) {
     pump_events();
+    if (recorder_ != nullptr) recorder_->before_frame(dt);
     engine_.frame(dt);
+    if (recorder_ != nullptr) recorder_->after_frame();
     if (scene_changed_) {
       scene_changed_ = false;
       ui_.cancel_pointers();
@@ -178,6 +186,9 @@ class FrontEnd {
     platform::Scene* scene = engine_.scene();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) {
+        player_input_seen_ = true;
+      }
       switch (e.type) {
         case SDL_QUIT:
           engine_.quit();
@@ -252,6 +263,8 @@ class FrontEnd {
   std::map<SDL_FingerID, int> fingers_;
   int next_finger_ = 1;  // pointer 0 is the mouse
   bool scene_changed_ = true;
+  harness::Recorder* recorder_ = nullptr;  // --record: told around every frame
+  bool player_input_seen_ = false;
 };
 
 // Seconds per frame of the display the window is on (60 Hz when it does not say).
@@ -292,7 +305,7 @@ bool display_available() {
   return render::display_available();
 }
 
-int run_window(platform::Engine& engine, const harness::Options& options) {
+int run_window(platform::Engine& engine, const harness::Options& options, std::uint64_t seed) {
   // Mesa's software renderer allocates and frees large buffers every frame. With glibc's
   // defaults each of them is a fresh mmap and the freed heap is trimmed straight back, so
   // every frame pays for page faults; keeping that memory cut the main thread from 24 ms to
@@ -324,7 +337,19 @@ int run_window(platform::Engine& engine, const harness::Options& options) {
     // A window is a device with adverts to show: the local ad network fills requests.
     platform::ad_network::set_fill(true);
     FrontEnd front(engine, *window, renderer);
-    if (!load_first_scene(engine)) return 2;
+    std::unique_ptr<harness::Recorder> recorder;
+    if (options.record) {
+      recorder = std::make_unique<harness::Recorder>(engine, *options.record, seed);
+      if (!recorder->ok()) {
+        std::cerr << "tarvosh: cannot write " << options.record->string() << std::endl;
+        return 1;
+      }
+      recorder->start("MainMenu");
+      front.set_recorder(recorder.get());
+      if (engine.scene() == nullptr) return 2;  // a broken first scene leaves none
+    } else if (!load_first_scene(engine)) {
+      return 2;
+    }
     engine.post_focus(true);
 
     const double fixed_dt = 1.0 / options.fps;
@@ -333,7 +358,36 @@ int run_window(platform::Engine& engine, const harness::Options& options) {
       script.set_frame_runner([&](double dt) { front.frame(dt); });
       rc = script.run_file(*options.script);
     }
-    if (options.screenshot) {
+    bool shot_taken = false;
+    if (options.autoplay) {
+      // The attract mode: the bot plays until a key or a tap, then the player has the game.
+      // A screenshot asked for is of the bot's game `--after` seconds in.
+      harness::Bot bot(engine, options.fps, std::cout);
+      const long shot_frame = std::max(1L, std::lround(options.screenshot_after * options.fps));
+      long played = 0;
+      bot.set_frame_runner([&](double dt) {
+        ++played;
+        if (options.screenshot && played == shot_frame) {
+          if (!front.frame(dt, &*options.screenshot)) {
+            std::cerr << "tarvosh: cannot write the screenshot " << options.screenshot->string()
+                      << std::endl;
+            rc = 1;
+          } else {
+            std::cout << "screenshot written to " << options.screenshot->string() << std::endl;
+          }
+          shot_taken = true;
+          bot.stop();
+          return;
+        }
+        front.frame(dt);
+        if (front.player_input_seen()) bot.stop();
+      });
+      bot.run(options.missions_from, options.missions_to);
+      engine.input().release_stick();
+    }
+    if (shot_taken) {
+      // done: the picture was of the attract mode
+    } else if (options.screenshot) {
       // The picture is of the frame `--after` seconds on (after the script, if any).
       const long frames = std::max(1L, std::lround(options.screenshot_after * options.fps));
       for (long i = 1; i < frames && !engine.quit_requested(); ++i) front.frame(fixed_dt);
@@ -367,6 +421,10 @@ int run_window(platform::Engine& engine, const harness::Options& options) {
         // A frame that ran long starts the count again rather than rushing to catch up.
         deadline = std::max(deadline + period, now());
       }
+    }
+    if (recorder) {
+      recorder->finish();
+      std::cout << "recording written to " << options.record->string() << std::endl;
     }
     platform::close_sdl_audio();
   }

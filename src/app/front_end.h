@@ -1,6 +1,8 @@
 // The desktop front end: a window that draws the scene and feeds input to the engine.
 #pragma once
 
+#include <cstdint>
+
 #include "harness/options.h"
 
 namespace platform {
@@ -16,6 +18,7 @@ bool display_available();
 bool load_first_scene(platform::Engine& engine);
 // Plays in a window until the player quits; returns the exit code. A play script runs in
 // the window with real frames first; with a screenshot asked for, the run ends with it.
-int run_window(platform::Engine& engine, const harness::Options& options);
+// With --record, the game is written to that file as it is played, from `seed`.
+int run_window(platform::Engine& engine, const harness::Options& options, std::uint64_t seed);
 
 }  // namespace app

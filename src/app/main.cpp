@@ -7,13 +7,16 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/front_end.h"
+#include "harness/bot.h"
 #include "harness/check.h"
 #include "harness/options.h"
 #include "harness/play_script.h"
+#include "harness/recorder.h"
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/install_check.h"
@@ -56,7 +59,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (opt.seed) platform::random().seed(*opt.seed);
+  // A recording names its seed, so one is chosen here when none was given.
+  const std::uint64_t seed = opt.seed ? *opt.seed : (opt.record ? harness::clock_seed() : 0);
+  if (opt.seed || opt.record) platform::random().seed(seed);
   platform::settings().load(opt.settings);
 
   platform::Prefs prefs(opt.prefs);
@@ -84,20 +89,49 @@ int main(int argc, char** argv) {
   {
     platform::Engine engine;
     if (headless) {
-      if (!app::load_first_scene(engine)) {
+      std::unique_ptr<harness::Recorder> recorder;
+      bool started = true;
+      if (opt.record) {
+        recorder = std::make_unique<harness::Recorder>(engine, *opt.record, seed);
+        if (!recorder->ok()) {
+          std::fprintf(stderr, "tarvosh: cannot write %s\n", opt.record->string().c_str());
+          return 1;
+        }
+        recorder->start("MainMenu");
+        started = engine.scene() != nullptr;  // a broken first scene leaves none
+      } else {
+        started = app::load_first_scene(engine);
+      }
+      if (!started) {
         rc = 2;
+      } else if (opt.autoplay) {
+        harness::Bot bot(engine, opt.fps, std::cout);
+        rc = bot.run(opt.missions_from, opt.missions_to);
       } else if (opt.script) {
         harness::PlayScript script(engine, opt.fps, std::cout);
+        if (recorder) {
+          script.set_frame_runner([&](double dt) {
+            recorder->before_frame(dt);
+            engine.frame(dt);
+            recorder->after_frame();
+          });
+        }
         rc = script.run_file(*opt.script);
+        if (recorder) recorder->finish();
       } else {
         long frames = opt.frames.value_or(600);
         const double dt = 1.0 / opt.fps;
-        for (long i = 0; i < frames && !engine.quit_requested(); ++i) engine.frame(dt);
+        for (long i = 0; i < frames && !engine.quit_requested(); ++i) {
+          if (recorder) recorder->before_frame(dt);
+          engine.frame(dt);
+          if (recorder) recorder->after_frame();
+        }
+        if (recorder) recorder->finish();
         std::cout << "played " << engine.frame_count() << " frames headless; scene "
                   << (engine.scene() ? engine.scene()->name() : "(none)") << std::endl;
       }
     } else {
-      rc = app::run_window(engine, opt);
+      rc = app::run_window(engine, opt, seed);
     }
   }
   platform::install_prefs(nullptr);

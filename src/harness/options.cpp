@@ -36,6 +36,12 @@ std::string usage() {
          "  --script FILE         play a play script (headless, or in the window with real\n"
          "                        frames); exit 0 when every expect held\n"
          "  --frames N            (headless) play N frames from the main menu and exit\n"
+         "  --autoplay            the player bot plays missions from the main menu: headless\n"
+         "                        one line each and a summary; in the window an attract\n"
+         "                        mode until a key or a tap\n"
+         "  --missions A-B        the missions the bot plays (default 1-100)\n"
+         "  --record FILE         write the game as a play script while it is played; the\n"
+         "                        file replays it: tarvosh --headless --script FILE\n"
          "  --prefs PATH          the preference database (default " +
          default_prefs_path().string() +
          ")\n"
@@ -90,6 +96,19 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     } else if (a == "--script") {
       if (!value(v)) return fail("--script needs a file");
       o.script = v;
+    } else if (a == "--record") {
+      if (!value(v) || v.empty()) return fail("--record needs a file");
+      o.record = v;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--missions") {
+      std::size_t dash = std::string::npos;
+      if (!value(v) || (dash = v.find('-')) == std::string::npos ||
+          !parse_number(v.substr(0, dash), o.missions_from) ||
+          !parse_number(v.substr(dash + 1), o.missions_to) || o.missions_from < 1 ||
+          o.missions_to > 100 || o.missions_from > o.missions_to) {
+        return fail("--missions needs A-B, two mission numbers from 1 to 100, A not above B");
+      }
     } else if (a == "--frames") {
       long n = 0;
       if (!value(v) || !parse_number(v, n) || n < 0) {
@@ -144,12 +163,19 @@ ParseResult parse_options(const std::vector<std::string>& args) {
   if (!found.error.empty()) return fail(found.error);
   o.asset_dir = found.dir;
   if (!settings_given) o.settings = o.asset_dir / "settings.json";
+  std::error_code ec;
   if (o.script && !std::filesystem::is_regular_file(*o.script)) {
     return fail("play script not found: " + o.script->string());
   }
   // Read the way the game reads it, so a settings file inside a phone's package counts too.
   if (!platform::read_file(o.settings)) {
     return fail("settings file not found: " + o.settings.string());
+  }
+  if (o.record && o.script && std::filesystem::equivalent(*o.script, *o.record, ec)) {
+    return fail("--record would write over the play script it plays");
+  }
+  if (o.autoplay && (o.script || o.frames)) {
+    return fail("--autoplay cannot be used with --script or --frames");
   }
   if (o.script && o.frames) return fail("--script and --frames cannot be used together");
   if (o.headless && o.screenshot) return fail("--screenshot needs a window; leave out --headless");

@@ -13,6 +13,10 @@ struct Options {
   bool headless = false;
   std::optional<std::filesystem::path> script;
   std::optional<long> frames;
+  std::optional<std::filesystem::path> record;
+  bool autoplay = false;  // --autoplay: the player bot plays
+  int missions_from = 1,
+      missions_to = 100;  // --missions A-B  // --record FILE: write the game as a play script
   std::filesystem::path prefs;
   std::optional<std::uint64_t> seed;
   int fps = 60;

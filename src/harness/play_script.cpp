@@ -14,6 +14,7 @@
 #include "platform/audio/audio_control.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/readout.h"
 #include "platform/core/settings.h"
 #include "platform/services/ads_hooks.h"
@@ -71,6 +72,7 @@ PlayScript::PlayScript(platform::Engine& engine, int fps, std::ostream& out)
 
 PlayScript::~PlayScript() {
   platform::http_client().set_manual_delivery(held_answers_before_);
+  if (fresh_prefs_) platform::install_prefs(prefs_before_);
 }
 
 bool PlayScript::split(const std::string& line, std::vector<std::string>& words) {
@@ -212,7 +214,104 @@ void PlayScript::dump() {
   out_ << '\n' << doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
 }
 
+bool PlayScript::replay_word(const std::vector<std::string>& w, std::string& got, bool& held) {
+  const std::string& cmd = w[0];
+  auto args = [&](std::size_t n) {
+    if (w.size() == n + 1) return true;
+    got = "wrong number of words (this command takes " + std::to_string(n) + ")";
+    return false;
+  };
+  auto on_off = [&](const std::string& word, bool& value) {
+    if (word != "on" && word != "off") return got = cmd + " takes on or off", false;
+    value = word == "on";
+    return true;
+  };
+  held = false;
+  if (cmd == "frames" && w.size() == 4 && w[2] == "at") {
+    // frames N at DT: N frames of DT real seconds each, as a recording plays them.
+    long n = 0;
+    double dt = 0;
+    if (!to_long(w[1], n) || n < 0) return got = "a bad frame count", true;
+    if (!to_double(w[3], dt) || !(dt >= 0) || dt > 10) return got = "a bad frame time", true;
+    for (long i = 0; i < n && !engine_.quit_requested(); ++i) {
+      if (runner_) {
+        runner_(dt);
+      } else {
+        engine_.frame(dt);
+      }
+    }
+    held = true;
+    return true;
+  }
+  if (cmd == "seed") {
+    std::uint64_t s = 0;
+    if (!args(1)) return true;
+    auto [p, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), s);
+    if (ec != std::errc() || p != w[1].data() + w[1].size()) return got = "a bad seed", true;
+    platform::random().seed(s);
+    held = true;
+    return true;
+  }
+  if (cmd == "fresh") {
+    // fresh prefs: the rest of the script plays on an empty throwaway store, so a replay
+    // never writes over the store named with --prefs.
+    if (!args(1)) return true;
+    if (w[1] != "prefs") return got = "fresh takes prefs", true;
+    if (!fresh_prefs_) prefs_before_ = &platform::prefs();
+    fresh_prefs_ = std::make_unique<platform::Prefs>(":memory:");
+    platform::install_prefs(fresh_prefs_.get());
+    held = true;
+    return true;
+  }
+  if (cmd == "start") {
+    // start SCENE: the scene loads now, before any frame, as the program's first scene does.
+    if (!args(1)) return true;
+    if (!engine_.load_scene_now(w[1])) return got = "no scene '" + w[1] + "'", true;
+    held = true;
+    return true;
+  }
+  if (cmd == "axes") {
+    // The axes without a finger on the joystick (the arrow keys).
+    double h = 0, v = 0;
+    if (!args(2)) return true;
+    if (!to_double(w[1], h) || !to_double(w[2], v)) return got = "bad axis values", true;
+    engine_.input().set_axes(static_cast<float>(h), static_cast<float>(v));
+    held = true;
+    return true;
+  }
+  if (cmd == "post-focus") {
+    // A focus change arriving with the next frame's input, as the window's events do.
+    bool on = false;
+    if (!args(1) || !on_off(w[1], on)) return true;
+    engine_.post_focus(on);
+    held = true;
+    return true;
+  }
+  if (cmd == "tap") {
+    // tap PATH: the button at that path, as a finger taps it.
+    if (!args(1)) return true;
+    platform::GameObject* o = find_object(w[1]);
+    platform::Button* b = o ? o->get_component<platform::Button>() : nullptr;
+    if (b == nullptr) return got = "no button at '" + w[1] + "'", true;
+    if (platform::ad_network::overlay().showing != platform::ad_network::Showing::Nothing) {
+      return got = "an advert covers the screen", true;
+    }
+    if (!b->click()) return got = "'" + w[1] + "' is not active and interactable", true;
+    held = true;
+    return true;
+  }
+  if (cmd == "checkpoint") {
+    // What follows are the recording's expect lines; the first one that differs fails.
+    if (!args(0)) return true;
+    out_ << "checkpoint after " << engine_.frame_count() << " frames" << std::endl;
+    held = true;
+    return true;
+  }
+  return false;
+}
+
 bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
+  if (bool held = false; replay_word(w, got, held)) return held;
   const std::string& cmd = w[0];
   auto args = [&](std::size_t n) {
     if (w.size() == n + 1) return true;

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
 class Engine;
-}
+class Prefs;
+}  // namespace platform
 
 namespace harness {
 
@@ -44,6 +46,8 @@ class PlayScript {
   void frames(long n);
   void dump();
   bool probe_wait(std::string& got);
+  // The words recordings are made of (recorder.h); false when `w` is none of them.
+  bool replay_word(const std::vector<std::string>& w, std::string& got, bool& held);
 
   platform::Engine& engine_;
   int fps_;
@@ -51,6 +55,9 @@ class PlayScript {
   std::function<void(double)> runner_;
   long frame_limit_ = -1;
   bool held_answers_before_ = false;
+  // `fresh prefs`: a throwaway store for the rest of the script, and the one it replaced.
+  std::unique_ptr<platform::Prefs> fresh_prefs_;
+  platform::Prefs* prefs_before_ = nullptr;
 };
 
 }  // namespace harness

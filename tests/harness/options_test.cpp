@@ -69,4 +69,39 @@ TEST_F(Options, AssetFolderErrors) {
   }
 }
 
+TEST_F(Options, RecordingAndBotOptions) {
+  const auto game = (root_ / "game").string();
+  const auto script = (root_ / "mine.json").string();  // any file will do as a script
+  auto r = harness::parse_options({"--assets", game, "--autoplay", "--missions", "3-17"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.autoplay);
+  EXPECT_EQ(r.options.missions_from, 3);
+  EXPECT_EQ(r.options.missions_to, 17);
+  r = harness::parse_options({"--assets", game, "--record", (root_ / "r.play").string()});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.record, root_ / "r.play");
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string error_contains;
+  };
+  const std::vector<Case> cases = {
+      {{"--missions", "0-5"}, "--missions needs A-B"},
+      {{"--missions", "5-101"}, "--missions needs A-B"},
+      {{"--missions", "9-3"}, "--missions needs A-B"},
+      {{"--missions", "7"}, "--missions needs A-B"},
+      {{"--missions"}, "--missions needs A-B"},
+      {{"--record"}, "--record needs a file"},
+      {{"--autoplay", "--script", script}, "--autoplay cannot be used"},
+      // A recording written over the script it plays would destroy the script.
+      {{"--script", script, "--record", script}, "would write over the play script"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--assets", game};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto result = harness::parse_options(args);
+    EXPECT_NE(result.error.find(c.error_contains), std::string::npos) << result.error;
+  }
+}
+
 }  // namespace

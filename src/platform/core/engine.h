@@ -136,6 +136,8 @@ class Engine {
   bool has_focus() const { return focused_; }
   // A focus change that arrives with the next frame's input, as a platform event would.
   void post_focus(bool focused) { posted_focus_.push_back(focused); }
+  // Focus changes posted for the next frame, oldest first (the recorder reads them).
+  const std::vector<bool>& posted_focus() const { return posted_focus_; }
 
   // --- subsystems ---
   void add_subsystem(std::unique_ptr<Subsystem> subsystem);

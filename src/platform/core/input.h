@@ -23,6 +23,8 @@ class Input {
   bool touched() const { return touched_; }
   // The back key (Escape on the desktop, the Android back button) went down this frame.
   bool escape_down() const { return escape_this_frame_; }
+  // The back key was pressed and the next frame has not yet seen it (the recorder).
+  bool escape_pending() const { return escape_pending_; }
 
   // --- fed by the front end or a play script ---
   void set_stick(float h, float v) {

@@ -618,6 +618,17 @@ std::optional<Stored> Prefs::fetch_file(std::string_view key) const {
   return out;
 }
 
+std::vector<std::pair<std::string, Prefs::Row>> Prefs::rows() const {
+  std::vector<std::pair<std::string, Row>> out;
+  if (db_ == nullptr) return out;
+  const int rc =
+      for_each_row(db_, "SELECT key, kind, value FROM prefs ORDER BY key", [&](sqlite3_stmt* s) {
+        out.push_back({column_text(s, 0), Row{column_text(s, 1), column_text(s, 2)}});
+      });
+  if (rc != SQLITE_DONE) log::error("prefs: cannot list the keys: " + errmsg(db_));
+  return out;
+}
+
 void Prefs::report_unreadable(std::string_view key, const Stored& s, const char* wanted) const {
   if (reported_.find(key) != reported_.end()) return;
   reported_.emplace(key);

@@ -16,6 +16,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -81,6 +83,8 @@ class Prefs {
     std::string value;
   };
   std::optional<Row> row(std::string_view key) const;
+  // Every row in key order (a recording starts from the store as it was).
+  std::vector<std::pair<std::string, Row>> rows() const;
 
   // The file in use: ":memory:" for a throwaway store, also after a fallback.
   const std::filesystem::path& path() const { return path_; }

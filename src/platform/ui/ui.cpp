@@ -27,6 +27,20 @@ void RectTransform::canvas_rect(float& ox, float& oy, float& ow, float& oh) cons
   oh = height;
 }
 
+namespace {
+std::function<void(const WidgetChange&)>& widget_listener() {
+  static std::function<void(const WidgetChange&)> l;
+  return l;
+}
+void tell(WidgetChange::Kind kind, Component* widget) {
+  if (widget_listener()) widget_listener()(WidgetChange{kind, widget});
+}
+}  // namespace
+
+void set_widget_listener(std::function<void(const WidgetChange&)> listener) {
+  widget_listener() = std::move(listener);
+}
+
 bool Button::bound_to(std::string_view handler) const {
   return std::any_of(on_click.begin(), on_click.end(),
                      [&](const HandlerBinding& b) { return b.handler == handler; });
@@ -34,6 +48,7 @@ bool Button::bound_to(std::string_view handler) const {
 
 bool Button::click() {
   if (!interactable || !is_active_and_enabled()) return false;
+  tell(WidgetChange::Kind::Click, this);
   // Copy: a handler may load a scene or change this button's bindings.
   auto calls = on_click;
   auto extra = listeners;
@@ -47,6 +62,7 @@ bool Button::click() {
 void Toggle::set_is_on(bool value) {
   if (value == is_on) return;
   is_on = value;
+  tell(WidgetChange::Kind::Toggle, this);
   auto handlers = on_value_changed;
   for (auto& h : handlers) h(*this);
   auto calls = bound;
@@ -60,6 +76,7 @@ void Slider::set_value(float v) {
   if (whole_numbers) v = std::round(v);
   if (v == value) return;
   value = v;
+  tell(WidgetChange::Kind::Slide, this);
   auto handlers = on_value_changed;
   for (auto& h : handlers) h(value);
   auto calls = bound;
@@ -75,7 +92,10 @@ void InputField::set_text(const std::string& t) {
     ++end;
     while (end < t.size() && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80) ++end;
   }
-  if (auto* l = game_object().get_component<Label>()) l->text = t.substr(0, end);
+  auto* l = game_object().get_component<Label>();
+  if (l == nullptr || l->text == t.substr(0, end)) return;
+  l->text = t.substr(0, end);
+  tell(WidgetChange::Kind::Text, this);
 }
 
 std::string InputField::text() const {

@@ -91,4 +91,14 @@ class InputField : public Component {
   std::string text() const;
 };
 
+// Hears every widget change as it happens (a tap, a toggle, a slider moved, text set):
+// the recorder writes the player's taps and edits from it. One listener at a time; none by
+// default. Told before the widget's handlers run, since they may destroy it.
+struct WidgetChange {
+  enum class Kind { Click, Toggle, Slide, Text };
+  Kind kind;
+  Component* widget;
+};
+void set_widget_listener(std::function<void(const WidgetChange&)> listener);
+
 }  // namespace platform
