@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/animation/animator.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/icons.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr Color kAccent = Color::hex(0xf4c430);
 constexpr float kPressDrop = 3;  // canvas units a pressed button sinks
+constexpr float kTapVolume = 0.6f;
 
 Color from_ui(const platform::Color& c) {
   return {c.r, c.g, c.b, c.a};
@@ -154,20 +156,24 @@ PanelLook panel_look(const Animator& anim) {
 
 std::vector<UiView::Node> UiView::layout(Scene& scene) const {
   std::vector<Node> out;
-  // Each rectangle is relative to the nearest ancestor that has one (RectTransform). A
-  // panel's animation scales it and everything in it about its centre: canvas points map
-  // to k * p + (ox, oy).
+  // Each rectangle is placed in the nearest ancestor that has one (RectTransform), as its
+  // anchor says; the top ones in the safe area of the screen. A panel's animation scales
+  // it and everything in it about its centre: canvas points map to k * p + (ox, oy).
   struct Map {
     float k = 1, ox = 0, oy = 0, alpha = 1;
   };
+  struct Parent {
+    platform::UiRect at;  // where it was laid out
+    float design_w, design_h;
+  };
   struct Walk {
     std::vector<Node>& out;
-    void operator()(GameObject& o, float px, float py, Button* owner, Map m) const {
+    platform::UiRect window;
+    void operator()(GameObject& o, Parent parent, Button* owner, Map m) const {
       if (!o.active_self() || o.destroyed()) return;
       if (const auto* rt = o.get_component<RectTransform>()) {
-        const Rect r{px + rt->x, py + rt->y, rt->width, rt->height};
-        px = r.x;
-        py = r.y;
+        const platform::UiRect r = rt->place(parent.at, parent.design_w, parent.design_h, window);
+        parent = {r, rt->width, rt->height};
         if (const auto* anim = o.get_component<Animator>(); anim != nullptr && anim->enabled) {
           const PanelLook look = panel_look(*anim);
           if (look.hidden) return;
@@ -181,11 +187,18 @@ std::vector<UiView::Node> UiView::layout(Scene& scene) const {
         out.push_back(
             {&o, {m.k * r.x + m.ox, m.k * r.y + m.oy, m.k * r.w, m.k * r.h}, owner, m.k, m.alpha});
       }
-      for (GameObject* c : o.children()) (*this)(*c, px, py, owner, m);
+      for (GameObject* c : o.children()) (*this)(*c, parent, owner, m);
     }
   };
-  const Walk walk{out};
-  for (GameObject* root : scene.roots()) walk(*root, 0, 0, nullptr, Map{});
+  const Walk walk{out, screen_.window};
+  const Parent top{screen_.safe, kCanvasWidth, kCanvasHeight};
+  for (GameObject* root : scene.roots()) walk(*root, top, nullptr, Map{});
+  return out;
+}
+
+std::vector<UiView::Placed> UiView::placed(Scene& scene) const {
+  std::vector<Placed> out;
+  for (const Node& n : layout(scene)) out.push_back({n.obj, n.rect, n.scale, n.alpha});
   return out;
 }
 
@@ -307,10 +320,17 @@ void UiView::pointer_up(Scene&, int pointer, Vec2 at) {
   }
   switch (p.kind) {
     case Press::Kind::Button:
-      if (auto* b = o->get_component<Button>(); b != nullptr && inside) b->click();
+      if (auto* b = o->get_component<Button>(); b != nullptr && inside) {
+        const std::string sound = b->tap_sound;  // the handler may destroy the button
+        if (b->click()) play_interface_sound(sound, kTapVolume);
+      }
       break;
     case Press::Kind::Toggle:
-      if (auto* t = o->get_component<Toggle>(); t != nullptr && t->enabled && inside) t->flip();
+      if (auto* t = o->get_component<Toggle>(); t != nullptr && t->enabled && inside) {
+        t->flip();
+        // After the flip: turning the sound off is silent, turning it on is heard.
+        play_interface_sound("click", kTapVolume);
+      }
       break;
     case Press::Kind::Joystick:
       if (auto* j = o->get_component<VirtualJoystick>()) j->release();
@@ -342,7 +362,8 @@ bool UiView::tap_handler(Scene& scene, std::string_view handler) {
   });
   if (found == nullptr) return false;
   flash_until_[found->game_object().handle().key()] = now_ + 0.15;
-  found->click();
+  const std::string sound = found->tap_sound;
+  if (found->click()) play_interface_sound(sound, kTapVolume);
   return true;
 }
 
@@ -426,15 +447,17 @@ TextureId UiView::picture(Renderer& r, const std::string& name) {
 float UiView::fitted_size(Renderer& r, const std::string& text, float size, Rect box, bool wrap) {
   const std::string key = fit_key(text, size, box, wrap, r.canvas().scale);
   if (const auto it = fit_cache_.find(key); it != fit_cache_.end()) return it->second;
-  // Long translations shrink until they fit their box (never below a readable size).
+  // Long translations shrink until they fit their box, never below a size that reads on
+  // this screen (a label asking for less than that keeps its own size).
+  const float floor = std::min(size, platform::min_readable_text(screen_));
   float s = size;
-  for (int i = 0; i < 10 && s > 12; ++i) {
+  for (int i = 0; i < 10 && s > floor; ++i) {
     TextStyle style;
     style.size = s;
     style.wrap = wrap;
     const Vec2 m = r.measure_text(text, style, wrap ? box.w : 0);
     if (m.x <= box.w + 0.5f && m.y <= box.h + 0.5f) break;
-    s = std::max(12.0f, s * 0.9f);
+    s = std::max(floor, s * 0.9f);
   }
   if (fit_cache_.size() > 4096) fit_cache_.clear();
   fit_cache_[key] = s;
@@ -610,6 +633,8 @@ void UiView::place_banner(Renderer& renderer, int height) {
 
 void UiView::draw(Renderer& renderer, Scene& scene, int width, int height, double real_time) {
   now_ = real_time;
+  screen_ = platform::ui_screen(width, height, renderer.canvas_inset_top(),
+                                renderer.canvas_inset_bottom());
   visible_ = renderer.canvas().visible(width, height);
   for (auto it = flash_until_.begin(); it != flash_until_.end();) {
     it = it->second <= now_ ? flash_until_.erase(it) : std::next(it);
