@@ -112,13 +112,14 @@ struct UiView::Press {
 struct UiView::Pictures {
   Renderer* renderer = nullptr;
   std::unique_ptr<ItemIcons> items;
-  TextureId diamond, punch, jump;
+  TextureId diamond, punch, jump, heart, life, flag;
 };
 
 UiView::UiView() = default;
 UiView::~UiView() {
   if (pictures_ && pictures_->renderer != nullptr) {
-    for (TextureId t : {pictures_->diamond, pictures_->punch, pictures_->jump})
+    for (TextureId t : {pictures_->diamond, pictures_->punch, pictures_->jump, pictures_->heart,
+                        pictures_->life, pictures_->flag})
       pictures_->renderer->destroy_texture(t);
   }
 }
@@ -419,6 +420,9 @@ TextureId UiView::picture(Renderer& r, const std::string& name) {
     pictures_->diamond = r.create_texture(paint_ui_picture(UiPicture::Diamond));
     pictures_->punch = r.create_texture(paint_ui_picture(UiPicture::Punch));
     pictures_->jump = r.create_texture(paint_ui_picture(UiPicture::Jump));
+    pictures_->heart = r.create_texture(paint_ui_picture(UiPicture::Heart));
+    pictures_->life = r.create_texture(paint_ui_picture(UiPicture::Life));
+    pictures_->flag = r.create_texture(paint_ui_picture(UiPicture::Flag));
   }
   if (name.rfind("item:", 0) == 0) {
     char* end = nullptr;
@@ -434,11 +438,18 @@ TextureId UiView::picture(Renderer& r, const std::string& name) {
     return pictures_->punch;
   } else if (name == "icon:jump") {
     return pictures_->jump;
+  } else if (name == "icon:heart") {
+    return pictures_->heart;
+  } else if (name == "icon:life") {
+    return pictures_->life;
+  } else if (name == "icon:flag") {
+    return pictures_->flag;
   }
   if (!warned_pictures_[name]) {
     warned_pictures_[name] = true;
     log::warning("ui: no picture named '" + name +
-                 "' (item:0..item:24, slot_empty, diamond, icon:punch, icon:jump); drawing the "
+                 "' (item:0..item:24, slot_empty, diamond, icon:punch, icon:jump, icon:heart, "
+                 "icon:life, icon:flag); drawing the "
                  "empty slot");
   }
   return pictures_->items->empty_slot_icon();
