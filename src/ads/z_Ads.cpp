@@ -13,6 +13,14 @@
 #include "state/saved_keys.h"
 
 namespace ads {
+namespace {
+
+// The controller that rewards go to: the most recently started one, until it ends. A
+// controller clears it when it goes, so it never names one that is gone.
+z_Ads* g_live = nullptr;
+int g_reward_route = 0;
+
+}  // namespace
 
 z_Ads::z_Ads() = default;
 
@@ -29,8 +37,8 @@ void z_Ads::start() {
   unsubscribe();
   closed_subscription_ = rewardBasedVideo->closed.subscribe(
       [this](const platform::AdEventArgs& a) { HandleRewardBasedVideoClosed(a); });
-  rewarded_subscription_ = rewardBasedVideo->rewarded.subscribe(
-      [this](const platform::AdEventArgs& a) { HandleRewardBasedVideoRewarded(a); });
+  route_rewards();
+  g_live = this;
 
   RequestRewardBasedVideo();
   RequestBanner();
@@ -42,11 +50,33 @@ void z_Ads::on_destroy() {
 }
 
 void z_Ads::unsubscribe() {
+  if (g_live == this) g_live = nullptr;
   if (rewardBasedVideo == nullptr) return;
   rewardBasedVideo->closed.unsubscribe(closed_subscription_);
-  rewardBasedVideo->rewarded.unsubscribe(rewarded_subscription_);
   closed_subscription_ = 0;
-  rewarded_subscription_ = 0;
+}
+
+// A video watched to its end over one scene may report its reward after the game has
+// moved on (a mission won just after the video started goes through the loading scene,
+// which holds no controller): the diamond must not depend on which scene is up.
+void z_Ads::route_rewards() {
+  if (g_reward_route != 0) return;
+  g_reward_route = platform::RewardBasedVideoAd::instance().rewarded.subscribe(
+      [](const platform::AdEventArgs& a) {
+        if (g_live != nullptr) {
+          g_live->HandleRewardBasedVideoRewarded(a);
+        } else {
+          pay_without_screen();
+        }
+      });
+}
+
+void z_Ads::pay_without_screen() {
+  state::GameManager::Diamond_Count += 1;
+  platform::prefs().set_int(state::keys::kDiamondCount, state::GameManager::Diamond_Count);
+  platform::log::info(
+      "ads: a reward arrived with no advert controller on screen; +1 diamond "
+      "saved");
 }
 
 void z_Ads::RequestRewardBasedVideo() {

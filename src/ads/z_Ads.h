@@ -1,7 +1,8 @@
 // The advert controller: starts the advertising SDK in every scene that holds it, requests
 // a banner, an interstitial and a rewarded video, shows them on request, and is the one
-// place where a watched video pays out (one diamond per completed video). Leans on
-// platform/ads_sdk.h, the game-state record and the shared text routine.
+// place where a watched video pays out (one diamond per completed video, whichever scene
+// is up when the reward arrives). Leans on platform/ads_sdk.h, the game-state record and
+// the shared text routine.
 #pragma once
 
 #include <memory>
@@ -52,9 +53,14 @@ class z_Ads : public platform::Component {
   void pay_one_diamond();
   void unsubscribe();
 
-  // Registrations with the process-wide rewarded-video service, removed with this controller.
+  // The one registration for rewards, made once for the whole process like the service
+  // itself: a reward reaches the controller of the current scene, or, when the scene on
+  // screen has none (the loading scene), is paid and saved all the same.
+  static void route_rewards();
+  static void pay_without_screen();
+
+  // The closed notification's registration, removed with this controller.
   int closed_subscription_ = 0;
-  int rewarded_subscription_ = 0;
 };
 
 }  // namespace ads

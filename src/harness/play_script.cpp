@@ -14,8 +14,11 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/readout.h"
+#include "platform/core/settings.h"
 #include "platform/services/ads_hooks.h"
+#include "platform/services/ads_sdk.h"
 #include "platform/services/device.h"
+#include "platform/services/http_client.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
 #include "state/GameManager.h"
@@ -55,7 +58,16 @@ platform::GameObject* find_object(const std::string& name) {
 }  // namespace
 
 PlayScript::PlayScript(platform::Engine& engine, int fps, std::ostream& out)
-    : engine_(engine), fps_(fps), out_(out) {}
+    : engine_(engine), fps_(fps), out_(out) {
+  // A script decides when network answers land (`probe wait`), so that it plays the same
+  // however fast the network is.
+  held_answers_before_ = platform::http_client().manual_delivery();
+  platform::http_client().set_manual_delivery(true);
+}
+
+PlayScript::~PlayScript() {
+  platform::http_client().set_manual_delivery(held_answers_before_);
+}
 
 bool PlayScript::split(const std::string& line, std::vector<std::string>& words) {
   words.clear();
@@ -144,6 +156,27 @@ void PlayScript::frames(long n) {
   }
 }
 
+// Network answers land only here, never in the middle of `frames`: each round waits (in real
+// time, at most a time-out and some) until no probe is in flight, hands the answers to the
+// game and plays one frame, until a frame ends with nothing sent and nothing held. How many
+// frames that takes depends on the game alone, not on how fast the network answered.
+bool PlayScript::probe_wait(std::string& got) {
+  platform::HttpClient& http = platform::http_client();
+  const double cap = platform::settings().probe_timeout_seconds + 5.0;
+  constexpr int kMaxRounds = 20;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    if (!http.wait_until_answered(cap)) {
+      got = "a probe still unanswered after " + std::to_string(std::lround(cap)) + " s";
+      return false;
+    }
+    http.deliver_answered();
+    frames(1);
+    if (http.in_flight() == 0 && http.held() == 0) return true;
+  }
+  got = "probes still being sent after " + std::to_string(kMaxRounds) + " frames";
+  return false;
+}
+
 void PlayScript::dump() {
   nlohmann::json doc;
   doc["scene"] = engine_.scene() ? engine_.scene()->name() : "";
@@ -206,6 +239,10 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
       });
     }
     if (found == nullptr) return got = "no active, interactable button for '" + w[1] + "'", false;
+    // A full-screen advert takes every touch, as it does in the window.
+    if (platform::ad_network::overlay().showing != platform::ad_network::Showing::Nothing) {
+      return got = "an advert covers the screen ('ad finish' or 'ad close' first)", false;
+    }
     found->click();
     return true;
   }
@@ -324,7 +361,15 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
       }
       return true;
     }
-    return got = "set takes state or pref", false;
+    if (w.size() >= 2 && w[1] == "setting") {
+      // A build setting, such as the probe address: read when a scene starts or a probe
+      // is sent, so it takes effect from then on.
+      if (!args(3)) return false;
+      std::string why;
+      if (!platform::settings().set(w[2], w[3], why)) return got = why, false;
+      return true;
+    }
+    return got = "set takes state, pref or setting", false;
   }
   if (cmd == "load") {
     if (!args(1)) return false;
@@ -341,6 +386,11 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
       return got = "ad takes ready, none, finish or close (or the ad service is missing)", false;
     }
     return true;
+  }
+  if (cmd == "probe") {
+    if (!args(1)) return false;
+    if (w[1] != "wait") return got = "probe takes wait", false;
+    return probe_wait(got);
   }
   if (cmd == "dump") {
     if (!args(0)) return false;
@@ -409,6 +459,33 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
       if (!to_double(w[2], v)) return got = "a bad number", false;
       got = std::to_string(engine_.time_scale());
       return std::fabs(engine_.time_scale() - v) < 1e-6;
+    }
+    if (what == "clock") {
+      // Whether the game clock moved in the last frame: it stands at time scale 0 and
+      // while an advert covers the game.
+      if (!args(2)) return false;
+      if (w[2] != "stopped" && w[2] != "running") {
+        return got = "expect clock takes stopped or running", false;
+      }
+      got = engine_.delta_time() > 0 ? "running" : "stopped";
+      return got == w[2];
+    }
+    if (what == "advert") {
+      if (!args(2)) return false;
+      if (w[2] != "none" && w[2] != "video" && w[2] != "interstitial") {
+        return got = "expect advert takes none, video or interstitial", false;
+      }
+      switch (platform::ad_network::overlay().showing) {
+        case platform::ad_network::Showing::RewardedVideo:
+          got = "video";
+          break;
+        case platform::ad_network::Showing::Interstitial:
+          got = "interstitial";
+          break;
+        default:
+          got = "none";
+      }
+      return got == w[2];
     }
     if (what == "position") {
       // expect position NAME X Y Z [TOL]: world position, each axis within TOL (0.01).

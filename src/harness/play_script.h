@@ -18,6 +18,9 @@ namespace harness {
 class PlayScript {
  public:
   PlayScript(platform::Engine& engine, int fps, std::ostream& out);
+  ~PlayScript();
+  PlayScript(const PlayScript&) = delete;
+  PlayScript& operator=(const PlayScript&) = delete;
 
   // Runs every line; 0 when the script passed, 1 at the first failure.
   int run_file(const std::filesystem::path& path);
@@ -36,11 +39,13 @@ class PlayScript {
   bool execute(const std::vector<std::string>& w, std::string& got);
   void frames(long n);
   void dump();
+  bool probe_wait(std::string& got);
 
   platform::Engine& engine_;
   int fps_;
   std::ostream& out_;
   std::function<void(double)> runner_;
+  bool held_answers_before_ = false;
 };
 
 }  // namespace harness

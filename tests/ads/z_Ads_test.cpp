@@ -35,8 +35,9 @@ class AdsController : public testing_support::EngineTest {
   }
   void TearDown() override {
     EngineTest::TearDown();
-    // Every controller has gone with its engine and taken its handlers along.
-    EXPECT_EQ(platform::RewardBasedVideoAd::instance().rewarded.size(), 0u);
+    // Every controller has gone with its engine and taken its handlers along; only the
+    // process-wide reward route stays, one for all scenes.
+    EXPECT_EQ(platform::RewardBasedVideoAd::instance().rewarded.size(), 1u);
     EXPECT_EQ(platform::RewardBasedVideoAd::instance().closed.size(), 0u);
     net::reset();
   }
@@ -146,15 +147,39 @@ TEST_F(AdsController, AfterTwoReloadsARewardPaysOnceToTheLiveController) {
   EXPECT_EQ(text("txtlogdiamond"), "+1");
 }
 
-TEST_F(AdsController, AControllerDestroyedInItsSceneLeavesTheServiceToo) {
-  engine().destroy(obj("AdsController"));
-  frames(1);
-  EXPECT_EQ(platform::RewardBasedVideoAd::instance().rewarded.size(), 0u);
-  fill_and_load();
-  platform::RewardBasedVideoAd::instance().show();
-  ASSERT_TRUE(net::finish());
-  frames(1);
-  EXPECT_EQ(GameManager::Diamond_Count, 0);
+// A video started over one scene may report its reward after the game has moved on to a
+// scene with no controller (the loading scene): the diamond is paid and saved all the same,
+// once, and a later controller pays nothing more for it.
+TEST_F(AdsController, ARewardWithNoControllerOnScreenIsPaidOnce) {
+  struct Case {
+    const char* how_it_went;
+    bool destroy_only;  // the controller removed in its scene, or a whole scene without one
+  };
+  for (Case c : {Case{"controller destroyed", true}, Case{"scene without one", false}}) {
+    SCOPED_TRACE(c.how_it_went);
+    GameManager::Diamond_Count = 2;
+    prefs().set_int(state::keys::kDiamondCount, 2);
+    load_map();
+    fill_and_load();
+    ads().Show_Video_Reward();
+    ASSERT_EQ(net::overlay().showing, net::Showing::RewardedVideo);
+    if (c.destroy_only) {
+      engine().destroy(obj("AdsController"));
+    } else {
+      load(R"({"objects": [{"name": "txtmission", "components": [{"type": "Label"}]}]})",
+           "LoadingScene");
+    }
+    frames(1);
+    EXPECT_EQ(platform::RewardBasedVideoAd::instance().closed.size(), 0u);
+    ASSERT_TRUE(net::finish());
+    frames(1);
+    EXPECT_EQ(GameManager::Diamond_Count, 3);
+    EXPECT_EQ(saved_diamonds(), 3);
+    load_map();
+    seconds(1);
+    EXPECT_EQ(saved_diamonds(), 3);
+    net::set_fill(false);
+  }
 }
 
 TEST_F(AdsController, InterstitialShowsAtMostOncePerSceneStart) {
@@ -216,7 +241,8 @@ TEST_F(AdsController, TestHandlers) {
   EXPECT_FALSE(obj("show_intra_test_panel")->active_self());
 }
 
-// The map scenes hold the controller with its message panel hidden and a watch button.
+// The map scenes hold the controller with its message panel hidden, and no button of its
+// own that starts a video over the running game: videos come from the panels that freeze it.
 TEST_F(AdsController, EveryMapSceneHoldsAController) {
   for (const char* name : {"GameIIScene", "GameIIScene2", "GameIIScene3", "GameIIScene4"}) {
     SCOPED_TRACE(name);
@@ -228,6 +254,13 @@ TEST_F(AdsController, EveryMapSceneHoldsAController) {
     EXPECT_FALSE(obj("show_video_test_panel")->active_self());
     EXPECT_FALSE(obj("show_intra_test_panel")->active_self());
     EXPECT_EQ(platform::RewardBasedVideoAd::instance().rewarded.size(), 1u);
+    bool video_button = false;
+    engine().scene()->for_each([&](platform::GameObject& o) {
+      for (auto* b : o.get_components<platform::Button>()) {
+        video_button = video_button || b->bound_to("Show_Video_Reward");
+      }
+    });
+    EXPECT_FALSE(video_button);
   }
 }
 

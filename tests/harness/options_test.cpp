@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -14,7 +17,11 @@ namespace fs = std::filesystem;
 class Options : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / "tarvosh_options_test";
+    // ctest runs each test in its own process at the same time: one folder per test.
+    root_ = fs::temp_directory_path() /
+            (std::string("tarvosh_options_test_") +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+             std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "game" / "scenes");
     fs::create_directories(root_ / "empty");

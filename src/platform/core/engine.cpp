@@ -84,8 +84,37 @@ void Engine::add_subsystem(std::unique_ptr<Subsystem> subsystem) {
   if (scene_) ref.on_scene_loaded(*scene_);
 }
 
+// A covered frame: the game holds still behind the other screen. It loses the focus when it
+// is covered and gets it back when it is uncovered, as a phone app does.
+bool Engine::covered_frame(double real_dt) {
+  bool covered = false;
+  for (const auto& s : subsystems_) covered = covered || s->covers_game();
+  if (covered != covered_) {
+    covered_ = covered;
+    set_focus(!covered);
+  }
+  if (!covered) return false;
+  ++frame_count_;
+  real_time_ += real_dt;
+  unscaled_delta_ = static_cast<float>(real_dt);
+  delta_time_ = 0;
+  input_.begin_frame();
+  if (!posted_focus_.empty()) {
+    std::vector<bool> posted;
+    posted.swap(posted_focus_);
+    for (bool f : posted) set_focus(f && !covered_);
+  }
+  if (scene_) {
+    for (auto& s : subsystems_) s->covered_step(*scene_, real_dt);
+  }
+  flush_destroyed();
+  apply_pending_load();
+  return true;
+}
+
 void Engine::frame(double real_dt) {
   if (real_dt < 0) real_dt = 0;
+  if (covered_frame(real_dt)) return;
   ++frame_count_;
   real_time_ += real_dt;
   unscaled_delta_ = static_cast<float>(real_dt);
@@ -272,7 +301,8 @@ bool Engine::load_scene_from_json(std::string_view name, const std::string& json
   for (auto& s : subsystems_) s->on_scene_loaded(*scene_);
   for (auto& hook : scene_loaded_hooks) hook(*scene_);
   fixed_accumulator_ = 0;
-  run_start_pass();
+  // Behind a covering screen the new scene waits to start until the game runs again.
+  if (!covered_) run_start_pass();
   return true;
 }
 

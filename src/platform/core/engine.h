@@ -15,6 +15,12 @@
 //   8. a scene load requested during the frame replaces the scene
 // `delta_time` is the real frame time times the time scale; a time scale of 0 stops the
 // game clock and the fixed steps, never the frame itself.
+//
+// While a subsystem says that another screen covers the game (a full-screen advert, as on
+// a phone where the advert's own screen takes the app's place), a frame is only: input,
+// the focus going (or coming back, once it is uncovered), the subsystems' covered_step,
+// and steps 7 and 8. No start, physics, update or sequence runs and the game clock stands,
+// whatever the time scale says.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +48,10 @@ class Subsystem {
   virtual void on_scene_unloading(Scene&) {}
   virtual void fixed_step(Scene&, float /*dt*/) {}
   virtual void frame_step(Scene&, float /*dt*/) {}
+  // True while this subsystem puts another screen over the whole game.
+  virtual bool covers_game() const { return false; }
+  // Instead of frame_step while the game is covered, with the real frame time.
+  virtual void covered_step(Scene&, double /*real_dt*/) {}
 };
 
 // Subsystem kinds register a factory from a static initialiser; every engine makes one of
@@ -76,6 +86,8 @@ class Engine {
   double time() const { return game_time_; }       // game clock, scaled
   double real_time() const { return real_time_; }  // since the engine started
   float time_scale() const { return time_scale_; }
+  // Another screen covers the game this frame (see the top of this file).
+  bool covered() const { return covered_; }
   void set_time_scale(float s) { time_scale_ = s < 0 ? 0 : s; }
   float fixed_delta_time() const { return fixed_dt_; }
   void set_fixed_delta_time(float dt) { fixed_dt_ = dt > 0 ? dt : fixed_dt_; }
@@ -135,6 +147,7 @@ class Engine {
 
  private:
   void run_start_pass();
+  bool covered_frame(double real_dt);
   void apply_pending_load();
   void flush_destroyed();
   void replace_scene(std::unique_ptr<Scene> next);
@@ -158,6 +171,7 @@ class Engine {
   double fixed_accumulator_ = 0;
   bool quit_requested_ = false;
   bool focused_ = true;
+  bool covered_ = false;
   std::vector<bool> posted_focus_;
   Engine* previous_ = nullptr;
 };

@@ -1,5 +1,9 @@
-// Reading the build settings file.
+// Reading the build settings file, and setting one setting by its key.
 #include "platform/core/settings.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -7,6 +11,35 @@
 #include "platform/core/log.h"
 
 namespace platform {
+namespace {
+
+// The text settings, by their key in the file.
+struct TextSetting {
+  const char* key;
+  std::string Settings::*field;
+};
+constexpr TextSetting kTextSettings[] = {
+    {"website", &Settings::website},
+    {"website_short", &Settings::website_short},
+    {"credit_line", &Settings::credit_line},
+    {"store_page", &Settings::store_page},
+    {"ads_app_id", &Settings::ads_app_id},
+    {"ads_rewarded_unit", &Settings::ads_rewarded_unit},
+    {"ads_banner_unit", &Settings::ads_banner_unit},
+    {"ads_interstitial_unit", &Settings::ads_interstitial_unit},
+    {"probe_url", &Settings::probe_url},
+    {"probe_marker", &Settings::probe_marker},
+};
+
+constexpr const char* kTimeoutKey = "probe_timeout_seconds";
+
+// A probe time-out is a number of seconds above 0 and at most 10 minutes: no time-out at
+// all would let a dead network hold a probe for as long as the connection lives.
+bool good_timeout(double seconds) {
+  return std::isfinite(seconds) && seconds > 0 && seconds <= 600;
+}
+
+}  // namespace
 
 bool Settings::load(const std::filesystem::path& path) {
   const std::optional<std::string> in = read_file(path);
@@ -16,21 +49,18 @@ bool Settings::load(const std::filesystem::path& path) {
   }
   try {
     nlohmann::json j = nlohmann::json::parse(*in);
-    auto get = [&](const char* key, std::string& out) {
-      if (j.contains(key)) out = j.at(key).get<std::string>();
-    };
-    get("website", website);
-    get("website_short", website_short);
-    get("credit_line", credit_line);
-    get("store_page", store_page);
-    get("ads_app_id", ads_app_id);
-    get("ads_rewarded_unit", ads_rewarded_unit);
-    get("ads_banner_unit", ads_banner_unit);
-    get("ads_interstitial_unit", ads_interstitial_unit);
-    get("probe_url", probe_url);
-    get("probe_marker", probe_marker);
-    if (j.contains("probe_timeout_seconds")) {
-      probe_timeout_seconds = j.at("probe_timeout_seconds").get<double>();
+    for (const auto& s : kTextSettings) {
+      if (j.contains(s.key)) this->*s.field = j.at(s.key).get<std::string>();
+    }
+    if (j.contains(kTimeoutKey)) {
+      const double t = j.at(kTimeoutKey).get<double>();
+      if (good_timeout(t)) {
+        probe_timeout_seconds = t;
+      } else {
+        log::error("settings: " + std::string(kTimeoutKey) + " in " + path.string() +
+                   " must be a number of seconds above 0 and at most 600; using " +
+                   std::to_string(probe_timeout_seconds));
+      }
     }
   } catch (const std::exception& e) {
     log::error("settings: " + path.string() + " is not valid (" + e.what() +
@@ -38,6 +68,28 @@ bool Settings::load(const std::filesystem::path& path) {
     return false;
   }
   return true;
+}
+
+bool Settings::set(std::string_view key, std::string_view value, std::string& error) {
+  for (const auto& s : kTextSettings) {
+    if (key == s.key) {
+      this->*s.field = std::string(value);
+      return true;
+    }
+  }
+  if (key == kTimeoutKey) {
+    const std::string text(value);
+    char* end = nullptr;
+    const double t = std::strtod(text.c_str(), &end);
+    if (text.empty() || end == nullptr || *end != '\0' || !good_timeout(t)) {
+      error = "a time-out in seconds above 0 and at most 600";
+      return false;
+    }
+    probe_timeout_seconds = t;
+    return true;
+  }
+  error = "no setting named '" + std::string(key) + "'";
+  return false;
 }
 
 Settings& settings() {

@@ -359,9 +359,13 @@ void reset() {
 namespace {
 
 // Ticks the network with real time, so adverts load and play while the game is frozen.
+// A full-screen advert covers the game: the engine holds it still behind the advert, and
+// only this step runs until the advert has gone.
 class AdNetworkStep : public Subsystem {
  public:
   void frame_step(Scene&, float) override { ad_network::tick(engine().unscaled_delta_time()); }
+  bool covers_game() const override { return net().showing != ad_network::Showing::Nothing; }
+  void covered_step(Scene&, double real_dt) override { ad_network::tick(real_dt); }
 };
 
 const SubsystemRegistration ad_network_step([] { return std::make_unique<AdNetworkStep>(); });

@@ -2,7 +2,8 @@
 // identifier, the one rewarded-video service of the process, banners and interstitials, and
 // default requests. Behind it sits a local ad network (no network traffic): it fills requests
 // after a short delay of real time when "fill" is on, shows videos and interstitials as a
-// full-screen overlay that the window draws, and is ticked from the frame loop.
+// full-screen overlay that the window draws, and is ticked from the frame loop. While that
+// overlay is up the game does not run behind it (the engine's covered frames).
 //
 // Sections: 1. requests and notifications  2. the SDK  3. the local ad network
 #pragma once

@@ -1,6 +1,7 @@
 // The frame loop, timed sequences, object lifetimes and scene loading.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -17,10 +18,12 @@ using platform::wait_seconds;
 class Probe : public platform::Component {
  public:
   int starts = 0, updates = 0, fixed = 0;
+  std::vector<bool> focus;
   std::vector<std::string>* trace = nullptr;
   void start() override { ++starts; }
   void update() override { ++updates; }
   void fixed_update() override { ++fixed; }
+  void on_application_focus(bool f) override { focus.push_back(f); }
 
   Sequence co_steps(std::string tag, double wait, int count) {
     for (int i = 0; i < count; ++i) {
@@ -286,6 +289,73 @@ TEST_F(EngineLoop, ButtonsBindHandlersByName) {
   b->interactable = true;
   EXPECT_TRUE(b->click());
   EXPECT_TRUE(engine().quit_requested());
+}
+
+// Another screen over the whole game while `on` is set, as the ad network's overlay is.
+class Cover : public platform::Subsystem {
+ public:
+  bool on = false;
+  int covered_steps = 0, frame_steps = 0;
+  double real_seconds = 0;
+  bool covers_game() const override { return on; }
+  void covered_step(platform::Scene&, double real_dt) override {
+    ++covered_steps;
+    real_seconds += real_dt;
+  }
+  void frame_step(platform::Scene&, float) override { ++frame_steps; }
+};
+
+TEST_F(EngineLoop, NothingOfTheGameRunsWhileAnotherScreenCoversIt) {
+  load(kOneProbe);
+  auto owned = std::make_unique<Cover>();
+  Cover& cover = *owned;
+  engine().add_subsystem(std::move(owned));
+  std::vector<std::string> trace;
+  probe().trace = &trace;
+  probe().start_sequence(probe().co_steps("a", 1.0, 1));
+  frames(6);
+  const double clock = engine().time();
+  const int updates = probe().updates, fixed = probe().fixed;
+
+  cover.on = true;
+  seconds(3);
+  EXPECT_TRUE(engine().covered());
+  EXPECT_EQ(probe().updates, updates);
+  EXPECT_EQ(probe().fixed, fixed);
+  EXPECT_EQ(trace, (std::vector<std::string>{"a0"})) << "the 1 s wait does not run out";
+  EXPECT_DOUBLE_EQ(engine().time(), clock);
+  EXPECT_EQ(engine().delta_time(), 0.0f);
+  EXPECT_FLOAT_EQ(engine().time_scale(), 1.0f) << "the game's own time scale is left alone";
+  EXPECT_EQ(cover.covered_steps, 180);
+  EXPECT_NEAR(cover.real_seconds, 3.0, 1e-6);
+  // A scene load asked for meanwhile still happens; its objects start once uncovered.
+  ASSERT_TRUE(engine().load_scene_file("HeroTest"));
+  frames(1);
+  ASSERT_EQ(engine().scene()->name(), "HeroTest");
+  const platform::Component& hero = *engine().find("Tarvosh")->components().back();
+  EXPECT_FALSE(hero.started());
+
+  cover.on = false;
+  frames(1);
+  EXPECT_FALSE(engine().covered());
+  EXPECT_TRUE(hero.started());
+  EXPECT_GT(engine().delta_time(), 0.0f);
+}
+
+TEST_F(EngineLoop, CoveredGameLosesTheFocusAndGetsItBack) {
+  load(kOneProbe);
+  auto owned = std::make_unique<Cover>();
+  Cover& cover = *owned;
+  engine().add_subsystem(std::move(owned));
+  frames(1);
+  cover.on = true;
+  frames(3);
+  engine().post_focus(true);  // the window regains its focus behind the advert
+  frames(1);
+  cover.on = false;
+  frames(2);
+  EXPECT_EQ(probe().focus, (std::vector<bool>{false, false, true}));
+  EXPECT_TRUE(engine().has_focus());
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+// The diamond gate's rule, its five buttons and its two timed sequences. Everything waits
+// on the game clock, which stands while the gate holds the game frozen: the lock counts
+// only play, from the moment the panel is closed.
+#include "ads/z_Adpoint.h"
+
+#include "ads/z_Ads.h"
+#include "localization/Localization.h"
+#include "onfoot/z_fixBug.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
+#include "platform/physics/physics.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/ui.h"
+#include "state/GameManager.h"
+#include "state/saved_keys.h"
+
+namespace ads {
+
+using localization::TextKey;
+using state::GameManager;
+
+void z_Adpoint::start() {
+  // The gates of a scene (and the carpet's continue panel) share their labels: the first
+  // to start fills them, the loading scene clears the flag for the next map.
+  if (!GameManager::z_Adpoint_is_loaded) Load_Txts();
+}
+
+void z_Adpoint::Load_Txts() {
+  const auto& table = localization::Select_Text_Table(localization::saved_code());
+  const std::pair<platform::GameObject*, TextKey> labels[] = {
+      {txthead_diamond_query.get(), TextKey::txtDiamondHead},
+      {txtbtn_pay.get(), TextKey::Pay},
+      {txtbtn_morediamond.get(), TextKey::txtGetMoreDiamonds},
+      {txtbtn_endgame.get(), TextKey::EndGame},
+      {txtwatchvide.get(), TextKey::txtWatchVideo},
+      {txtwatch.get(), TextKey::Watch},
+      {txtback.get(), TextKey::Back},
+  };
+  for (const auto& [label, key] : labels) Update_UI(label, localization::entry(table, key));
+  GameManager::z_Adpoint_is_loaded = true;
+}
+
+// Only the hero opens a gate; soldiers, allies and bystanders pass it unnoticed. On a
+// carpet map the freeze holds the world while the carpet, which ignores the time scale,
+// flies on.
+void z_Adpoint::on_trigger_enter(platform::Collider& other) {
+  if (other.game_object().tag != "Player" || disable_script) return;
+  start_sequence(co_disablescript());
+  platform::engine().set_time_scale(0);
+  if (btnpay) btnpay->set_active(GameManager::Diamond_Count > 0);
+  if (Panel_diamond) Panel_diamond->set_active(true);
+  if (auto* service = Ads_obj ? Ads_obj->get_component<z_Ads>() : nullptr) {
+    service->Show_intrastatial();
+  } else {
+    platform::log::warning("diamond gate '" + game_object().name +
+                           "': no advert controller on Ads_obj, so no interstitial");
+  }
+}
+
+platform::Sequence z_Adpoint::co_disablescript() {
+  disable_script = true;
+  co_await platform::wait_seconds(kLockSeconds);
+  disable_script = false;
+}
+
+void z_Adpoint::pay_a_diamond() {
+  if (GameManager::Diamond_Count < 1) {
+    // The pay button is hidden without diamonds; should it run all the same, nothing is
+    // taken and the way is opened as after a payment.
+    platform::log::error("Diamond_Count less than 1");
+  } else {
+    GameManager::Diamond_Count -= 1;
+    platform::prefs().set_int(state::keys::kDiamondCount, GameManager::Diamond_Count);
+    Update_Ui_Text(txt_diamond.get(), std::to_string(GameManager::Diamond_Count));
+  }
+  platform::engine().set_time_scale(1);
+  if (Panel_diamond) Panel_diamond->set_active(false);
+}
+
+void z_Adpoint::Get_More_Diamond() {
+  if (offervideopanel) offervideopanel->set_active(true);
+}
+
+void z_Adpoint::close_offervideopanel() {
+  if (offervideopanel) offervideopanel->set_active(false);
+}
+
+void z_Adpoint::Watch_video() {
+  platform::log::info("Watch video");
+  if (auto* service = Ads_obj ? Ads_obj->get_component<z_Ads>() : nullptr) {
+    service->Show_Video_Reward();
+  } else {
+    platform::log::warning("diamond gate '" + game_object().name +
+                           "': no advert controller on Ads_obj, so no video");
+  }
+  set_refresher(true);
+  start_sequence(adjust_time());
+}
+
+// Started while the gate holds the game frozen, so its wait only begins once another
+// button has resumed play; it never resumes the game by itself.
+platform::Sequence z_Adpoint::adjust_time() {
+  co_await platform::wait_seconds(kAdjustSeconds);
+  platform::engine().set_time_scale(1);
+  set_refresher(false);
+}
+
+void z_Adpoint::end_game() {
+  platform::engine().set_time_scale(1);
+  GameManager::SceneMovement = GameManager::TraScene_Movement::From_Levels_to_MainMenu_EndedByUser;
+  platform::engine().load_scene("LoadingScene");
+}
+
+void z_Adpoint::set_refresher(bool on) {
+  if (auto* refresher = txt_z_fixBug ? txt_z_fixBug->get_component<onfoot::z_fixBug>() : nullptr) {
+    refresher->enabled = on;
+  }
+}
+
+void z_Adpoint::Update_Ui_Text(platform::GameObject* ui_obj, const std::string& txt) {
+  if (auto* label = ui_obj ? ui_obj->get_component<platform::Label>() : nullptr) {
+    label->text = txt;
+  }
+}
+
+void z_Adpoint::Update_UI(platform::GameObject* obj, const std::string& txt_to_set) {
+  localization::set_text(obj, txt_to_set, localization::saved_code());
+}
+
+TARVOSH_COMPONENT(z_Adpoint, "z_Adpoint") {
+  r.field("Panel_diamond", &z_Adpoint::Panel_diamond)
+      .field("offervideopanel", &z_Adpoint::offervideopanel)
+      .field("btnpay", &z_Adpoint::btnpay)
+      .field("txt_diamond", &z_Adpoint::txt_diamond)
+      .field("Ads_obj", &z_Adpoint::Ads_obj)
+      .field("txthead_diamond_query", &z_Adpoint::txthead_diamond_query)
+      .field("txtbtn_pay", &z_Adpoint::txtbtn_pay)
+      .field("txtbtn_morediamond", &z_Adpoint::txtbtn_morediamond)
+      .field("txtbtn_endgame", &z_Adpoint::txtbtn_endgame)
+      .field("txtwatchvide", &z_Adpoint::txtwatchvide)
+      .field("txtwatch", &z_Adpoint::txtwatch)
+      .field("txtback", &z_Adpoint::txtback)
+      .field("txt_z_fixBug", &z_Adpoint::txt_z_fixBug)
+      .field("disable_script", &z_Adpoint::disable_script)
+      .handler("pay_a_diamond", &z_Adpoint::pay_a_diamond)
+      .handler("Get_More_Diamond", &z_Adpoint::Get_More_Diamond)
+      .handler("end_game", &z_Adpoint::end_game)
+      .handler("Watch_video", &z_Adpoint::Watch_video)
+      .handler("close_offervideopanel", &z_Adpoint::close_offervideopanel);
+}
+
+}  // namespace ads
