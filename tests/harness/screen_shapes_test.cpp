@@ -79,6 +79,10 @@ class ScreenShapes : public testing_support::EngineTest {
       if (panel != nullptr && rt->x <= 0 && rt->y <= 0 && rt->width >= 1280 && rt->height >= 720 &&
           !inside(window, p.rect)) {
         out.push_back(where + o.name + " is a full-screen layer that leaves the window's edges");
+      } else if (panel != nullptr && rt->x <= 0 && rt->width >= 1280 &&
+                 (p.rect.x > window.x + 0.5f || p.rect.x + p.rect.w < window.x + window.w - 0.5f)) {
+        // A dim under the top bar: the whole width, and down to the bottom if it reached it.
+        out.push_back(where + o.name + " is a full-width layer that leaves the window's sides");
       }
       if (!interactable(o)) continue;
       // Covered by a panel drawn later (a pop-up over it) it takes no touch: that is meant.
