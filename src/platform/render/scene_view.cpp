@@ -321,14 +321,16 @@ float SceneView::figure_fade(const GameObject& o, Vec3 feet) {
   // comes back as it steps out. The hero himself never fades.
   float want = 1;
   if (has_aim_ && followed_ != o.handle()) {
-    const Vec3 body = feet + Vec3{0, 1.0f, 0};
     const Vec3 seg = aim_ - eye_;
     const float len2 = seg.length_squared();
-    if (len2 > 1e-6f) {
+    // The body from the knees to the head: in the way if the line of sight passes within
+    // a body's width of any of it.
+    for (const float h : {0.5f, 1.1f, 1.7f}) {
+      if (len2 <= 1e-6f) break;
+      const Vec3 body = feet + Vec3{0, h, 0};
       const float t = dot(body - eye_, seg) / len2;
       const Vec3 nearest = eye_ + seg * std::clamp(t, 0.0f, 1.0f);
-      const float off = (body - nearest).length();
-      if (t > 0 && t < 0.97f && off < kFadeRadius) want = 0.28f;
+      if (t > 0 && t < 0.97f && (body - nearest).length() < kFadeRadius) want = 0.28f;
     }
   }
   float& shown = fades_[o.handle().key()];
