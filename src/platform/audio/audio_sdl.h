@@ -33,7 +33,7 @@ class SdlAudio : public AudioBackend {
   // through a limiter that gives back `makeup_gain`, holds peaks to `limiter_knee` and bends
   // whatever still gets through softly towards `limiter_ceiling` (of full scale).
   static constexpr float headroom = 0.5f;
-  static constexpr float makeup_gain = 1.5f;
+  static constexpr float makeup_gain = 1.8f;
   static constexpr float limiter_knee = 0.8f;
   static constexpr float limiter_ceiling = 0.97f;
 
