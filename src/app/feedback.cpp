@@ -62,13 +62,13 @@ void Feedback::burst(platform::Vec2 at, int count, float speed, Color a, Color b
 void Feedback::edge_glow(render::Renderer& r, Rect window, Color color, float strength) {
   // Nested outlines, thick and strong at the edge, fading inwards: a soft vignette made of
   // the UI pass's own rectangles.
-  constexpr int kRings = 10;
-  const float band = std::min(window.w, window.h) * 0.018f;
+  constexpr int kRings = 18;
+  const float band = std::min(window.w, window.h) * 0.01f;
   for (int i = 0; i < kRings; ++i) {
     const float k = 1 - static_cast<float>(i) / kRings;
     const float in = band * static_cast<float>(i);
     r.draw_rect_outline({window.x + in, window.y + in, window.w - 2 * in, window.h - 2 * in},
-                        color.with_alpha(color.a * strength * k * k * 0.5f), band, 0);
+                        color.with_alpha(color.a * strength * k * k * 0.3f), band, 0);
   }
 }
 

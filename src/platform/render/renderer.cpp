@@ -115,13 +115,13 @@ vec3 stone(vec3 base, vec3 p, vec3 n) {
   float grain = 0.85 + 0.3 * fbm(p * 3.0);
   return base * mix(0.45, tint * grain, mortar);
 }
-// Rough rock: large lumps, cracks, and strata that run along the walls.
+// Rough rock: large lumps, a finer grit over them, and strata that run along the walls.
 vec3 rock(vec3 base, vec3 p) {
   float lumps = fbm(p * 0.6);
   float detail = fbm(p * 4.0 + 11.0);
+  float grit = noise(p * 16.0);
   float strata = 0.5 + 0.5 * sin(p.y * 5.0 + lumps * 6.0);
-  float crack = smoothstep(0.0, 0.05, abs(noise(p * 1.3) - 0.5));
-  return base * (0.62 + 0.5 * lumps + 0.22 * detail) * (0.9 + 0.1 * strata) * mix(0.8, 1.0, crack);
+  return base * (0.55 + 0.55 * lumps + 0.25 * detail + 0.08 * grit) * (0.9 + 0.1 * strata);
 }
 
 void main() {
