@@ -942,6 +942,36 @@ def sfx_bystander(rng):
     return finish(fade_edges(out, 2.0, 20.0), 0.8)
 
 
+def sfx_bystander_alert(rng):
+    """A street figure spots the carpet and shouts 'hey!': a voice rising in pitch through
+    open vowel formants, short and loud enough to be heard over the city theme."""
+    n = seconds(0.38)
+    source = [0.0] * n
+    phase = 0.0
+    for i in range(n):
+        t = i / RATE
+        pitch = 170.0 + 120.0 * min(1.0, t / 0.16) - 60.0 * max(0.0, t - 0.2) / 0.18
+        phase += TAU * pitch * (1.0 + 0.012 * rng.uniform(-1.0, 1.0)) / RATE
+        v = 0.0
+        for k in range(1, 24):
+            if pitch * k > 4000.0:
+                break
+            v += math.sin(k * phase) / k
+        env = min(1.0, t / 0.015) * math.exp(-max(0.0, t - 0.12) * 9.0)
+        source[i] = v * env
+    # The 'h': a breathy onset before the voice comes in.
+    breath = biquad(noise(n, rng), "bp", 1800.0, q=0.6)
+    out = [0.0] * n
+    for f, q, g in ((560.0, 6.0, 1.0), (1800.0, 9.0, 0.5), (2550.0, 10.0, 0.2)):
+        band = biquad(source, "bp", f, q)
+        for i in range(n):
+            out[i] += g * band[i]
+    for i in range(n):
+        t = i / RATE
+        out[i] += 0.25 * breath[i] * math.exp(-t * 30.0)
+    return finish(fade_edges(out, 2.0, 20.0), 0.9)
+
+
 def sfx_click(rng):
     """A UI tap: a very short wooden tick."""
     n = seconds(0.045)
@@ -960,6 +990,7 @@ SOUNDS = {
     "soldier_punch": sfx_soldier_punch,
     "pickup": sfx_pickup,
     "bystander": sfx_bystander,
+    "bystander_alert": sfx_bystander_alert,
     "click": sfx_click,
     "theme_menu": theme_menu,
     "theme_loading": theme_loading,

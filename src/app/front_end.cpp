@@ -1,6 +1,7 @@
 // The desktop front end: opens the window, turns SDL events into engine input (pointers and
 // fingers to the UI layer, arrows/WASD to the axes, Escape to the back key, focus), plays
-// frames at the display's pace, and takes screenshots for scripted runs.
+// frames at a steady rate (60 a second unless --fps says otherwise), and takes screenshots
+// for scripted runs.
 // Leans on platform/render (Window, Renderer, SceneView, UiView), SDL2 and the engine.
 #include "app/front_end.h"
 
@@ -329,19 +330,27 @@ int run_window(platform::Engine& engine, const harness::Options& options) {
         std::cout << "screenshot written to " << options.screenshot->string() << std::endl;
       }
     } else {
-      const double period = display_period(*window);
-      std::uint64_t last = SDL_GetPerformanceCounter();
+      // The game runs at --fps frames a second (60 by default), whatever the display: the
+      // carpet moves a fixed distance every frame, so a faster display would fly it faster.
+      // Vsync paces a display of that rate; on any other the swap must not wait, and the
+      // loop sleeps to each frame's deadline instead.
+      const double period = 1.0 / options.fps;
+      if (std::fabs(display_period(*window) - period) > 0.0005) SDL_GL_SetSwapInterval(0);
       const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+      auto now = [ticks] { return static_cast<double>(SDL_GetPerformanceCounter()) / ticks; };
+      double last = now();
+      double deadline = last + period;
       while (!engine.quit_requested()) {
-        const std::uint64_t start = SDL_GetPerformanceCounter();
+        const double start = now();
         // Real time since the last frame; a stall (a dragged window) does not leap the game.
-        const double dt = std::clamp(static_cast<double>(start - last) / ticks, 0.0, 0.1);
+        const double dt = std::clamp(start - last, 0.0, 0.1);
         last = start;
         front.frame(dt);
-        // Vsync paces the frames where the driver has it; elsewhere (Xvfb, some drivers)
-        // sleep off the rest of the display's frame instead of spinning.
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / ticks;
-        if (spent < period - 0.001) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
+        const double left = deadline - now();
+        if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
+        while (now() < deadline) SDL_Delay(0);
+        // A frame that ran long starts the count again rather than rushing to catch up.
+        deadline = std::max(deadline + period, now());
       }
     }
     platform::close_sdl_audio();

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/animation/animator.h"
+#include "platform/audio/audio.h"
 #include "platform/audio/audio_control.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -340,6 +341,37 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
     o->set_position(target->position());
     return true;
   }
+  if (cmd == "wait-near") {
+    // wait-near NAME OTHER DIST MAX: frames until NAME is within DIST of OTHER on the ground
+    // plane, for at most MAX seconds (a walker reaching a waypoint, whenever that is).
+    double dist = 0, max_seconds = 0;
+    if (!args(4)) return false;
+    if (!to_double(w[3], dist) || dist < 0 || !to_double(w[4], max_seconds) || max_seconds < 0) {
+      return got = "a bad distance or number of seconds", false;
+    }
+    auto* o = need_object(w[1]);
+    if (o == nullptr) return false;
+    if (need_object(w[2]) == nullptr) return false;
+    const long most = std::lround(max_seconds * fps_);
+    for (long i = 0;; ++i) {
+      // Both are looked up again each frame: either may be destroyed on the way.
+      platform::GameObject* a = find_object(w[1]);
+      platform::GameObject* b = find_object(w[2]);
+      if (a == nullptr || b == nullptr) {
+        return got =
+                   "'" + w[a == nullptr ? 1 : 2] + "' gone after " + std::to_string(i) + " frames",
+               false;
+      }
+      const float left = platform::distance_xz(a->position(), b->position());
+      if (left <= dist) return true;
+      if (i >= most || engine_.quit_requested()) {
+        char text[96];
+        std::snprintf(text, sizeof text, "still %.3f away after %.2f s", double(left), max_seconds);
+        return got = text, false;
+      }
+      frames(1);
+    }
+  }
   if (cmd == "set") {
     if (w.size() >= 2 && w[1] == "state") {
       if (!args(3)) return false;
@@ -507,6 +539,19 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
       got = text;
       return std::fabs(p.x - x) <= tol && std::fabs(p.y - y) <= tol && std::fabs(p.z - z) <= tol;
     }
+    if (what == "field") {
+      // expect field NAME KEY VALUE: a property the scene dump shows of the object (a
+      // slider's value, an image's picture, the carpet's is_pause, ...).
+      if (!args(4)) return false;
+      auto* o = need_object(w[2]);
+      if (o == nullptr) return false;
+      nlohmann::json props = nlohmann::json::object();
+      platform::read_out(*o, props);
+      if (!props.contains(w[3])) return got = "'" + w[2] + "' shows no '" + w[3] + "'", false;
+      const nlohmann::json& v = props[w[3]];
+      got = v.is_string() ? v.get<std::string>() : v.dump();
+      return same_value(got, w[4]);
+    }
     if (what == "clip") {
       if (!args(3)) return false;
       auto* o = need_object(w[2]);
@@ -523,6 +568,24 @@ bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
       }
       got = platform::audio_paused() ? "paused" : "playing";
       return got == w[2];
+    }
+    if (what == "played") {
+      // expect played NAME N: how many times the object's audio source started its sound.
+      long n = 0;
+      if (!args(3)) return false;
+      if (!to_long(w[3], n) || n < 0) return got = "a bad count", false;
+      auto* o = need_object(w[2]);
+      if (o == nullptr) return false;
+      auto* source = o->get_component<platform::AudioSource>();
+      if (source == nullptr) return got = "'" + w[2] + "' has no audio source", false;
+      const platform::RecordingAudio* rec = platform::recording_audio();
+      if (rec == nullptr) return got = "no record of the sounds (headless runs keep one)", false;
+      long count = 0;
+      for (const auto& e : rec->recorded_events()) {
+        if (e.kind == platform::AudioEvent::Kind::Play && e.source == source->id()) ++count;
+      }
+      got = std::to_string(count);
+      return count == n;
     }
     if (what == "muted") {
       if (!args(3)) return false;

@@ -3,9 +3,7 @@
 
 #include "onfoot/walker.h"
 #include "platform/animation/animator.h"
-#include "platform/animation/character_motor.h"
 #include "platform/core/registry.h"
-#include "platform/navigation/nav_agent.h"
 
 namespace onfoot {
 
@@ -24,23 +22,12 @@ platform::Sequence CivilianBehaviour::Starting() {
 
 void CivilianBehaviour::update() {
   if (!agent) return;
-  if (!agent->path_pending() && agent->remaining_distance() < 0.5f && onstart_completed) {
-    GotoNextPoint();
-  }
-  if (!character) return;
-  bool walking = agent->remaining_distance() > agent->stopping_distance;
-  character->Move(walking ? agent->desired_velocity() : platform::Vec3{}, false, false);
+  if (reached_waypoint(*agent) && onstart_completed) GotoNextPoint();
+  drive_motor_from_agent(*agent, character.get());
 }
 
 void CivilianBehaviour::GotoNextPoint() {
-  if (agent) agent->speed = speed;
-  if (points.empty()) return;
-  const int count = static_cast<int>(points.size());
-  // A scene may set destPoint past the end of the list; the walk goes on from the loop.
-  destPoint = ((destPoint % count) + count) % count;
-  platform::GameObject* point = points[static_cast<std::size_t>(destPoint)].get();
-  if (point != nullptr && agent) agent->set_destination(point->position());
-  destPoint = (destPoint + 1) % count;
+  head_for_next_point(agent.get(), speed, points, destPoint);
 }
 
 TARVOSH_COMPONENT(CivilianBehaviour, "CivilianBehaviour") {

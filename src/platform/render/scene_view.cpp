@@ -71,11 +71,15 @@ float angle_between(float from, float to) {
 
 // Where the segment from `a` to `b` first enters a solid box collider, as a fraction of the
 // way (1 when nothing is in the way). Boxes are the walls, floors and rocks of the maps.
-float first_hit(const Scene& scene, Vec3 a, Vec3 b) {
+float first_hit(const Scene& scene, Vec3 a, Vec3 b, const GameObject* followed) {
   float best = 1;
   scene.for_each([&](GameObject& o) {
     const auto* box = o.get_component<BoxCollider>();
     if (box == nullptr || box->is_trigger || !box->enabled || !o.active_in_hierarchy()) return;
+    // The followed object's own box (the carpet's) is not a wall between it and the camera.
+    for (const GameObject* p = &o; p != nullptr; p = p->parent()) {
+      if (p == followed) return;
+    }
     const Mat4 to_local = o.world_matrix().inverse();
     const Vec3 p = to_local.transform_point(a) - box->center;
     const Vec3 d = to_local.transform_point(b) - box->center - p;
@@ -210,7 +214,7 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
   const Vec3 wanted = target_ - heading(yaw_) * cam.distance + Vec3{0, cam.height, 0};
   const float reach = (wanted - aim).length();
   const float margin = reach > 0 ? 0.35f / reach : 0.0f;
-  const float clear = std::clamp(first_hit(scene, aim, wanted) - margin, 0.15f, 1.0f);
+  const float clear = std::clamp(first_hit(scene, aim, wanted, target) - margin, 0.15f, 1.0f);
   if (clear < pull_ || snapped) {
     pull_ = clear;
   } else {

@@ -3,6 +3,7 @@
 #include "platform/ui/ui.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -195,6 +196,7 @@ void Toggle::set_is_on(bool value) {
 
 void Slider::set_value(float v) {
   v = std::clamp(v, min_value, max_value);
+  if (whole_numbers) v = std::round(v);
   if (v == value) return;
   value = v;
   auto handlers = on_value_changed;
@@ -276,6 +278,7 @@ TARVOSH_COMPONENT(Slider, "Slider") {
   r.field("value", &Slider::value)
       .field("min_value", &Slider::min_value)
       .field("max_value", &Slider::max_value)
+      .field("whole_numbers", &Slider::whole_numbers)
       .event("on_value_changed", &Slider::bound, HandlerKind::Slider);
 }
 TARVOSH_COMPONENT(InputField, "InputField") {
@@ -290,6 +293,7 @@ const ReadoutRegistration ui_readout([](const Component& c, nlohmann::json& out)
   if (auto* b = dynamic_cast<const Button*>(&c)) out["interactable"] = b->interactable;
   if (auto* t = dynamic_cast<const Toggle*>(&c)) out["is_on"] = t->is_on;
   if (auto* s = dynamic_cast<const Slider*>(&c)) out["value"] = s->value;
+  if (auto* i = dynamic_cast<const Image*>(&c)) out["picture"] = i->picture;
 });
 
 }  // namespace

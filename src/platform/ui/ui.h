@@ -131,6 +131,8 @@ class Toggle : public Component {
 class Slider : public Component {
  public:
   float value = 0, min_value = 0, max_value = 1;
+  // Values are rounded to whole numbers (a slider of steps, such as the carpet's speed).
+  bool whole_numbers = false;
   std::vector<std::function<void(float)>> on_value_changed;
   std::vector<HandlerBinding> bound;
   void set_value(float v);

@@ -27,7 +27,8 @@ struct ClipCase {
   int variant;
 };
 
-// The clips of the hero, the soldier kinds, the genie's dances, the ally and the civilians.
+// The clips of the hero, the soldier kinds, the genie's dances, the ally, the civilians and
+// the carpet maps' bystanders.
 const ClipCase kClips[] = {
     {"idle correct", PoseKind::Stand, 0},
     {"walking", PoseKind::Walk, 0},
@@ -53,6 +54,7 @@ const ClipCase kClips[] = {
     {"Dying", PoseKind::Death, 0},
     {"Death", PoseKind::Death, 0},
     {"Punching", PoseKind::Punch, 0},
+    {"Attack", PoseKind::Punch, 0},
     {"Gangnam Style", PoseKind::Dance, 1},
     {"House Dancing", PoseKind::Dance, 3},
     {"Hip Hop Dance", PoseKind::Dance, 5},
@@ -60,6 +62,8 @@ const ClipCase kClips[] = {
     {"Samba Dancing", PoseKind::Dance, 4},
     {"Style Dancing", PoseKind::Dance, 0},
     {"falling", PoseKind::Fall, 0},
+    {"fall", PoseKind::Fall, 0},  // a carpet rider while the carpet falls
+    {"idle", PoseKind::Stand, 0},
     {"", PoseKind::Stand, 0},
     {"panel show", PoseKind::Stand, 0},
 };

@@ -1,0 +1,78 @@
+// The continue panel: its labels only when no diamond gate has loaded them, paying with no
+// diamond, trying again with no life, and the video's refresher that never resumes the
+// game by itself.
+#include <gtest/gtest.h>
+
+#include "carpet_fixture.h"
+#include "onfoot/z_fixBug.h"
+#include "platform/core/log.h"
+#include "state/GameManager.h"
+
+namespace {
+
+using carpet_test::CarpetMapTest;
+using state::GameManager;
+
+TEST_F(CarpetMapTest, LabelsLoadOnlyWhenNoOtherPanelHasLoadedThem) {
+  start_mission(3);
+  EXPECT_EQ(text("txtwasted"), "Player is Falling");
+  EXPECT_EQ(text("txtback"), "Back");
+  EXPECT_TRUE(GameManager::z_Adpoint_is_loaded);
+
+  GameManager::z_Adpoint_is_loaded = true;  // a diamond gate started first
+  start_mission(3);
+  EXPECT_EQ(text("txtwasted"), "stored");
+}
+
+TEST_F(CarpetMapTest, PayingWithNoDiamondTakesNothingButFliesOn) {
+  start_flying();
+  GameManager::Diamond_Count = 0;
+  prefs().set_int("diamond_count", 0);
+  flight().respawn_point = obj("R5");
+  panel().Show_After_Death_Panel();
+  EXPECT_FALSE(obj("btnpay")->active_self());
+  panel().A_pay_a_diamond();
+  EXPECT_TRUE(platform::log::contains("Diamond_Count less than 1"));
+  EXPECT_EQ(GameManager::Diamond_Count, 0);
+  EXPECT_EQ(prefs().get_int("diamond_count", -1), 0);
+  EXPECT_EQ(engine().time_scale(), 1.0f);
+  EXPECT_EQ(carpet().position(), (platform::Vec3{5, 6, 300}));
+  EXPECT_TRUE(flight().duo_animation);
+}
+
+TEST_F(CarpetMapTest, TryingAgainWithNoLifeDoesNothing) {
+  start_flying();
+  GameManager::Life_Count = 0;
+  panel().Show_After_Death_Panel();
+  EXPECT_FALSE(obj("btn_consume_life")->active_self());
+  panel().B_consume_life_action();
+  EXPECT_EQ(GameManager::Life_Count, 0);
+  EXPECT_EQ(engine().time_scale(), 0.0f);
+  EXPECT_TRUE(obj("Panel_diamond")->active_self());
+  EXPECT_TRUE(GameManager::GAME_STARTED);
+}
+
+// From the frozen panel the refresher's 10 s wait runs on the game clock: it never resumes
+// the game by itself, and stops 10 s of play after another button has.
+TEST_F(CarpetMapTest, TheVideosRefresherWaitsForPlayToResume) {
+  start_flying();
+  GameManager::Diamond_Count = 1;
+  panel().Show_After_Death_Panel();
+  panel().C_Get_More_Diamond();
+  EXPECT_TRUE(obj("offervideopanel")->active_self());
+  panel().a_Watch_video();
+  auto* refresher = obj("txt_z_fixBug")->get_component<onfoot::z_fixBug>();
+  EXPECT_TRUE(refresher->enabled);
+  panel().b_close_offervideopanel();
+  seconds(30);
+  EXPECT_EQ(engine().time_scale(), 0.0f);
+  EXPECT_TRUE(refresher->enabled);
+
+  panel().A_pay_a_diamond();
+  seconds(9.8);
+  EXPECT_TRUE(refresher->enabled);
+  seconds(0.3);
+  EXPECT_FALSE(refresher->enabled);
+}
+
+}  // namespace
