@@ -352,15 +352,23 @@ def build(scene_name, obstacles, line, spots, respawn, theme, title, gate_color)
     status = ui_obj("txt_Log", (340, 560, 600, 50), label("", 30, 1, GOLD))
     controls = ui_obj("Controls", (0, 0, 1280, 720), [], [
         ui_obj("joystick", (56, 446, 230, 230), [{"type": "VirtualJoystick", "dead_zone": 0.12}]),
+        # Signs, not words, on the speed and pause controls: the game has no text for them,
+        # and a picture reads the same in every language.
         ui_obj("speed_panel", (930, 612, 330, 92), [{"type": "Panel", "color": PANEL}], [
-            ui_obj("txt_speed", (0, 4, 330, 30), label("Speed", 24)),
-            ui_obj("sliderUI", (24, 44, 282, 36), [
+            ui_obj("img_speed", (14, 14, 64, 64), [{"type": "Image", "picture": "icon:speed"}]),
+            ui_obj("sliderUI", (92, 28, 220, 36), [
                 {"type": "Image", "picture": "", "color": [0.3, 0.5, 0.85, 1]},
                 {"type": "Slider", "value": 0, "min_value": 0, "max_value": 10,
                  "whole_numbers": True,
                  "on_value_changed": [{"handler": "ShowSliderValue", "target": "Player"}]}])]),
-        button("btn_pause_move", (1110, 480, 150, 110), [0.78, 0.22, 0.16, 0.88],
-               "ui_pause_move", "Player", "txt_pause_move", "Stop / Go", 26, rtl=False)])
+        # Two bars while the carpet flies, a triangle while it stands (PauseMoveIcon reads the
+        # carpet's is_pause every frame).
+        ui_obj("btn_pause_move", (1110, 480, 150, 110), [
+            {"type": "Image", "picture": "", "color": [0.78, 0.22, 0.16, 0.88]},
+            {"type": "Button", "on_click": [{"handler": "ui_pause_move", "target": "Player"}]}], [
+            ui_obj("img_pause_move", (30, 10, 90, 90), [
+                {"type": "Image", "picture": "icon:pause"},
+                {"type": "PauseMoveIcon", "Player_obj": "Player"}])])])
     level = ui_obj("level_panel", (240, 170, 800, 380), [{"type": "Panel", "color": PANEL}], [
         ui_obj("txt_level_number", (0, 30, 800, 80), label("Level 3", 60, 1, GOLD)),
         ui_obj("txt_level_title", (0, 120, 800, 70), label(title, 44, 1, [0.6, 0.85, 0.95], True)),
@@ -369,17 +377,20 @@ def build(scene_name, obstacles, line, spots, respawn, theme, title, gate_color)
                      [{"type": "Panel", "color": [0.04, 0.03, 0.08, 1]}], [
         ui_obj("txt_loading_title", (240, 300, 800, 100), label("Tarvosh Game", 64, 1, GOLD))])
     # The continue panel and its video offer each lie over a dim backdrop that keeps touches
-    # off the game beneath (the joystick, the slider, Stop / Go and the pause button); the
+    # off the game beneath (the joystick, the speed slider, the pause control and the pause
+    # button); the
     # panel comes after the pause menu in the scene so it is drawn and touched first.
     offer = ui_obj("offervideopanel", (0, 0, 1280, 656),
                    [{"type": "Panel", "color": [0, 0, 0, 0.4]}], [
-        ui_obj("offer_box", (340, 106, 600, 380),
-               [{"type": "Panel", "color": [0.1, 0.08, 0.16, 0.97]}], [
-            ui_obj("txtwatchvide", (30, 40, 540, 120),
+        # Opaque, and over the whole continue box below its title: none of the continue
+        # panel's words show through the offer or half under its edge.
+        ui_obj("offer_box", (290, 108, 700, 508),
+               [{"type": "Panel", "color": [0.1, 0.08, 0.16, 1]}], [
+            ui_obj("txtwatchvide", (30, 50, 640, 120),
                    label("watch Video to get Diamond", 34, 1, GOLD, True)),
-            button("btnwatch", (100, 180, 400, 80), [0.2, 0.55, 0.3, 1], "a_Watch_video",
+            button("btnwatch", (150, 220, 400, 80), [0.2, 0.55, 0.3, 1], "a_Watch_video",
                    "Carpetui_obj", "txtwatch", "Watch"),
-            button("btnback", (100, 280, 400, 70), [0.35, 0.35, 0.4, 1],
+            button("btnback", (150, 330, 400, 70), [0.35, 0.35, 0.4, 1],
                    "b_close_offervideopanel", "Carpetui_obj", "txtback", "Back")])],
                    active=False)
     death = ui_obj("Panel_diamond", (0, 64, 1280, 656),

@@ -10,6 +10,7 @@
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
 #include "state/GameManager.h"
+#include "state/counters.h"
 #include "state/saved_keys.h"
 
 namespace ads {
@@ -72,7 +73,7 @@ void z_Ads::route_rewards() {
 }
 
 void z_Ads::pay_without_screen() {
-  state::GameManager::Diamond_Count += 1;
+  state::GameManager::Diamond_Count = state::saturating_add(state::GameManager::Diamond_Count, 1);
   platform::prefs().set_int(state::keys::kDiamondCount, state::GameManager::Diamond_Count);
   platform::log::info(
       "ads: a reward arrived with no advert controller on screen; +1 diamond "
@@ -122,7 +123,7 @@ void z_Ads::HandleRewardBasedVideoClosed(const platform::AdEventArgs&) {
 
 // One diamond, whatever the advert network says the reward is worth.
 void z_Ads::pay_one_diamond() {
-  state::GameManager::Diamond_Count += 1;
+  state::GameManager::Diamond_Count = state::saturating_add(state::GameManager::Diamond_Count, 1);
   platform::prefs().set_int(state::keys::kDiamondCount, state::GameManager::Diamond_Count);
   if (txt_diamond) {
     if (auto* label = txt_diamond->get_component<platform::Label>()) {

@@ -43,6 +43,12 @@ int main(int argc, char** argv) {
   platform::settings().load(opt.settings);
 
   platform::Prefs prefs(opt.prefs);
+  if (prefs.mode() == platform::Prefs::Mode::InUse) {
+    // Two copies on one file would each save over what the other earned.
+    std::fprintf(stderr, "tarvosh: the preference file %s is in use by another copy of the game\n",
+                 opt.prefs.string().c_str());
+    return 2;
+  }
   platform::install_prefs(&prefs);
 
   bool headless = opt.headless;

@@ -14,6 +14,7 @@
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
 #include "state/GameManager.h"
+#include "state/counters.h"
 
 namespace carpet {
 namespace {
@@ -44,7 +45,8 @@ void CarpetBehaviour::update() {
     carpet.rotate({0, move_hor, 0});
     move_ver = in.get_axis("Vertical") * dt * kClimbPerSecond;
     carpet.translate(carpet.up() * move_ver);
-    GameManager::Player_Points += static_cast<int>(std::trunc(dt * kPointsPerSecond));
+    GameManager::Player_Points = state::saturating_add(
+        GameManager::Player_Points, static_cast<int>(std::trunc(dt * kPointsPerSecond)));
     if (Point_txt) {
       if (auto* label = Point_txt->get_component<platform::Label>()) {
         label->text = std::to_string(GameManager::Player_Points);

@@ -17,6 +17,7 @@
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
 #include "state/GameManager.h"
+#include "state/counters.h"
 #include "state/saved_keys.h"
 
 namespace carpet {
@@ -236,7 +237,7 @@ platform::Sequence SceneCarpetManager::Player_Death_Animation() {
 }
 
 void SceneCarpetManager::Add_Score(int Score_to_add) {
-  GameManager::Player_Points += Score_to_add;
+  GameManager::Player_Points = state::saturating_add(GameManager::Player_Points, Score_to_add);
   platform::prefs().set_int(state::keys::kMoney, GameManager::Player_Points);
   Update_Ui_Text(txt_points.get(), std::to_string(GameManager::Player_Points));
 }

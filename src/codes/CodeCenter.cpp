@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/services/prefs.h"
+#include "state/GameManager.h"
 #include "state/saved_keys.h"
 
 namespace codes {
@@ -155,8 +156,7 @@ bool CodeCenter::Is_Code_Correct(const std::string& code) {
     // Plain numbers open only missions already reached; special codes open any mission.
     // Position 100 (mission 1's special code) takes the progress check, which mission 1
     // always passes.
-    const int reached = platform::prefs().get_int(state::keys::kMaxMissionNumber,
-                                                  state::keys::kMaxMissionNumberDefault);
+    const int reached = state::GameManager::reached_mission();
     if (p > 100 || reached >= mission) {
       respond_misssion_nu = mission;
       return true;
@@ -200,6 +200,7 @@ std::string CodeCenter::created_Code_for_friends() {
   const int p = platform::random().range(0, static_cast<int>(friendcode.size()));
   const std::string code = friendcode[static_cast<std::size_t>(p)];
   platform::Prefs& store = platform::prefs();
+  const platform::Prefs::Batch batch(store);
   store.set_string(state::keys::kFriendCode, code);
   store.set_int(code, 1);
   store.set_int(state::keys::kCreatedCodeForFriends, 1);

@@ -23,8 +23,7 @@ void LevelScript::start() {
 }
 
 void LevelScript::show_btns() {
-  const int max = platform::prefs().get_int(state::keys::kMaxMissionNumber,
-                                            state::keys::kMaxMissionNumberDefault);
+  const int max = GameManager::reached_mission();
   // Only ever opens buttons: those beyond the reached mission keep the scene's state.
   for (int i = 1; i <= max; ++i) {
     if (i >= static_cast<int>(LevelButtons.size())) break;

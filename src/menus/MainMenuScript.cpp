@@ -25,6 +25,7 @@
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
 #include "state/GameManager.h"
+#include "state/counters.h"
 #include "state/saved_keys.h"
 
 namespace menus {
@@ -32,6 +33,7 @@ namespace {
 
 using localization::TextKey;
 using state::GameManager;
+using state::saturating_add;
 namespace keys = state::keys;
 
 std::vector<int> entries(std::initializer_list<TextKey> list) {
@@ -187,8 +189,14 @@ void MainMenuScript::ToggleValueChanged2(platform::Toggle& change) {
 
 void MainMenuScript::initialize_Rate_Panel() {
   auto& prefs = platform::prefs();
+  // The counter and the gift are saved together: a start cut short between the two would
+  // otherwise count the first start without paying its gift.
+  platform::Prefs::Batch batch(prefs);
   if (prefs.get_int(keys::kRatePanelShown, 0) == 0) {
-    const int c = prefs.get_int(keys::kCountToRate, 0) + 1;
+    // A counter that is there but cannot be read still says the game has started before.
+    const int counted =
+        prefs.find_int(keys::kCountToRate).value_or(prefs.has_key(keys::kCountToRate) ? 1 : 0);
+    const int c = saturating_add(counted, 1);
     if (c >= 7) {
       Translate_Rate_Panel();
       set_active(RatePanel, true);
@@ -196,9 +204,9 @@ void MainMenuScript::initialize_Rate_Panel() {
     }
     prefs.set_int(keys::kCountToRate, c);
   }
-  if (prefs.get_int(keys::kCountToRate, 0) == 1) {
+  if (prefs.find_int(keys::kCountToRate) == 1) {
     set_active(lang_panel, true);
-    GameManager::Diamond_Count += free_diamonds;
+    GameManager::Diamond_Count = saturating_add(GameManager::Diamond_Count, free_diamonds);
     prefs.set_int(keys::kDiamondCount, GameManager::Diamond_Count);
     // The counter was written before the gift; show what the player now has.
     write_label(diamondcount_txt, std::to_string(GameManager::Diamond_Count));
@@ -388,12 +396,15 @@ void MainMenuScript::Dia_Watch_video() {
 
 void MainMenuScript::activate_code(bool (*check)(const std::string&)) {
   const std::string typed = label_text(AddCodetxt);
+  // The code is marked used and its diamonds saved in one commit: a run cut short between
+  // the two must not leave a used code that paid nothing.
+  platform::Prefs::Batch batch(platform::prefs());
   if (!check(typed) || codes::CodeCenter::respond_diamond_value == 0) {
     Update_UI(txtdiamond_log.get(), LevelScript::getWrongcodeMessage());
     return;
   }
   const int amount = codes::CodeCenter::respond_diamond_value;
-  GameManager::Diamond_Count += amount;
+  GameManager::Diamond_Count = saturating_add(GameManager::Diamond_Count, amount);
   platform::prefs().set_int(keys::kDiamondCount, GameManager::Diamond_Count);
   write_label(diamondcount_txt, std::to_string(GameManager::Diamond_Count));
   write_label(txtdiamond_log, "+" + std::to_string(amount));

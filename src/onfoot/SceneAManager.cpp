@@ -16,6 +16,7 @@
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
 #include "state/GameManager.h"
+#include "state/counters.h"
 #include "state/saved_keys.h"
 
 namespace onfoot {
@@ -235,7 +236,7 @@ platform::Sequence SceneAManager::Player_Death_And_Reset_Level() {
   co_await platform::wait_seconds(0.01);
 
   platform::log::info("Reset_Level");
-  GameManager::Life_Count -= 1;
+  GameManager::Life_Count = state::saturating_add(GameManager::Life_Count, -1);
   if (GameManager::Life_Count > 0) {
     start_sequence(
         load_mission(loading_panel, level_panel, GameManager::general_mission_number, true, true));
@@ -274,7 +275,7 @@ void SceneAManager::Check_if_inventory_is_completed(int inventory_collected_in_c
 }
 
 void SceneAManager::Add_Score(int Score_to_add) {
-  GameManager::Player_Points += Score_to_add;
+  GameManager::Player_Points = state::saturating_add(GameManager::Player_Points, Score_to_add);
   platform::prefs().set_int(state::keys::kMoney, GameManager::Player_Points);
   Update_UI(txt_points.get(), std::to_string(GameManager::Player_Points), true);
 }

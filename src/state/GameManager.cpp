@@ -1,6 +1,7 @@
 // The game-state record, its constant tables and its two operations.
 #include "state/GameManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -82,9 +83,13 @@ std::int32_t GameManager::GetScene_from_mission(std::int32_t mission_nu) {
 }
 
 void GameManager::Register_Level(std::int32_t curr) {
-  auto& p = platform::prefs();
-  int stored = p.get_int(keys::kMaxMissionNumber, keys::kMaxMissionNumberDefault);
-  if (stored < curr) p.set_int(keys::kMaxMissionNumber, curr);
+  if (reached_mission() < curr) platform::prefs().set_int(keys::kMaxMissionNumber, curr);
+}
+
+std::int32_t GameManager::reached_mission() {
+  const int stored =
+      platform::prefs().get_int(keys::kMaxMissionNumber, keys::kMaxMissionNumberDefault);
+  return std::max(stored, keys::kMaxMissionNumberDefault);
 }
 
 void GameManager::reset() {

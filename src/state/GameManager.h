@@ -44,6 +44,10 @@ class GameManager {
   static std::int32_t GetScene_from_mission(std::int32_t mission_nu);
   // Records that mission `curr` has been started; never lowers the saved value.
   static void Register_Level(std::int32_t curr);
+  // The highest mission the player may open from the menu: the saved value, but never
+  // below the four missions that are open from the first start (a saved 0 or a negative
+  // number must not lock the level buttons and the level code "1").
+  static std::int32_t reached_mission();
 
   // --- test aids and tools ---
   // Back to the values at program start.

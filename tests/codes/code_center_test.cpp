@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -139,6 +140,15 @@ TEST_F(CodeCenterTest, LevelCodesFollowSavedProgress) {
   EXPECT_FALSE(CodeCenter::Is_Code_Correct("5"));
   EXPECT_TRUE(CodeCenter::Is_Code_Correct(special(5)));
   EXPECT_EQ(CodeCenter::respond_misssion_nu, 5);
+  // Nor does a saved 0 or a negative number close them.
+  for (const int saved : {0, -3, INT_MIN}) {
+    SCOPED_TRACE(saved);
+    prefs_->set_int(state::keys::kMaxMissionNumber, saved);
+    EXPECT_TRUE(CodeCenter::Is_Code_Correct("1"));
+    EXPECT_EQ(CodeCenter::respond_misssion_nu, 1);
+    EXPECT_TRUE(CodeCenter::Is_Code_Correct("4"));
+    EXPECT_FALSE(CodeCenter::Is_Code_Correct("5"));
+  }
   // Level codes can be used again and again and leave no key behind.
   EXPECT_TRUE(CodeCenter::Is_Code_Correct(special(5)));
   EXPECT_FALSE(prefs_->has_key(special(5)));
@@ -171,6 +181,7 @@ TEST_F(CodeCenterTest, WebsiteAndFriendCodesAreRedeemedOnce) {
     EXPECT_EQ(CodeCenter::respond_diamond_value, c.amount);
     // Redemption survives a restart of the game.
     platform::install_prefs(nullptr);
+    prefs_.reset();
     prefs_ = std::make_unique<platform::Prefs>(dir_ / "prefs.sqlite3");
     platform::install_prefs(prefs_.get());
     EXPECT_FALSE(c.check(c.code));

@@ -35,12 +35,15 @@ class LevelPanel : public menus_testing::MenuTest {
 
 TEST_F(LevelPanel, ReachedMissionsBecomeClickable) {
   struct Case {
-    int saved_max;  // -1: nothing saved
+    std::optional<int> saved_max;  // nothing: no key saved
     int open_upto;
   };
-  for (Case c : {Case{-1, 4}, Case{10, 10}, Case{20, 20}, Case{30, 20}, Case{0, 0}}) {
-    SCOPED_TRACE("Max_mission_number " + std::to_string(c.saved_max));
-    if (c.saved_max >= 0) prefs().set_int(keys::kMaxMissionNumber, c.saved_max);
+  // Missions 1 to 4 are open whatever the saved value says.
+  for (Case c :
+       {Case{std::nullopt, 4}, Case{10, 10}, Case{20, 20}, Case{30, 20}, Case{0, 4}, Case{-5, 4}}) {
+    SCOPED_TRACE("Max_mission_number " +
+                 (c.saved_max ? std::to_string(*c.saved_max) : std::string("absent")));
+    if (c.saved_max) prefs().set_int(keys::kMaxMissionNumber, *c.saved_max);
     start_menu();
     menus::LevelScript& panel = open_panel();
     ASSERT_EQ(panel.LevelButtons.size(), 21u);

@@ -2,6 +2,7 @@
 // saved switches, the dance showcase, sharing, the exit question and the menu's languages.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "localization/Localization.h"
@@ -46,6 +47,33 @@ TEST_F(MainMenu, StartsAreCountedUntilTheRatePanelHasShownOnce) {
     EXPECT_EQ(prefs().get_int(keys::kDiamondCount), 10);
     EXPECT_EQ(state::GameManager::Diamond_Count, 10);
     EXPECT_EQ(text("diamondcount_txt"), "10");
+  }
+}
+
+TEST_F(MainMenu, AStartCounterThatCannotBeReadOrIsFullGivesNoSecondGift) {
+  struct Case {
+    const char* name;
+    void (*seed)(platform::Prefs&);
+    int count_after;
+    bool rate_panel;
+  };
+  const Case cases[] = {
+      {"text", [](platform::Prefs& p) { p.set_string(keys::kCountToRate, "three"); }, 2, false},
+      {"at the limit", [](platform::Prefs& p) { p.set_int(keys::kCountToRate, INT_MAX); }, INT_MAX,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prefs().set_int(keys::kRatePanelShown, 0);
+    prefs().set_int(keys::kDiamondCount, 3);
+    c.seed(prefs());
+    start_menu();
+    frames(1);
+    EXPECT_EQ(prefs().get_int(keys::kCountToRate), c.count_after);
+    EXPECT_EQ(shown("RatePanel"), c.rate_panel);
+    EXPECT_FALSE(shown("lang_panel"));
+    EXPECT_EQ(prefs().get_int(keys::kDiamondCount), 3);
+    EXPECT_EQ(text("diamondcount_txt"), "3");
   }
 }
 

@@ -3,6 +3,7 @@
 // with retries and game over, completion, and the map title in the player's language.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <map>
 #include <set>
@@ -220,6 +221,12 @@ TEST_F(MapTest, AddScoreAddsSavesAndShowsThePoints) {
   manager().Add_Score(50);
   EXPECT_EQ(GameManager::Player_Points, 200);
   EXPECT_EQ(prefs().get_int("Money", 0), 200);
+  // At the 32-bit limit the points stay there instead of turning negative.
+  GameManager::Player_Points = INT_MAX - 10;
+  manager().Add_Score(50);
+  EXPECT_EQ(GameManager::Player_Points, INT_MAX);
+  EXPECT_EQ(prefs().get_int("Money", 0), INT_MAX);
+  EXPECT_EQ(text("txt_points"), std::to_string(INT_MAX));
 }
 
 // Runs the death through to its retry or game over: 0.01 + 4.6 + 0.01 + 0.01 s.

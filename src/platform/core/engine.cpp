@@ -59,6 +59,7 @@ Engine::~Engine() {
   scheduler_.clear();
   if (scene_) {
     for (auto& s : subsystems_) s->on_scene_unloading(*scene_);
+    clear_tracked();
     scene_.reset();
   }
   subsystems_.clear();
@@ -141,10 +142,10 @@ void Engine::frame(double real_dt) {
       fixed_accumulator_ -= fixed_dt_;
       ++steps;
       for (auto& s : subsystems_) s->fixed_step(*scene_, fixed_dt_);
-      const auto& comps = scene_->components();
-      const std::size_t n = comps.size();
-      for (std::size_t i = 0; i < n; ++i) {
-        Component* c = comps[i];
+      // Components added meanwhile wait for the next step; a scene load empties the list.
+      const std::size_t n = fixed_updaters_.size();
+      for (std::size_t i = 0; i < n && i < fixed_updaters_.size(); ++i) {
+        Component* c = fixed_updaters_[i];
         if (c->started() && c->is_active_and_enabled()) {
           guarded(*c, "fixed_update", [c] { c->fixed_update(); });
         }
@@ -155,10 +156,9 @@ void Engine::frame(double real_dt) {
     // 4. update
     run_start_pass();
     {
-      const auto& comps = scene_->components();
-      const std::size_t n = comps.size();
-      for (std::size_t i = 0; i < n; ++i) {
-        Component* c = comps[i];
+      const std::size_t n = updaters_.size();
+      for (std::size_t i = 0; i < n && i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
         if (c->started() && c->is_active_and_enabled()) {
           guarded(*c, "update", [c] { c->update(); });
         }
@@ -192,18 +192,38 @@ void Engine::frame(double real_dt) {
 
 void Engine::run_start_pass() {
   // Objects made by a start may need starting too, hence the growing bound.
-  for (std::size_t i = 0; i < scene_->components().size(); ++i) {
-    Component* c = scene_->components()[i];
+  for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+    Component* c = unstarted_[i];
     if (!c->started_ && c->is_active_and_enabled()) {
       c->started_ = true;
       guarded(*c, "start", [c] { c->start(); });
     }
   }
+  std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
+}
+
+void Engine::track(Component& c) {
+  unstarted_.push_back(&c);
+  const ComponentInfo* info = Registry::instance().find(c);
+  // A class made in code only, unknown to the registry, is called like any other.
+  if (info == nullptr || info->has_update) updaters_.push_back(&c);
+  if (info == nullptr || info->has_fixed_update) fixed_updaters_.push_back(&c);
+}
+
+void Engine::clear_tracked() {
+  unstarted_.clear();
+  updaters_.clear();
+  fixed_updaters_.clear();
 }
 
 void Engine::flush_destroyed() {
   if (!scene_ || !scene_->has_pending_destroy()) return;
   scheduler_.drop_dead_owners();
+  // Off the loop's lists before the scene frees them.
+  auto dying = [](const Component* c) { return c->owner()->destroyed(); };
+  std::erase_if(unstarted_, dying);
+  std::erase_if(updaters_, dying);
+  std::erase_if(fixed_updaters_, dying);
   scene_->flush_destroyed();
 }
 
@@ -293,9 +313,15 @@ bool Engine::load_scene_from_json(std::string_view name, const std::string& json
     for (auto& s : subsystems_) s->on_scene_unloading(*scene_);
     scheduler_.clear();
     timed_destroys_.clear();
+    clear_tracked();
     scene_.reset();
   }
   scene_ = std::make_unique<Scene>(std::string(name), index);
+  clear_tracked();
+  scene_->set_component_observer([this](Component& c) {
+    track(c);
+    for (auto& s : subsystems_) s->on_component_added(c);
+  });
   BuildResult result = build_scene(*scene_, doc);
   for (const auto& e : result.errors) log::error("scene '" + std::string(name) + "': " + e);
   for (auto& s : subsystems_) s->on_scene_loaded(*scene_);

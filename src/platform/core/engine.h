@@ -48,6 +48,9 @@ class Subsystem {
   virtual void on_scene_unloading(Scene&) {}
   virtual void fixed_step(Scene&, float /*dt*/) {}
   virtual void frame_step(Scene&, float /*dt*/) {}
+  // A component was added to the current scene (also while it is being built, before
+  // on_scene_loaded).
+  virtual void on_component_added(Component&) {}
   // True while this subsystem puts another screen over the whole game.
   virtual bool covers_game() const { return false; }
   // Instead of frame_step while the game is covered, with the real frame time.
@@ -150,7 +153,8 @@ class Engine {
   bool covered_frame(double real_dt);
   void apply_pending_load();
   void flush_destroyed();
-  void replace_scene(std::unique_ptr<Scene> next);
+  void track(Component& c);
+  void clear_tracked();
 
   std::unique_ptr<Scene> scene_;
   std::optional<std::string> pending_scene_;
@@ -162,7 +166,11 @@ class Engine {
     double due;
   };
   std::vector<TimedDestroy> timed_destroys_;
-  std::size_t started_upto_ = 0;  // components before this index have all been offered start
+  // Components of the scene in the order added: those not started yet, and those whose
+  // class has its own update / fixed_update. The loop walks these instead of every component.
+  std::vector<Component*> unstarted_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> fixed_updaters_;
   std::uint64_t frame_count_ = 0;
   float delta_time_ = 0, unscaled_delta_ = 0;
   double game_time_ = 0, real_time_ = 0;

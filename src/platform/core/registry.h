@@ -81,6 +81,12 @@ struct ComponentInfo {
   std::map<std::string, std::function<void(Component&, Toggle&)>, std::less<>> toggle_handlers;
   std::map<std::string, std::function<void(Component&, float)>, std::less<>> slider_handlers;
   std::map<std::string, EventInfo, std::less<>> events;
+  // The class overrides a trigger or collision callback, so contact events are worth
+  // delivering to it (physics skips pairs no one would hear about).
+  bool takes_contacts = false;
+  // The class has its own update / fixed_update: the frame loop calls only those.
+  bool has_update = true;
+  bool has_fixed_update = true;
 
   const FieldInfo* field(std::string_view field_name) const;
 };
@@ -236,6 +242,14 @@ class Registry {
   ComponentBuilder<C> add(std::string name) {
     ComponentInfo& info = add_info(std::move(name), std::type_index(typeid(C)),
                                    [] { return std::unique_ptr<Component>(new C()); });
+    // &C::f names Component's own function unless C (or a base between) overrides it.
+    info.takes_contacts =
+        !std::is_same_v<decltype(&C::on_trigger_enter), void (Component::*)(Collider&)> ||
+        !std::is_same_v<decltype(&C::on_trigger_stay), void (Component::*)(Collider&)> ||
+        !std::is_same_v<decltype(&C::on_trigger_exit), void (Component::*)(Collider&)> ||
+        !std::is_same_v<decltype(&C::on_collision_enter), void (Component::*)(Collision&)>;
+    info.has_update = !std::is_same_v<decltype(&C::update), void (Component::*)()>;
+    info.has_fixed_update = !std::is_same_v<decltype(&C::fixed_update), void (Component::*)()>;
     return ComponentBuilder<C>(info);
   }
 

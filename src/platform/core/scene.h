@@ -50,9 +50,18 @@ class Scene {
 
   std::size_t object_count() const { return objects_.size(); }
 
+  // Called with every component added from now on (the engine tells its subsystems, which
+  // keep lists of the kinds they drive instead of searching the scene).
+  void set_component_observer(std::function<void(Component&)> observer) {
+    component_observer_ = std::move(observer);
+  }
+
  private:
   friend class GameObject;
-  void register_component(Component* c) { components_.push_back(c); }
+  void register_component(Component* c) {
+    components_.push_back(c);
+    if (component_observer_) component_observer_(*c);
+  }
   void attach_root(GameObject* object);
   void detach_root(GameObject* object);
   void mark_destroyed(GameObject& object);
@@ -63,6 +72,7 @@ class Scene {
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;
   std::vector<GameObject*> pending_destroy_;
+  std::function<void(Component&)> component_observer_;
 };
 
 }  // namespace platform

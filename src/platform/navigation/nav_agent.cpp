@@ -4,9 +4,53 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "platform/navigation/baked_navmesh.h"
 #include "platform/physics/physics.h"
 
 namespace platform {
+
+NavMeshDef scene_nav_geometry(const Scene& scene) {
+  NavMeshDef def;
+  scene.for_each([&](GameObject& o) {
+    if (!o.active_in_hierarchy()) return;
+    for (auto* box : o.get_components<BoxCollider>()) {
+      if (box->is_trigger || !(box->walkable || box->nav_obstacle)) continue;
+      NavBox nb;
+      nb.rotation = o.rotation();
+      nb.center = o.position() + nb.rotation * scale(box->center, o.lossy_scale());
+      nb.half_extents = scale(box->size * 0.5f, o.lossy_scale());
+      (box->walkable ? def.walkable : def.obstacles).push_back(nb);
+    }
+  });
+  return def;
+}
+
+namespace {
+
+// The baked mesh when it is current, else one built now, saying why in the log.
+std::shared_ptr<NavMesh> scene_mesh(const Scene& scene, const NavMeshDef& def) {
+  const auto path = baked_navmesh_path(scene.name());
+  BakedMeshRead baked = read_baked_navmesh(path, def);
+  switch (baked.status) {
+    case BakedMeshRead::Status::Loaded:
+      return baked.mesh;
+    case BakedMeshRead::Status::Missing:
+      log::info("navigation: no baked mesh for '" + scene.name() + "' at " + path.string() +
+                "; building it");
+      break;
+    case BakedMeshRead::Status::Stale:
+      log::warning("navigation: the baked mesh " + path.string() + " is stale (" + baked.why +
+                   "); building it again (tarvosh_bake refreshes the file)");
+      break;
+    case BakedMeshRead::Status::Damaged:
+      log::warning("navigation: the baked mesh " + path.string() + " is damaged (" + baked.why +
+                   "); building it again (tarvosh_bake refreshes the file)");
+      break;
+  }
+  return NavMesh::build(def);
+}
+
+}  // namespace
 
 class NavigationSystem : public Subsystem {
  public:
@@ -14,41 +58,41 @@ class NavigationSystem : public Subsystem {
     crowd_.reset();
     mesh_.reset();
     agents_.clear();
-    NavMeshDef def;
-    scene.for_each([&](GameObject& o) {
-      if (!o.active_in_hierarchy()) return;
-      for (auto* box : o.get_components<BoxCollider>()) {
-        if (box->is_trigger || !(box->walkable || box->nav_obstacle)) continue;
-        NavBox nb;
-        nb.rotation = o.rotation();
-        nb.center = o.position() + nb.rotation * scale(box->center, o.lossy_scale());
-        nb.half_extents = scale(box->size * 0.5f, o.lossy_scale());
-        (box->walkable ? def.walkable : def.obstacles).push_back(nb);
-      }
-    });
-    if (def.walkable.empty()) return;
-    mesh_ = NavMesh::build(def);
+    waiting_.clear();
+    geometry_ = scene_nav_geometry(scene);
+    if (geometry_.walkable.empty()) return;
+    mesh_ = scene_mesh(scene, geometry_);
     if (mesh_) {
       NavCrowdDef cd;
-      cd.max_agents = 256;
+      cd.max_agents = 256;  // grows when a level needs more
       crowd_ = std::make_unique<NavCrowd>(mesh_, cd);
+      // One walk at load; later agents arrive through on_component_added.
+      for (Component* c : scene.components()) on_component_added(*c);
     }
+  }
+
+  void on_component_added(Component& c) override {
+    if (!crowd_) return;  // being built, or no mesh: on_scene_loaded lists them
+    if (auto* a = dynamic_cast<NavMeshAgent*>(&c)) waiting_.emplace_back(a);
   }
 
   void on_scene_unloading(Scene&) override {
     agents_.clear();
+    waiting_.clear();
     crowd_.reset();
     mesh_.reset();
   }
 
-  void frame_step(Scene& scene, float dt) override {
+  void frame_step(Scene&, float dt) override {
     if (!crowd_) return;
-    // Join agents that started since the last frame.
-    for (Component* c : scene.components()) {
-      auto* a = dynamic_cast<NavMeshAgent*>(c);
-      if (a == nullptr || a->joined_ || !a->started() || a->owner()->destroyed()) continue;
+    // Join agents that started since the last frame, in the order they were added.
+    std::erase_if(waiting_, [this](const CompRef<NavMeshAgent>& ref) {
+      NavMeshAgent* a = ref.get();
+      if (a == nullptr || a->joined_) return true;
+      if (!a->started() || a->owner()->destroyed()) return false;
       join(*a);
-    }
+      return true;
+    });
     for (auto& ref : agents_) {
       NavMeshAgent* a = ref.get();
       if (a == nullptr || !a->agent_) continue;
@@ -110,6 +154,7 @@ class NavigationSystem : public Subsystem {
 
   NavCrowd* crowd() { return crowd_.get(); }
   const NavMesh* mesh() const { return mesh_.get(); }
+  const NavMeshDef& geometry() const { return geometry_; }
 
   void forget(NavMeshAgent& a) {
     if (crowd_ && a.agent_) crowd_->remove_agent(a.agent_);
@@ -120,6 +165,8 @@ class NavigationSystem : public Subsystem {
   std::shared_ptr<NavMesh> mesh_;
   std::unique_ptr<NavCrowd> crowd_;
   std::vector<CompRef<NavMeshAgent>> agents_;
+  std::vector<CompRef<NavMeshAgent>> waiting_;  // added, not yet in the crowd
+  NavMeshDef geometry_;
 };
 
 namespace {
@@ -212,6 +259,12 @@ void NavMeshAgent::on_destroy() {
 const NavMesh* current_nav_mesh() {
   NavigationSystem* s = nav();
   return s != nullptr ? s->mesh() : nullptr;
+}
+
+bool bake_current_navmesh(const std::filesystem::path& path) {
+  NavigationSystem* s = nav();
+  if (s == nullptr || s->mesh() == nullptr) return false;
+  return write_baked_navmesh(path, *s->mesh(), s->geometry());
 }
 
 TARVOSH_COMPONENT(NavMeshAgent, "NavMeshAgent") {

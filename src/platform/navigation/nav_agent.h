@@ -1,13 +1,17 @@
-// Navigation as game objects see it. When a scene loads, the NavigationSystem builds a
-// navigation mesh (navigation.h) from the box colliders the scene marks walkable, cut by
-// those marked as obstacles, and runs one DetourCrowd for the scene. A NavMeshAgent joins
+// Navigation as game objects see it. When a scene loads, the NavigationSystem reads its baked
+// navigation mesh (baked_navmesh.h) or, when there is none or it no longer matches, builds
+// one (navigation.h) from the box colliders the scene marks walkable, cut by those marked as
+// obstacles, and runs one crowd for the scene. A NavMeshAgent joins
 // the crowd at the first frame after it starts; with position updates on, the crowd moves
 // its object along the mesh every frame (and with rotation updates on, turns it to face
 // where it goes).
 #pragma once
 
+#include <filesystem>
+
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/core/scene.h"
 #include "platform/navigation/navigation.h"
 
 namespace platform {
@@ -51,5 +55,10 @@ class NavMeshAgent : public Component {
 
 // The scene's mesh (for tests and tools); null when the scene has no walkable collider.
 const NavMesh* current_nav_mesh();
+// Writes the current scene's mesh as its baked file (baked_navmesh.h); false when the scene
+// has no mesh or the file cannot be written.
+bool bake_current_navmesh(const std::filesystem::path& path);
+// The boxes the scene's mesh is built from: its active walkable and obstacle box colliders.
+NavMeshDef scene_nav_geometry(const Scene& scene);
 
 }  // namespace platform

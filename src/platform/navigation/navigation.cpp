@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -294,6 +295,12 @@ std::shared_ptr<NavMesh> NavMesh::build(const NavMeshDef& def) {
     return nullptr;
   }
 
+  return from_detour_data(data, data_size, def);
+}
+
+// Takes ownership of data (allocated with dtAlloc).
+std::shared_ptr<NavMesh> NavMesh::from_detour_data(unsigned char* data, int data_size,
+                                                   const NavMeshDef& def) {
   auto impl = std::make_unique<Impl>();
   impl->nav.reset(dtAllocNavMesh());
   if (!impl->nav || dtStatusFailed(impl->nav->init(data, data_size, DT_TILE_FREE_DATA))) {
@@ -309,8 +316,106 @@ std::shared_ptr<NavMesh> NavMesh::build(const NavMeshDef& def) {
   impl->settings = def;
   impl->settings.walkable.clear();
   impl->settings.obstacles.clear();
-  impl->polygons = poly->npolys;
+  const dtNavMesh& nav = *impl->nav;
+  impl->polygons = nav.getTile(0)->header->polyCount;
   return std::shared_ptr<NavMesh>(new NavMesh(std::move(impl)));
+}
+
+namespace {
+
+int align4(long long x) {
+  return static_cast<int>((x + 3) & ~3LL);
+}
+
+// The size Detour's tile layout gives these counts (dtCreateNavMeshData writes the sections
+// in this order), or -1 for counts no tile has.
+long long tile_size(const dtMeshHeader& h) {
+  const int counts[] = {h.vertCount,       h.polyCount,      h.maxLinkCount, h.detailMeshCount,
+                        h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
+  for (int c : counts)
+    if (c < 0 || c > (1 << 24)) return -1;
+  return align4(sizeof(dtMeshHeader)) + align4(sizeof(float) * 3LL * h.vertCount) +
+         align4(static_cast<long long>(sizeof(dtPoly)) * h.polyCount) +
+         align4(static_cast<long long>(sizeof(dtLink)) * h.maxLinkCount) +
+         align4(static_cast<long long>(sizeof(dtPolyDetail)) * h.detailMeshCount) +
+         align4(sizeof(float) * 3LL * h.detailVertCount) + align4(4LL * h.detailTriCount) +
+         align4(static_cast<long long>(sizeof(dtBVNode)) * h.bvNodeCount) +
+         align4(static_cast<long long>(sizeof(dtOffMeshConnection)) * h.offMeshConCount);
+}
+
+}  // namespace
+
+std::shared_ptr<NavMesh> NavMesh::from_tile_data(const std::vector<unsigned char>& bytes,
+                                                 const NavMeshDef& def) {
+  dtMeshHeader header{};
+  if (bytes.size() < sizeof(dtMeshHeader)) {
+    fail("the navigation tile is too short to be one");
+    return nullptr;
+  }
+  std::memcpy(&header, bytes.data(), sizeof(header));
+  if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION) {
+    fail("the navigation tile is not in this Detour's tile format");
+    return nullptr;
+  }
+  // Detour trusts the counts in the header; a tile that does not add up would be read past
+  // its end.
+  if (tile_size(header) != static_cast<long long>(bytes.size())) {
+    fail("the navigation tile's size does not match its header");
+    return nullptr;
+  }
+  const int size = static_cast<int>(bytes.size());
+  auto* data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
+  if (data == nullptr) {
+    fail("no memory for the navigation tile");
+    return nullptr;
+  }
+  std::memcpy(data, bytes.data(), bytes.size());
+  return from_detour_data(data, size, def);
+}
+
+std::vector<unsigned char> NavMesh::tile_data() const {
+  const dtMeshTile* tile = static_cast<const dtNavMesh&>(*impl_->nav).getTile(0);
+  if (tile == nullptr || tile->data == nullptr) return {};
+  return {tile->data, tile->data + tile->dataSize};
+}
+
+namespace {
+
+// Bump when the build pipeline changes what it makes from the same boxes.
+constexpr std::uint64_t kBuildVersion = 1;
+
+struct Fnv {
+  std::uint64_t h = 14695981039346656037ull;
+  void bytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  void f(float v) {
+    if (v == 0.0f) v = 0.0f;  // -0 and +0 are the same geometry
+    bytes(&v, sizeof v);
+  }
+  void box(const NavBox& b) {
+    for (float v : {b.center.x, b.center.y, b.center.z, b.half_extents.x, b.half_extents.y,
+                    b.half_extents.z, b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w})
+      f(v);
+  }
+};
+
+}  // namespace
+
+std::uint64_t NavMesh::geometry_hash(const NavMeshDef& def) {
+  Fnv h;
+  h.bytes(&kBuildVersion, sizeof kBuildVersion);
+  const std::uint64_t counts[] = {def.walkable.size(), def.obstacles.size()};
+  h.bytes(counts, sizeof counts);
+  for (const NavBox& b : def.walkable) h.box(b);
+  for (const NavBox& b : def.obstacles) h.box(b);
+  for (float v :
+       {def.cell_size, def.cell_height, def.agent_radius, def.agent_height, def.agent_max_climb,
+        def.agent_max_slope, def.region_min_size, def.region_merge_size, def.edge_max_length,
+        def.edge_max_error, def.detail_sample_distance, def.detail_sample_max_error})
+    h.f(v);
+  return h.h;
 }
 
 std::optional<Vec3> NavMesh::nearest_point(Vec3 p, Vec3 search_half_extents) const {
@@ -414,6 +519,73 @@ struct NavCrowd::Impl {
   float max_radius = 1.0f;
   std::vector<Slot> slots;
   std::size_t live = 0;
+
+  // DetourCrowd wants a mutable mesh pointer but only reads it.
+  dtNavMesh* nav() const { return const_cast<dtNavMesh*>(mesh->impl_->nav.get()); }
+
+  RcPtr<dtCrowd> make_crowd(int max_agents) const {
+    RcPtr<dtCrowd> made(dtAllocCrowd());
+    if (!made || !made->init(max_agents, max_radius, nav())) return nullptr;
+    // Medium quality avoidance: smooth enough for a few dozen figures, cheap enough for
+    // phones. A one second look-ahead: with DetourCrowd's 2.5 s an agent walking to a point
+    // near a wall starts slowing for the wall 3 m early, as if it were braking.
+    dtObstacleAvoidanceParams oa = *made->getObstacleAvoidanceParams(0);
+    oa.velBias = 0.5f;
+    oa.adaptiveDivs = 5;
+    oa.adaptiveRings = 2;
+    oa.adaptiveDepth = 2;
+    oa.horizTime = 1.0f;
+    made->setObstacleAvoidanceParams(0, &oa);
+    return made;
+  }
+
+  // DetourCrowd's room is fixed when it is made: move every agent, at the same index and in
+  // the same state, into a crowd twice the size. A search still queued in the old crowd is
+  // asked for again in the new one.
+  bool grow() {
+    const int old_max = static_cast<int>(slots.size());
+    const int new_max = old_max * 2;
+    RcPtr<dtCrowd> bigger = make_crowd(new_max);
+    if (!bigger) return false;
+    for (int i = 0; i < old_max; ++i) {
+      const dtCrowdAgent* from = crowd->getAgent(i);
+      if (bigger->addAgent(from->npos, &from->params) != i) return false;
+    }
+    for (int i = 0; i < old_max; ++i) {
+      const dtCrowdAgent* from = crowd->getAgent(i);
+      if (!from->active) {
+        bigger->removeAgent(i);
+        continue;
+      }
+      dtCrowdAgent* to = bigger->getEditableAgent(i);
+      to->state = from->state;
+      to->partial = from->partial;
+      to->corridor.reset(from->corridor.getFirstPoly(), from->corridor.getPos());
+      to->corridor.setCorridor(from->corridor.getTarget(), from->corridor.getPath(),
+                               from->corridor.getPathCount());
+      to->boundary.reset();  // gathered again at the next update
+      to->topologyOptTime = from->topologyOptTime;
+      to->nneis = 0;
+      to->desiredSpeed = from->desiredSpeed;
+      dtVcopy(to->npos, from->npos);
+      dtVcopy(to->disp, from->disp);
+      dtVcopy(to->dvel, from->dvel);
+      dtVcopy(to->nvel, from->nvel);
+      dtVcopy(to->vel, from->vel);
+      to->ncorners = 0;
+      to->targetState = from->targetState;
+      to->targetRef = from->targetRef;
+      dtVcopy(to->targetPos, from->targetPos);
+      to->targetReplan = from->targetReplan;
+      to->targetReplanTime = from->targetReplanTime;
+      to->targetPathqRef = DT_PATHQ_INVALID;
+      if (from->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+        to->targetState = DT_CROWDAGENT_TARGET_REQUESTING;
+    }
+    crowd = std::move(bigger);
+    slots.resize(static_cast<std::size_t>(new_max));
+    return true;
+  }
 
   Slot* find(AgentHandle h) {
     if (!crowd || h.is_null() || h.index >= slots.size()) return nullptr;
@@ -591,26 +763,13 @@ NavCrowd::NavCrowd(std::shared_ptr<const NavMesh> mesh, const NavCrowdDef& def)
   }
   const int max_agents = std::max(def.max_agents, 1);
   c.max_radius = def.max_agent_radius > 0.0f ? def.max_agent_radius : 1.0f;
-  // DetourCrowd wants a mutable mesh pointer but only reads it.
-  dtNavMesh* nav = const_cast<dtNavMesh*>(c.mesh->impl_->nav.get());
-  c.crowd.reset(dtAllocCrowd());
   c.query.reset(dtAllocNavMeshQuery());
-  if (!c.crowd || !c.query || !c.crowd->init(max_agents, c.max_radius, nav) ||
-      dtStatusFailed(c.query->init(nav, 512))) {
+  c.crowd = c.make_crowd(max_agents);
+  if (!c.crowd || !c.query || dtStatusFailed(c.query->init(c.nav(), 512))) {
     log::error("navigation: could not create the crowd; its agents will not move");
     c.crowd.reset();
     return;
   }
-  // Medium quality avoidance: smooth enough for a few dozen figures, cheap enough for phones.
-  // A one second look-ahead: with DetourCrowd's 2.5 s an agent walking to a point near a
-  // wall starts slowing for the wall 3 m early, as if it were braking.
-  dtObstacleAvoidanceParams oa = *c.crowd->getObstacleAvoidanceParams(0);
-  oa.velBias = 0.5f;
-  oa.adaptiveDivs = 5;
-  oa.adaptiveRings = 2;
-  oa.adaptiveDepth = 2;
-  oa.horizTime = 1.0f;
-  c.crowd->setObstacleAvoidanceParams(0, &oa);
   c.slots.resize(static_cast<std::size_t>(max_agents));
 }
 
@@ -629,10 +788,11 @@ AgentHandle NavCrowd::add_agent(Vec3 position, const AgentDef& def) {
   }
   const unsigned char flags = steer_flags(d);
   const dtCrowdAgentParams p = c.params(d, d.speed, flags);
-  const int idx = c.crowd->addAgent(start, &p);
+  int idx = c.crowd->addAgent(start, &p);
+  if (idx < 0 && c.grow()) idx = c.crowd->addAgent(start, &p);
   if (idx < 0) {
-    log::warning("navigation: the crowd is full (" + std::to_string(c.slots.size()) +
-                 " agents); raise max_agents");
+    log::error("navigation: no memory for a crowd of " + std::to_string(c.slots.size() * 2) +
+               " agents; this one will not move");
     return {};
   }
   Impl::Slot& s = c.slots[static_cast<std::size_t>(idx)];
@@ -663,6 +823,9 @@ bool NavCrowd::contains(AgentHandle h) const {
 }
 std::size_t NavCrowd::agent_count() const {
   return impl_->live;
+}
+std::size_t NavCrowd::capacity() const {
+  return impl_->crowd ? impl_->slots.size() : 0;
 }
 
 bool NavCrowd::set_destination(AgentHandle h, Vec3 target) {

@@ -16,7 +16,7 @@ namespace platform {
 // Index
 //   NavBox / NavMeshDef ... what the mesh is built from, with build settings
 //   NavPath ............... result of a path query
-//   NavMesh ............... build(), nearest_point(), find_path()
+//   NavMesh ............... build(), baked data, nearest_point(), find_path()
 //   AgentHandle/AgentDef .. a crowd agent and its settings
 //   NavCrowd .............. agents on one mesh: destinations, positions, update(dt)
 
@@ -68,6 +68,14 @@ class NavMesh {
   // e.g. no walkable box or nothing walkable left once obstacles are cut out. The mesh does
   // not change after it is built; crowds share ownership of it.
   static std::shared_ptr<NavMesh> build(const NavMeshDef& def);
+  // A mesh from Detour tile data (as tile_data() gives it); nothing, and a log line, when
+  // the data is not a whole tile Detour accepts. `def` is what it was built from (only its
+  // settings are kept).
+  static std::shared_ptr<NavMesh> from_tile_data(const std::vector<unsigned char>& data,
+                                                 const NavMeshDef& def);
+  // A 64-bit hash of everything the mesh is built from: the boxes, the settings and the
+  // build's own version. A baked mesh is current while this matches.
+  static std::uint64_t geometry_hash(const NavMeshDef& def);
   ~NavMesh();
   NavMesh(const NavMesh&) = delete;
   NavMesh& operator=(const NavMesh&) = delete;
@@ -82,11 +90,15 @@ class NavMesh {
 
   int polygon_count() const;
   const NavMeshDef& settings() const;  // the definition it was built from, boxes dropped
+  // The mesh's single tile in Detour's own format (dtNavMesh tile data).
+  std::vector<unsigned char> tile_data() const;
 
  private:
   friend class NavCrowd;
   struct Impl;
   explicit NavMesh(std::unique_ptr<Impl> impl);
+  static std::shared_ptr<NavMesh> from_detour_data(unsigned char* data, int size,
+                                                   const NavMeshDef& def);
   std::unique_ptr<Impl> impl_;
 };
 
@@ -115,6 +127,7 @@ struct AgentDef {
 };
 
 struct NavCrowdDef {
+  // Room made at the start; the crowd doubles it whenever an agent would not fit.
   int max_agents = 128;
   float max_agent_radius = 1.0f;  // no agent may be wider than this
 };
@@ -129,11 +142,13 @@ class NavCrowd {
   NavCrowd& operator=(const NavCrowd&) = delete;
 
   // Adds an agent at the nearest point on the mesh (or exactly at position, stuck, if the
-  // mesh is not within 2 m; is_on_mesh() tells). Null when the crowd is full.
+  // mesh is not within 2 m; is_on_mesh() tells). The crowd grows as needed; null only when
+  // memory runs out.
   AgentHandle add_agent(Vec3 position, const AgentDef& def = {});
   bool remove_agent(AgentHandle agent);
   bool contains(AgentHandle agent) const;
   std::size_t agent_count() const;
+  std::size_t capacity() const;  // agents that fit before the crowd next grows
 
   // Walk to the nearest point on the mesh to target. False (and the old destination kept)
   // when the mesh is not within 2 m across / 4 m up and down of target. Calling it every

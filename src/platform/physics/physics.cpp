@@ -2,9 +2,11 @@
 #include "platform/physics/physics.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/registry.h"
 
 namespace platform {
@@ -20,22 +22,43 @@ std::uint64_t pose_stamp(const GameObject& o) {
   return stamp;
 }
 
+// Whether any component of the object takes contact callbacks. A class the registry does
+// not know (one made in code only) is assumed to.
+bool takes_contacts(const GameObject& o) {
+  for (const auto& c : o.components()) {
+    const ComponentInfo* info = Registry::instance().find(*c);
+    if (info == nullptr || info->takes_contacts) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 class PhysicsSystem : public Subsystem {
  public:
-  void on_scene_loaded(Scene&) override {
+  void on_scene_loaded(Scene& scene) override {
     world_ = std::make_unique<PhysicsWorld>();
     colliders_.clear();
+    clear_registry();
+    // One walk at load; later colliders arrive through on_component_added.
+    for (Component* comp : scene.components()) on_component_added(*comp);
   }
   void on_scene_unloading(Scene&) override {
     colliders_.clear();
+    clear_registry();
     world_.reset();
   }
+  void on_component_added(Component& comp) override {
+    if (!world_) return;  // the scene is being built: on_scene_loaded lists it
+    if (auto* c = dynamic_cast<Collider*>(&comp)) {
+      c->registry_index_ = registry_.size();
+      registry_.push_back(c);
+    }
+  }
 
-  void fixed_step(Scene& scene, float dt) override {
+  void fixed_step(Scene&, float dt) override {
     if (!world_) return;
-    sync(scene);
+    sync();
     world_->step(dt);
     write_back();
     deliver();
@@ -47,6 +70,11 @@ class PhysicsSystem : public Subsystem {
     if (world_ && c.body_) world_->remove_body(c.body_);
     colliders_.erase(c.body_.value());
     c.body_ = {};
+    if (c.registry_index_ < registry_.size() && registry_[c.registry_index_] == &c) {
+      registry_[c.registry_index_] = nullptr;
+      ++holes_;
+    }
+    c.registry_index_ = ~std::size_t{0};
   }
 
   Collider* collider_of(BodyHandle b) {
@@ -56,9 +84,26 @@ class PhysicsSystem : public Subsystem {
   }
 
  private:
-  void sync(Scene& scene) {
-    for (Component* comp : scene.components()) {
-      auto* c = dynamic_cast<Collider*>(comp);
+  void clear_registry() {
+    for (Collider* c : registry_)
+      if (c != nullptr) c->registry_index_ = ~std::size_t{0};
+    registry_.clear();
+    holes_ = 0;
+  }
+
+  // Drops the slots of destroyed colliders, keeping the order bodies are made in.
+  void compact() {
+    if (holes_ == 0) return;
+    std::erase(registry_, nullptr);
+    for (std::size_t i = 0; i < registry_.size(); ++i) registry_[i]->registry_index_ = i;
+    holes_ = 0;
+  }
+
+  void sync() {
+    compact();
+    // Index loop: nothing here adds colliders, but keep to the registry's own order.
+    for (std::size_t i = 0; i < registry_.size(); ++i) {
+      Collider* c = registry_[i];
       if (c == nullptr || c->owner()->destroyed()) continue;
       GameObject& o = c->game_object();
       bool active = o.active_in_hierarchy() && c->enabled;
@@ -71,6 +116,7 @@ class PhysicsSystem : public Subsystem {
         world_->set_enabled(c->body_, active);
         c->body_enabled_ = active;
       }
+      wants_contacts(*c);  // components added to the object may change who hears its contacts
       const std::uint64_t stamp = pose_stamp(o);
       if (active && c->synced_stamp_ != stamp) {
         if (world_->type(c->body_) == BodyType::Kinematic) {
@@ -97,7 +143,17 @@ class PhysicsSystem : public Subsystem {
     def.is_trigger = c.is_trigger;
     def.position = o.position();
     def.rotation = o.rotation();
-    if (Rigidbody* rb = c.attached_rigidbody()) {
+    // Floors and walls share a layer of their own, so that volumes which only care about
+    // figures can leave the map out of their masks.
+    def.layer =
+        c.layer.given || !(c.walkable || c.nav_obstacle) ? c.layer.bit : *collision_layer("Level");
+    def.mask = c.mask.bits;
+    c.seen_components_ = o.components().size();
+    c.reports_ = takes_contacts(o);
+    def.reports_contacts = c.reports_;
+    Rigidbody* rb = c.attached_rigidbody();
+    c.rigidbody_ = CompRef<Rigidbody>(rb);
+    if (rb != nullptr) {
       // Only the rigid body's own object is simulated; colliders on its children follow it.
       const bool own = rb->owner() == c.owner();
       def.type = (rb->is_kinematic || !own) ? BodyType::Kinematic : BodyType::Dynamic;
@@ -111,34 +167,53 @@ class PhysicsSystem : public Subsystem {
     c.synced_stamp_ = pose_stamp(o);
     c.body_enabled_ = true;
     colliders_[c.body_.value()] = CompRef<Collider>(&c);
+    if (def.type == BodyType::Dynamic) dynamic_.emplace_back(&c);
+    if (rb != nullptr && rb->owner() == c.owner() && !rb->collider_) rb->collider_ = &c;
   }
 
   void write_back() {
-    for (auto& [key, ref] : colliders_) {
+    std::erase_if(dynamic_, [](const CompRef<Collider>& r) {
+      Collider* c = r.get();
+      return c == nullptr || !c->body_;
+    });
+    for (const CompRef<Collider>& ref : dynamic_) {
       Collider* c = ref.get();
-      if (c == nullptr || !c->body_enabled_) continue;
-      if (world_->type(c->body_) != BodyType::Dynamic) continue;
+      if (!c->body_enabled_) continue;
       auto t = world_->get_transform(c->body_);
       if (!t) continue;
       GameObject& o = c->game_object();
       o.set_position(t->position);
-      Rigidbody* rb = c->attached_rigidbody();
+      Rigidbody* rb = c->rigidbody_.get();
       if (rb == nullptr || !rb->freeze_rotation) o.set_rotation(t->rotation);
       c->synced_stamp_ = pose_stamp(o);  // our own write is not a teleport
     }
   }
 
   void deliver() {
-    // Copy: handlers may destroy objects or add colliders.
-    std::vector<ContactEvent> events = world_->events();
-    for (const ContactEvent& e : events) {
+    // A copy into a buffer kept between steps: handlers may destroy objects or add
+    // colliders, and the world's list must not be walked while they do.
+    delivering_.assign(world_->events().begin(), world_->events().end());
+    for (const ContactEvent& e : delivering_) {
       Collider* a = collider_of(e.a);
       Collider* b = collider_of(e.b);
       if (a == nullptr || b == nullptr) continue;
       ObjectHandle ha = a->game_object().handle(), hb = b->game_object().handle();
-      send(ha, *b, e, e.normal);
-      if (ha.alive() && hb.alive()) send(hb, *a, e, -e.normal);
+      if (wants_contacts(*a)) send(ha, *b, e, e.normal);
+      if (ha.alive() && hb.alive() && wants_contacts(*b)) send(hb, *a, e, -e.normal);
     }
+  }
+
+  // Whether the collider's object has a component taking contact callbacks (looked at again
+  // when components were added, even by a handler earlier in this delivery).
+  bool wants_contacts(Collider& c) {
+    const GameObject& o = c.game_object();
+    if (o.components().size() != c.seen_components_) {
+      c.seen_components_ = o.components().size();
+      const bool reports = takes_contacts(o);
+      if (reports != c.reports_ && c.body_) world_->set_reports_contacts(c.body_, reports);
+      c.reports_ = reports;
+    }
+    return c.reports_;
   }
 
   void send(ObjectHandle target, Collider& other, const ContactEvent& e, const Vec3& normal) {
@@ -171,6 +246,10 @@ class PhysicsSystem : public Subsystem {
 
   std::unique_ptr<PhysicsWorld> world_;
   std::unordered_map<std::uint64_t, CompRef<Collider>> colliders_;
+  std::vector<Collider*> registry_;  // every collider of the scene, in the order added
+  std::size_t holes_ = 0;            // destroyed colliders' slots in registry_
+  std::vector<CompRef<Collider>> dynamic_;
+  std::vector<ContactEvent> delivering_;
 };
 
 namespace {
@@ -206,16 +285,15 @@ ShapeDef CapsuleCollider::shape() const {
   return ShapeDef::capsule(radius, height);
 }
 
-namespace {
-
+// The collider that carries the rigid body's own body: remembered when the body is made.
 Collider* body_collider(const Rigidbody& rb) {
-  for (const auto& c : rb.game_object().components()) {
-    if (auto* col = dynamic_cast<Collider*>(c.get()); col != nullptr && col->body()) return col;
+  Collider* c = rb.collider_.get();
+  if (c != nullptr && c->body()) return c;
+  for (const auto& comp : rb.game_object().components()) {
+    if (auto* col = dynamic_cast<Collider*>(comp.get()); col != nullptr && col->body()) return col;
   }
   return nullptr;
 }
-
-}  // namespace
 
 Vec3 Rigidbody::velocity() const {
   PhysicsSystem* s = system();
@@ -253,8 +331,77 @@ PhysicsWorld* current_physics_world() {
   return s != nullptr ? s->world() : nullptr;
 }
 
+// --- collision layers --------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string>& layer_table() {
+  static std::vector<std::string> names{"Default", "Level"};
+  return names;
+}
+
+std::string known_layers() {
+  std::string out;
+  for (const std::string& n : layer_table()) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+std::uint32_t layer_bit_or_throw(const nlohmann::json& j) {
+  const std::string name = j.get<std::string>();
+  if (auto bit = collision_layer(name)) return *bit;
+  throw std::invalid_argument("no collision layer '" + name + "'; the layers are " +
+                              known_layers());
+}
+
+}  // namespace
+
+void define_collision_layers(std::initializer_list<std::string_view> names) {
+  auto& table = layer_table();
+  for (std::string_view n : names) {
+    if (std::find(table.begin(), table.end(), n) != table.end()) continue;
+    if (table.size() == 32) {
+      log::error("physics: no room for collision layer '" + std::string(n) +
+                 "'; 32 layers at most");
+      continue;
+    }
+    table.emplace_back(n);
+  }
+}
+
+std::optional<std::uint32_t> collision_layer(std::string_view name) {
+  const auto& table = layer_table();
+  auto it = std::find(table.begin(), table.end(), name);
+  if (it == table.end()) return std::nullopt;
+  return std::uint32_t{1} << static_cast<unsigned>(it - table.begin());
+}
+
+std::vector<std::string> collision_layer_names() {
+  return layer_table();
+}
+
+// "layer": "Enemy"
+template <>
+struct FieldTraits<CollisionLayer> {
+  static void set(CollisionLayer& f, const nlohmann::json& j, LoadContext&) {
+    f.bit = layer_bit_or_throw(j);
+    f.given = true;
+  }
+};
+// "mask": ["Player", "Ally"]; [] meets nothing.
+template <>
+struct FieldTraits<CollisionMask> {
+  static void set(CollisionMask& f, const nlohmann::json& j, LoadContext&) {
+    if (!j.is_array()) throw std::invalid_argument("a mask is a list of layer names");
+    std::uint32_t bits = 0;
+    for (const nlohmann::json& name : j) bits |= layer_bit_or_throw(name);
+    f.bits = bits;
+  }
+};
+
 TARVOSH_COMPONENT(BoxCollider, "BoxCollider") {
   r.field("is_trigger", &BoxCollider::is_trigger)
+      .field("layer", &BoxCollider::layer)
+      .field("mask", &BoxCollider::mask)
       .field("center", &BoxCollider::center)
       .field("size", &BoxCollider::size)
       .field("walkable", &BoxCollider::walkable)
@@ -262,11 +409,15 @@ TARVOSH_COMPONENT(BoxCollider, "BoxCollider") {
 }
 TARVOSH_COMPONENT(SphereCollider, "SphereCollider") {
   r.field("is_trigger", &SphereCollider::is_trigger)
+      .field("layer", &SphereCollider::layer)
+      .field("mask", &SphereCollider::mask)
       .field("center", &SphereCollider::center)
       .field("radius", &SphereCollider::radius);
 }
 TARVOSH_COMPONENT(CapsuleCollider, "CapsuleCollider") {
   r.field("is_trigger", &CapsuleCollider::is_trigger)
+      .field("layer", &CapsuleCollider::layer)
+      .field("mask", &CapsuleCollider::mask)
       .field("center", &CapsuleCollider::center)
       .field("radius", &CapsuleCollider::radius)
       .field("height", &CapsuleCollider::height);

@@ -9,12 +9,21 @@
 //   - a collider on a child of a rigid body's object moves with that object as a kinematic
 //     body (it senses and pushes, but is not simulated on its own);
 //   - trigger enter/stay/exit and collision enter go to the enabled components of both
-//     objects, once per pair and step; a pair whose object is destroyed or deactivated
-//     leaves quietly (no exit).
+//     objects that take contact callbacks, once per pair and step; a pair whose object is
+//     destroyed or deactivated leaves quietly (no exit);
+//   - a collider is on one collision layer and meets the layers of its mask (scene files:
+//     "layer": "Enemy", "mask": ["Player", "Ally"]; unset, the Default layer meeting every
+//     layer, except that a walkable or obstacle collider is on the Level layer); a pair whose
+//     layers are not in each other's masks never touches, and a pair where neither object has a
+//     component taking contact callbacks and nothing is pushed is never tested.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -24,9 +33,34 @@ namespace platform {
 
 class Rigidbody;
 
+// Collision layers by name. "Default" and "Level" (the map's floors and walls: colliders
+// marked walkable or nav_obstacle are on it unless they name a layer) always come first; the
+// game names the others once (define_collision_layers, from a static initialiser), at most
+// 32 in all.
+void define_collision_layers(std::initializer_list<std::string_view> names);
+// The layer's bit, or nothing for a name never defined.
+std::optional<std::uint32_t> collision_layer(std::string_view name);
+std::vector<std::string> collision_layer_names();
+
+struct CollisionLayers {
+  explicit CollisionLayers(std::initializer_list<std::string_view> names) {
+    define_collision_layers(names);
+  }
+};
+
+struct CollisionLayer {
+  std::uint32_t bit = kDefaultLayer;
+  bool given = false;  // named in the scene file
+};
+struct CollisionMask {
+  std::uint32_t bits = kAllLayers;
+};
+
 class Collider : public Component {
  public:
   bool is_trigger = false;
+  CollisionLayer layer;
+  CollisionMask mask;
   Vec3 center;  // offset from the object's position, in the object's axes
   // The navigation mesh is built from the tops of walkable colliders and cut by obstacles.
   bool walkable = false;
@@ -42,6 +76,10 @@ class Collider : public Component {
   BodyHandle body_;
   std::uint64_t synced_stamp_ = ~std::uint64_t{0};
   bool body_enabled_ = true;
+  bool reports_ = true;
+  std::size_t seen_components_ = 0;  // the object's component count when reports_ was set
+  std::size_t registry_index_ = ~std::size_t{0};
+  CompRef<Rigidbody> rigidbody_;  // attached_rigidbody() when the body was made
 };
 
 class BoxCollider : public Collider {
@@ -73,6 +111,11 @@ class Rigidbody : public Component {
 
   Vec3 velocity() const;
   void set_velocity(const Vec3& v);
+
+ private:
+  friend class PhysicsSystem;
+  friend Collider* body_collider(const Rigidbody& rb);
+  CompRef<Collider> collider_;  // the collider on this object that carries the body
 };
 
 struct Collision {

@@ -15,7 +15,7 @@ namespace platform {
 
 // Index
 //   conversions ...... Vec3/Quat <-> Bullet
-//   PairDispatcher ... keeps testing pairs Bullet would skip because both bodies sleep
+//   filtering ........ layers and masks, and which pairs are worth a narrow-phase test
 //   Impl ............. slots, body creation, contact pair bookkeeping
 //   PhysicsWorld ..... public functions
 
@@ -42,19 +42,35 @@ constexpr float kTouchSlop = 0.01f;
 // Smallest size a shape may have; smaller sizes in a definition are content mistakes.
 constexpr float kMinSize = 0.001f;
 
-// Broadphase groups: static bodies only ever pair with moving ones.
-constexpr int kGroupStatic = 1;
-constexpr int kGroupMoving = 2;
+// --- filtering ---------------------------------------------------------------------------
 
-// --- PairDispatcher ----------------------------------------------------------------------
+// What the filters need to know of a body, kept on its btCollisionObject's user pointer.
+struct FilterInfo {
+  std::uint32_t layer = kDefaultLayer;
+  std::uint32_t mask = kAllLayers;
+  bool is_static = false;
+  bool dynamic = false;
+  bool trigger = false;
+  bool reports = true;
+};
+
+const FilterInfo& filter_of(const btCollisionObject* o) {
+  return *static_cast<const FilterInfo*>(o->getUserPointer());
+}
 
 class PairDispatcher : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;
   // Bullet skips a pair when neither body is awake, which would end a sleeping body's stay in
-  // a trigger (statics count as asleep). The broadphase already drops static-static pairs.
+  // a trigger (statics count as asleep), so every pair the broadphase lets through is tested
+  // unless nothing could come of it: no one wants its events and no body would be pushed.
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-    return a->checkCollideWith(b) && b->checkCollideWith(a);
+    if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
+    const FilterInfo& fa = filter_of(a);
+    const FilterInfo& fb = filter_of(b);
+    if (fa.is_static && fb.is_static) return false;
+    if (fa.reports || fb.reports) return true;
+    return !fa.trigger && !fb.trigger && (fa.dynamic || fb.dynamic);
   }
 };
 
@@ -119,6 +135,7 @@ struct PhysicsWorld::Impl {
     bool enabled = true;
     std::uint64_t user_data = 0;
     Vec3 kinematic_velocity;
+    FilterInfo filter;
   };
   struct Slot {
     std::uint32_t generation = 1;
@@ -143,6 +160,9 @@ struct PhysicsWorld::Impl {
     // Statics only move through set_transform, which refreshes their bounds there; the step
     // then only has to refresh awake bodies.
     world.setForceUpdateAllAabbs(false);
+    // Most bodies move every step (a crowd walking): one tree-against-tree pass per step finds
+    // their new pairs for less than a query per moved body.
+    broadphase.m_deferedcollide = true;
   }
 
   ~Impl() {
@@ -163,9 +183,10 @@ struct PhysicsWorld::Impl {
   }
 
   void add_to_world(Body& b) {
-    const bool moving = b.type != BodyType::Static;
-    world.addRigidBody(b.rigid.get(), moving ? kGroupMoving : kGroupStatic,
-                       moving ? (kGroupStatic | kGroupMoving) : kGroupMoving);
+    // Bullet's own broadphase test is the layer rule: each group in the other's mask. It runs
+    // inline for every overlapping box, before a pair is made.
+    world.addRigidBody(b.rigid.get(), static_cast<int>(b.filter.layer),
+                       static_cast<int>(b.filter.mask));
     if (b.type == BodyType::Dynamic) b.rigid->activate(true);
   }
 
@@ -186,7 +207,13 @@ struct PhysicsWorld::Impl {
     // new one; closing the gap makes a teleport carry no velocity.
     if (!sweep) r.setInterpolationWorldTransform(pose);
     if (b.type == BodyType::Dynamic) r.activate(true);
-    if (b.enabled) world.updateSingleAabb(&r);
+    if (!b.enabled) return;
+    world.updateSingleAabb(&r);
+    // A jump leaves the contact points of the old pose behind, and Bullet keeps a point that
+    // seems to go deeper along its normal however far the body went: start its pairs afresh.
+    // The pairs themselves stay, so a body that lands inside the same volume still stays.
+    if (!sweep && r.getBroadphaseHandle() != nullptr)
+      world.getPairCache()->cleanProxyFromPairs(r.getBroadphaseHandle(), &dispatcher);
   }
 
   void collect_pairs() {
@@ -219,7 +246,9 @@ struct PhysicsWorld::Impl {
           (from_bt(pt.getPositionWorldOnA()) + from_bt(pt.getPositionWorldOnB())) * 0.5f;
       current.push_back({h0.value(), h1.value(), h0, h1, trigger, pt.getDistance(), point, normal});
     }
-    std::sort(current.begin(), current.end());
+    // Bullet keeps its manifolds in a stable order from step to step, so the list is usually
+    // sorted already and only pairs that came or went need moving.
+    if (!std::is_sorted(current.begin(), current.end())) std::sort(current.begin(), current.end());
     // Convex shapes give one manifold per pair, but keep the rule "one pair, one event" even
     // if Bullet ever splits one.
     current.erase(std::unique(current.begin(), current.end(),
@@ -269,6 +298,14 @@ BodyHandle PhysicsWorld::add_body(const BodyDef& def) {
   body->trigger = def.is_trigger;
   body->enabled = def.enabled;
   body->user_data = def.user_data;
+  if (def.layer == 0 || (def.layer & (def.layer - 1)) != 0)
+    log::warning("physics: a body's layer must be exactly one bit; it meets nothing until fixed");
+  body->filter = {def.layer,
+                  def.mask,
+                  def.type == BodyType::Static,
+                  def.type == BodyType::Dynamic,
+                  def.is_trigger,
+                  def.reports_contacts};
 
   float mass = 0.0f;
   btVector3 inertia(0, 0, 0);
@@ -308,6 +345,7 @@ BodyHandle PhysicsWorld::add_body(const BodyDef& def) {
     w.slots.emplace_back();
   }
   r.setUserIndex(static_cast<int>(index));
+  r.setUserPointer(&body->filter);
   Impl::Slot& slot = w.slots[index];
   slot.body = std::move(body);
   ++w.live;
@@ -380,6 +418,10 @@ void PhysicsWorld::set_enabled(BodyHandle h, bool enabled) {
     w.world.removeRigidBody(b->rigid.get());
     w.forget_pairs(h);
   }
+}
+
+void PhysicsWorld::set_reports_contacts(BodyHandle h, bool reports) {
+  if (Impl::Body* b = impl_->find(h)) b->filter.reports = reports;
 }
 
 bool PhysicsWorld::is_enabled(BodyHandle h) const {

@@ -56,6 +56,13 @@ struct ShapeDef {
   }
 };
 
+// Collision layers: every body is on one layer (a bit of a 32-bit word) and has a mask of the
+// layers it meets. Two bodies pair up only when each one's layer is in the other's mask, so
+// a trigger can be made to meet only what the component behind it reacts to. The defaults
+// (layer bit 0, every layer in the mask) meet everything.
+constexpr std::uint32_t kDefaultLayer = 1u;
+constexpr std::uint32_t kAllLayers = ~0u;
+
 // Everything a body is created from. Sizes that are zero or negative are logged and replaced
 // by a small positive size; a dynamic body's mass that is not positive becomes 1.
 struct BodyDef {
@@ -71,6 +78,12 @@ struct BodyDef {
   Quat rotation;
   std::uint64_t user_data = 0;  // returned by user_data(); the scene stores its object id here
   bool enabled = true;          // a disabled body takes no part until set_enabled(true)
+  std::uint32_t layer = kDefaultLayer;  // one bit
+  std::uint32_t mask = kAllLayers;      // the layers this body meets
+  // Whether anyone wants this body's contact events. A pair of bodies where neither reports
+  // and nothing is pushed (a trigger, or two bodies neither of which is dynamic) is never
+  // tested, since no outcome of the test could be seen.
+  bool reports_contacts = true;
 };
 
 struct BodyTransform {
@@ -118,8 +131,10 @@ struct PhysicsWorldDef {
 //    enter, present in both a stay (triggers only), present before and not now an exit
 //    (triggers only). Exactly one event per pair per step, so the step that reports Enter
 //    does not also report Stay; a pair overlapping for N steps gives 1 Enter + (N-1) Stay.
-//  - Static-static pairs are never tested; every other pair is, including a kinematic body
-//    against a static trigger and a sleeping dynamic body inside a trigger.
+//  - Static-static pairs are never tested, nor pairs whose layers and masks do not match,
+//    nor pairs that push nothing and where neither body reports contacts; every other pair
+//    is, including a kinematic body against a static trigger and a sleeping dynamic body
+//    inside a trigger.
 //  - Two bodies count as touching while their surfaces are closer than 1 cm.
 //  - A removed or disabled body leaves its pairs quietly: no exit is reported for them. Once
 //    re-enabled, a still overlapping pair enters again.
@@ -156,6 +171,9 @@ class PhysicsWorld {
   Vec3 get_velocity(BodyHandle body) const;
 
   void set_enabled(BodyHandle body, bool enabled);
+  // Whether the body's contacts are wanted (see BodyDef::reports_contacts); takes effect at
+  // the next step.
+  void set_reports_contacts(BodyHandle body, bool reports);
   bool is_enabled(BodyHandle body) const;
   std::uint64_t user_data(BodyHandle body) const;  // 0 for a stale handle
   BodyType type(BodyHandle body) const;

@@ -645,6 +645,54 @@ void paint_flag(Painter& p) {
   p.fill([](float u, float v) { return circle(u, v, 0.24f, 0.09f, 0.05f); }, rgb(0xf4c430));
 }
 
+// Two upright bars on a light ground: the usual pause sign.
+void paint_pause_sign(Painter& p) {
+  const Rgba fill_colour = rgb(0xffffff), edge = rgb(0x1d2433);
+  for (const float x : {0.36f, 0.64f}) {
+    p.fill_outlined([=](float u, float v) { return segment(u, v, x, 0.24f, x, 0.76f) - 0.08f; },
+                    [&](float, float v, float) { return mix(fill_colour, rgb(0xd8e4f4), v); }, edge,
+                    0.03f);
+  }
+}
+
+// A triangle pointing the way the carpet will fly: the usual play sign.
+void paint_play_sign(Painter& p) {
+  const Rgba fill_colour = rgb(0xffffff), edge = rgb(0x1d2433);
+  const std::vector<std::pair<float, float>> triangle = {
+      {0.3f, 0.18f}, {0.84f, 0.5f}, {0.3f, 0.82f}};
+  p.fill_outlined([&](float u, float v) { return polygon(u, v, triangle) - 0.02f; },
+                  [&](float, float v, float) { return mix(fill_colour, rgb(0xd8e4f4), v); }, edge,
+                  0.03f);
+}
+
+// A half-round gauge with its needle swung far right, the marks of a speedometer.
+void paint_speed_sign(Painter& p) {
+  const Rgba dial = rgb(0xffffff), edge = rgb(0x1d2433), needle = rgb(0xe8493a);
+  const float cx = 0.5f, cy = 0.66f, r = 0.36f;
+  // The arc: a ring cut to its upper half.
+  p.fill_outlined(
+      [=](float u, float v) { return std::max(ring(u, v, cx, cy, r, 0.055f), v - cy - 0.001f); },
+      [&](float u, float, float) {
+        return mix(dial, needle, std::clamp((u - 0.55f) * 3, 0.f, 1.f));
+      },
+      edge, 0.025f);
+  // Marks along the arc.
+  for (int i = 0; i < 5; ++i) {
+    const float a = 3.14159265f * (1.0f - 0.25f * i);
+    const float ox = cx + std::cos(a) * (r - 0.12f), oy = cy - std::sin(a) * (r - 0.12f);
+    const float ix = cx + std::cos(a) * (r - 0.19f), iy = cy - std::sin(a) * (r - 0.19f);
+    p.fill([=](float u, float v) { return segment(u, v, ix, iy, ox, oy) - 0.018f; },
+           rgb(0xffffff, 0.9f));
+  }
+  // The needle, leaning into the fast side, and its hub.
+  const float a = 3.14159265f * 0.22f;
+  const float tx = cx + std::cos(a) * (r - 0.06f), ty = cy - std::sin(a) * (r - 0.06f);
+  p.fill_outlined([=](float u, float v) { return tapered(u, v, cx, cy, 0.05f, tx, ty, 0.015f); },
+                  [&](float, float, float) { return needle; }, edge, 0.02f);
+  p.fill_outlined([=](float u, float v) { return circle(u, v, cx, cy, 0.07f); },
+                  [&](float, float, float) { return dial; }, edge, 0.02f);
+}
+
 // A faint light rim behind the silhouette keeps dark items (the black coin and jars)
 // readable on the game's dark panels.
 void add_halo(Image& img) {
@@ -728,6 +776,22 @@ Image paint_ui_picture(UiPicture which, int size) {
       break;
     case UiPicture::Flag:
       paint_flag(p);
+      break;
+  }
+  return p.finish();
+}
+
+Image paint_carpet_sign(CarpetSign which, int size) {
+  Painter p(std::max(size, 8));
+  switch (which) {
+    case CarpetSign::Pause:
+      paint_pause_sign(p);
+      break;
+    case CarpetSign::Play:
+      paint_play_sign(p);
+      break;
+    case CarpetSign::Speed:
+      paint_speed_sign(p);
       break;
   }
   return p.finish();

@@ -33,6 +33,12 @@ Image paint_empty_slot(int size = 128);
 enum class UiPicture : std::uint8_t { Diamond, Punch, Jump, Heart, Life, Flag };
 Image paint_ui_picture(UiPicture which, int size = 128);
 
+// The signs of the carpet's controls: two bars (the carpet flies; a tap stops it), a
+// triangle (it stands; a tap sets it going) and a speed gauge beside the speed slider.
+// Words would need a text of their own in every language; a picture reads in all of them.
+enum class CarpetSign : std::uint8_t { Pause, Play, Speed };
+Image paint_carpet_sign(CarpetSign which, int size = 128);
+
 // The pictures as textures, painted and uploaded once.
 class ItemIcons {
  public:

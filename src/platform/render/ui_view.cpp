@@ -111,6 +111,8 @@ struct UiView::Press {
 
 struct UiView::Pictures {
   Renderer* renderer = nullptr;
+  // The carpet controls' signs, painted on first use.
+  std::unordered_map<std::string, TextureId> carpet_signs;
   std::unique_ptr<ItemIcons> items;
   TextureId diamond, punch, jump, heart, life, flag;
 };
@@ -121,6 +123,7 @@ UiView::~UiView() {
     for (TextureId t : {pictures_->diamond, pictures_->punch, pictures_->jump, pictures_->heart,
                         pictures_->life, pictures_->flag})
       pictures_->renderer->destroy_texture(t);
+    for (const auto& [name, t] : pictures_->carpet_signs) pictures_->renderer->destroy_texture(t);
   }
 }
 
@@ -424,6 +427,7 @@ TextureId UiView::picture(Renderer& r, const std::string& name) {
     pictures_->life = r.create_texture(paint_ui_picture(UiPicture::Life));
     pictures_->flag = r.create_texture(paint_ui_picture(UiPicture::Flag));
   }
+  if (const TextureId sign = carpet_sign(name); !sign.is_null()) return sign;
   if (name.rfind("item:", 0) == 0) {
     char* end = nullptr;
     const long i = std::strtol(name.c_str() + 5, &end, 10);
@@ -449,10 +453,25 @@ TextureId UiView::picture(Renderer& r, const std::string& name) {
     warned_pictures_[name] = true;
     log::warning("ui: no picture named '" + name +
                  "' (item:0..item:24, slot_empty, diamond, icon:punch, icon:jump, icon:heart, "
-                 "icon:life, icon:flag); drawing the "
+                 "icon:life, icon:flag, icon:pause, icon:play, icon:speed); drawing the "
                  "empty slot");
   }
   return pictures_->items->empty_slot_icon();
+}
+
+TextureId UiView::carpet_sign(const std::string& name) {
+  static const std::pair<const char*, CarpetSign> kSigns[] = {
+      {"icon:pause", CarpetSign::Pause},
+      {"icon:play", CarpetSign::Play},
+      {"icon:speed", CarpetSign::Speed},
+  };
+  for (const auto& [sign_name, which] : kSigns) {
+    if (name != sign_name) continue;
+    auto& t = pictures_->carpet_signs[name];
+    if (t.is_null()) t = pictures_->renderer->create_texture(paint_carpet_sign(which));
+    return t;
+  }
+  return {};
 }
 
 float UiView::fitted_size(Renderer& r, const std::string& text, float size, Rect box, bool wrap) {
@@ -600,6 +619,10 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
     const float radius = std::min(rect.w, rect.h) * 0.5f;
     const float cx = rect.x + rect.w * 0.5f, cy = rect.y + rect.h * 0.5f;
     const float round = radius / n.scale;
+    // A dark ground under the light pad and a dark rim on the knob: white alone vanishes
+    // over snow and a bright sky, where the carpet flies.
+    pen.rect({cx - radius, cy - radius, radius * 2, radius * 2}, Color{0.04f, 0.05f, 0.1f, 0.3f},
+             round);
     pen.rect({cx - radius, cy - radius, radius * 2, radius * 2}, Color{1, 1, 1, 0.13f}, round);
     pen.outline({cx - radius, cy - radius, radius * 2, radius * 2}, Color{1, 1, 1, 0.45f}, 3,
                 round);
@@ -607,6 +630,8 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
     const float kx = cx + j->knob_x() * radius * 0.58f, ky = cy - j->knob_y() * radius * 0.58f;
     pen.rect({kx - knob, ky - knob, knob * 2, knob * 2}, Color{1, 1, 1, j->held() ? 0.85f : 0.55f},
              knob / n.scale);
+    pen.outline({kx - knob, ky - knob, knob * 2, knob * 2}, Color{0.1f, 0.12f, 0.2f, 0.6f}, 2,
+                knob / n.scale);
   }
 
   const float alpha = owner_disabled ? 0.5f : 1.0f;

@@ -101,6 +101,8 @@ class UiView {
   void draw_ads(Renderer& r, Rect visible, double time);
   float fitted_size(Renderer& r, const std::string& text, float size, Rect box, bool wrap);
   TextureId picture(Renderer& r, const std::string& name);
+  // "icon:pause", "icon:play" or "icon:speed"; an empty id for any other name.
+  TextureId carpet_sign(const std::string& name);
 
   std::map<int, Press> presses_;
   ObjectHandle field_;  // the text entry field that has the keyboard

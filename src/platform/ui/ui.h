@@ -90,7 +90,8 @@ class Label : public Component {
 };
 
 // A picture: a named built-in picture ("item:3", "slot_empty", "diamond", "icon:punch",
-// "icon:jump", "icon:heart", "icon:life", "icon:flag") or a flat colour.
+// "icon:jump", "icon:heart", "icon:life", "icon:flag", "icon:pause", "icon:play",
+// "icon:speed") or a flat colour.
 class Image : public Component {
  public:
   std::string picture;

@@ -330,9 +330,6 @@ TEST(NavCrowd, HandlesSpeedWarpAndRemoval) {
   NavCrowd crowd(mesh(), cd);
   const AgentHandle a = crowd.add_agent(kStart);
   const AgentHandle b = crowd.add_agent({3, 0, -5});
-  log::set_echo(false);
-  EXPECT_FALSE(crowd.add_agent({4, 0, -5})) << "the crowd is full";
-  log::set_echo(true);
   EXPECT_EQ(crowd.agent_count(), 2u);
   EXPECT_TRUE(crowd.is_on_mesh(a));
 
@@ -375,6 +372,37 @@ TEST(NavCrowd, HandlesSpeedWarpAndRemoval) {
   EXPECT_EQ(crowd.position(a), Vec3{});
   EXPECT_TRUE(crowd.contains(b));
   EXPECT_NEAR(crowd.position(c).x, 4.0f, 0.01f);
+}
+
+// The crowd has no cap a level could hit: when it is full it moves its agents into a
+// bigger one, and an agent walking at that moment carries on as if nothing happened.
+TEST(NavCrowd, GrowsWhenFullAndItsAgentsWalkOn) {
+  NavCrowdDef cd;
+  cd.max_agents = 2;
+  NavCrowd crowd(mesh(), cd);
+  const AgentHandle a = crowd.add_agent(kStart);
+  const AgentHandle b = crowd.add_agent({3, 0, -5});
+  ASSERT_TRUE(crowd.set_destination(a, kGoal));
+  for (int i = 0; i < 30; ++i) crowd.update(kFrame);
+  const Vec3 pos = crowd.position(a), vel = crowd.velocity(a);
+  const float left = crowd.remaining_distance(a);
+  ASSERT_GT(vel.length(), 1.0f);
+
+  std::vector<AgentHandle> more;
+  for (int i = 0; i < 5; ++i) more.push_back(crowd.add_agent({-3.0f + i, 0, -5}));
+  for (AgentHandle h : more) EXPECT_TRUE(crowd.contains(h));
+  EXPECT_EQ(crowd.agent_count(), 7u);
+  EXPECT_GE(crowd.capacity(), 7u);
+  EXPECT_TRUE(crowd.contains(a) && crowd.contains(b)) << "old handles stay good";
+  EXPECT_EQ(crowd.position(a), pos);
+  EXPECT_EQ(crowd.velocity(a), vel);
+  EXPECT_TRUE(crowd.has_path(a));
+  EXPECT_NEAR(crowd.remaining_distance(a), left, 1e-4f);
+
+  ASSERT_TRUE(crowd.set_destination(more.back(), {0, 0, -9}));
+  for (int i = 0; i < 20 * 60; ++i) crowd.update(kFrame);
+  EXPECT_LT(distance_xz(crowd.position(a), kGoal), 0.2f);
+  EXPECT_LT(distance_xz(crowd.position(more.back()), {0, 0, -9}), 0.2f);
 }
 
 TEST(NavCrowd, WithoutMeshDoesNothing) {

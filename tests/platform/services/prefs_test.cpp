@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -57,6 +58,19 @@ std::string shell(const fs::path& file, const std::string& sql) {
   pclose(pipe);
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
+}
+
+// A store of ours with 99 diamonds, then `bytes` written over its header at `offset`.
+void damage_header(const fs::path& file, std::size_t offset, const std::string& bytes) {
+  {
+    Prefs p(file);
+    p.set_int("diamond_count", 99);
+  }
+  std::string all = read_bytes(file);
+  ASSERT_GE(all.size(), offset + bytes.size());
+  all.replace(offset, bytes.size(), bytes);
+  write_bytes(file, all);
+  std::filesystem::remove(file.string() + ".lock");
 }
 
 class PrefsTest : public ::testing::Test {
@@ -232,6 +246,12 @@ TEST_F(PrefsTest, AFileThatIsNotOurStoreIsMovedAsideUntouched) {
                   "CREATE TABLE prefs (key TEXT, kind TEXT, value);"
                   "INSERT INTO prefs VALUES ('diamond_count', 'int', 99);");
        }},
+      // A store of ours whose header was damaged: SQLite refuses it with "unsupported file
+      // format" (the schema format number) or "file is not a database" (the page size).
+      {"schema format 9 in the header",
+       [](const fs::path& f) { damage_header(f, 44, std::string("\0\0\0\x09", 4)); }},
+      {"page size 7 in the header",
+       [](const fs::path& f) { damage_header(f, 16, std::string("\0\x07", 2)); }},
   };
   for (const ForeignFile& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,6 +259,12 @@ TEST_F(PrefsTest, AFileThatIsNotOurStoreIsMovedAsideUntouched) {
     platform::log::clear();
     c.make(file_);
     const std::string old_bytes = read_bytes(file_);
+    // Side files a crashed run may have left go with the file they belong to.
+    const bool leftovers = std::string(c.name) == "random bytes";
+    if (leftovers) {
+      write_bytes(file_.string() + "-journal", "leftover journal");
+      write_bytes(file_.string() + "-wal", "leftover log");
+    }
 
     {
       Prefs p(file_);
@@ -248,14 +274,19 @@ TEST_F(PrefsTest, AFileThatIsNotOurStoreIsMovedAsideUntouched) {
     }
 
     const auto moved = files_starting("prefs.sqlite3.corrupt-");
-    ASSERT_EQ(moved.size(), 1u);
-    EXPECT_EQ(read_bytes(moved[0]), old_bytes);
+    ASSERT_EQ(moved.size(), leftovers ? 3u : 1u);
+    const fs::path aside = *std::min_element(moved.begin(), moved.end());
+    EXPECT_EQ(read_bytes(aside), old_bytes);
+    if (leftovers) {
+      EXPECT_EQ(read_bytes(aside.string() + "-journal"), "leftover journal");
+      EXPECT_EQ(read_bytes(aside.string() + "-wal"), "leftover log");
+    }
     ASSERT_FALSE(platform::log::lines().empty());
     bool logged = false;
     for (const auto& line : platform::log::lines()) {
       if (line.level == platform::log::Level::Error &&
           line.text.find(file_.string()) != std::string::npos &&
-          line.text.find("moved it aside to " + moved[0].string()) != std::string::npos) {
+          line.text.find("moved it aside to " + aside.string()) != std::string::npos) {
         logged = true;
       }
     }
@@ -305,6 +336,254 @@ TEST_F(PrefsTest, InstalledStoreIsTheGamesUntilRemoved) {
   EXPECT_TRUE(platform::prefs().has_key("default_store_key"));
   EXPECT_EQ(platform::prefs().path(), ":memory:");
   platform::install_prefs(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The store's own table but without the CHECK on kind, as an outside tool may have made it,
+// so that every kind of stray value can be put in.
+void seed_loose_table(const fs::path& file, const std::string& rows) {
+  exec_sql(file,
+           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT, value);"
+           "INSERT INTO prefs VALUES " +
+               rows + ";");
+}
+
+int warnings_about(const std::string& key) {
+  int n = 0;
+  for (const auto& line : platform::log::lines()) {
+    if (line.level == platform::log::Level::Warning &&
+        line.text.find("'" + key + "'") != std::string::npos) {
+      ++n;
+    }
+  }
+  return n;
+}
+
+TEST_F(PrefsTest, StoredValuesAreReadInTheirPlainFormsAndKeptAsideOtherwise) {
+  struct Case {
+    const char* key;
+    const char* kind;   // SQL literal
+    const char* value;  // SQL literal, as quote() gives it back
+    std::optional<int> reads_as;
+  };
+  const std::vector<Case> cases = {
+      {"integer", "'int'", "57", 57},
+      {"text", "'int'", "'57'", 57},
+      {"negative text", "'int'", "'-3'", -3},
+      {"whole real", "'int'", "57.0", 57},
+      {"lowest", "'int'", "-2147483648", INT_MIN},
+      {"padded text", "'int'", "' 57'", std::nullopt},
+      {"text with letters", "'int'", "'57abc'", std::nullopt},
+      {"real with a fraction", "'int'", "57.5", std::nullopt},
+      {"beyond 32 bits", "'int'", "4294967353", std::nullopt},
+      {"blob", "'int'", "X'3537'", std::nullopt},
+      {"null", "'int'", "NULL", std::nullopt},
+      {"other kind", "'float'", "57", std::nullopt},
+      {"string kind", "'string'", "'57'", std::nullopt},
+  };
+  std::string rows;
+  for (const Case& c : cases) {
+    if (!rows.empty()) rows += ", ";
+    rows += "('" + std::string(c.key) + "', " + c.kind + ", " + c.value + ")";
+  }
+  seed_loose_table(file_, rows);
+
+  {
+    Prefs p(file_);
+    ASSERT_EQ(p.mode(), Prefs::Mode::Saved);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.key);
+      EXPECT_EQ(p.find_int(c.key), c.reads_as);
+      EXPECT_EQ(p.get_int(c.key, -7), c.reads_as.value_or(-7));
+      EXPECT_TRUE(p.has_key(c.key));
+      // An unreadable value is reported once with what is stored, however often it is read.
+      EXPECT_EQ(warnings_about(c.key), c.reads_as ? 0 : 1);
+      if (!c.reads_as) {
+        const std::string shown = std::string(c.value) == "X'3537'" ? "x'3537'" : c.value;
+        bool names_value = false;
+        for (const auto& line : platform::log::lines()) {
+          if (line.text.find("'" + std::string(c.key) + "'") != std::string::npos) {
+            std::string raw = shown;
+            if (raw.front() == '\'') raw = raw.substr(1, raw.size() - 2);
+            names_value = line.text.find(raw) != std::string::npos;
+          }
+        }
+        EXPECT_TRUE(names_value) << platform::log::lines().back().text;
+      }
+      p.set_int(c.key, 1);
+      EXPECT_EQ(p.get_int(c.key), 1);
+    }
+  }
+
+  // What could not be read is in the side table, exactly as it was stored; what was read
+  // went nowhere (it was the number, and the number was saved over on purpose).
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::string aside = shell(file_,
+                                    "select kind || '|' || quote(value) from prefs_set_aside"
+                                    " where key = '" +
+                                        std::string(c.key) + "'");
+    if (c.reads_as) {
+      EXPECT_EQ(aside, "");
+    } else {
+      std::string kind = c.kind;
+      EXPECT_EQ(aside, kind.substr(1, kind.size() - 2) + "|" + c.value);
+    }
+    EXPECT_EQ(shell(file_, "select kind || '|' || quote(value) from prefs where key = '" +
+                               std::string(c.key) + "'"),
+              "int|1");
+  }
+  EXPECT_EQ(shell(file_, "select count(*) from prefs_set_aside where at > 0"), "8");
+  EXPECT_EQ(shell(file_, "PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(PrefsTest, StringsReadFromTextAndWholeNumbersOnly) {
+  seed_loose_table(file_,
+                   "('text', 'string', 'TUR'), ('number', 'string', 7), ('blob', 'string', "
+                   "X'00ff'), ('int row', 'int', 7)");
+  Prefs p(file_);
+  EXPECT_EQ(p.get_string("text", "ENG"), "TUR");
+  EXPECT_EQ(p.get_string("number", "ENG"), "7");
+  EXPECT_EQ(p.get_string("blob", "ENG"), "ENG");
+  EXPECT_EQ(p.get_string("int row", "ENG"), "ENG");
+  EXPECT_EQ(warnings_about("blob"), 1);
+  EXPECT_EQ(warnings_about("int row"), 1);
+  p.set_string("blob", "ARA");
+  EXPECT_EQ(shell(file_, "select kind || '|' || quote(value) from prefs_set_aside"),
+            "string|X'00FF'");
+}
+
+TEST_F(PrefsTest, ASecondStoreOnTheSameFileIsRefusedAtOnceAndReadsOnly) {
+  Prefs first(file_);
+  first.set_int("diamond_count", 12);
+  {
+    Prefs second(file_);
+    EXPECT_EQ(second.mode(), Prefs::Mode::InUse);
+    EXPECT_FALSE(second.saves());
+    EXPECT_TRUE(platform::log::contains("in use by another copy of the game"));
+    EXPECT_EQ(second.get_int("diamond_count"), 12);
+    second.set_int("diamond_count", 99);
+    EXPECT_EQ(second.get_int("diamond_count"), 99);  // for the rest of its run only
+  }
+  EXPECT_EQ(first.get_int("diamond_count"), 12);
+  first.set_int("diamond_count", 13);
+  EXPECT_EQ(shell(file_, "select value from prefs where key = 'diamond_count'"), "13");
+}
+
+TEST_F(PrefsTest, TheGameRefusesToStartOnAFileAnotherCopyHolds) {
+  Prefs first(file_);
+  first.set_int("diamond_count", 12);
+  const std::string command =
+      std::string(TARVOSH_BINARY) + " --headless --frames 2 --prefs '" + file_.string() + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, pipe) != nullptr) out += buf;
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+  EXPECT_NE(out.find("is in use by another copy of the game"), std::string::npos) << out;
+  EXPECT_EQ(first.get_int("diamond_count"), 12);
+  EXPECT_FALSE(first.has_key("count_to_rate"));
+}
+
+TEST_F(PrefsTest, ASaveThatFindsTheFileBusyIsKeptAndGoesWithTheNextOne) {
+  Prefs p(file_);
+  p.set_int("a", 1);
+  sqlite3* tool = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &tool), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(tool, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  p.set_int("a", 2);
+  p.set_string("b", "kept");
+  EXPECT_EQ(p.get_int("a"), 2);
+  EXPECT_EQ(p.get_string("b"), "kept");
+  ASSERT_EQ(sqlite3_exec(tool, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(tool);
+  EXPECT_EQ(shell(file_, "select value from prefs where key = 'a'"), "1");
+  p.set_int("c", 3);
+  EXPECT_EQ(shell(file_, "select key || '=' || value from prefs order by key"), "a=2\nb=kept\nc=3");
+}
+
+TEST_F(PrefsTest, ABatchIsOneCommit) {
+  Prefs p(file_);
+  p.set_int("diamond_count", 1);
+  {
+    Prefs::Batch batch(p);
+    p.set_int("diamond_count", 10);
+    p.set_int("count_to_rate", 1);
+    // Not in the file until the batch ends: another reader still sees the old value.
+    EXPECT_EQ(shell(file_, "select value from prefs where key = 'diamond_count'"), "1");
+    EXPECT_EQ(p.get_int("diamond_count"), 10);
+  }
+  EXPECT_EQ(shell(file_, "select key || '=' || value from prefs order by key"),
+            "count_to_rate=1\ndiamond_count=10");
+}
+
+// Runs `body` in a child process that cannot write the test folder (as root, whom folder
+// rights do not stop, it gives up root for "nobody" first). Returns the child's exit status:
+// 0 passed, 77 could not make such a folder, anything else failed (reasons on stderr).
+int in_read_only_folder(const fs::path& dir, const std::function<bool()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
+    } else {
+      fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    if (access(dir.c_str(), W_OK) == 0) _exit(77);
+    _exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  fs::permissions(dir, fs::perms::owner_all);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+bool check(bool ok, const char* what) {
+  if (!ok) std::fprintf(stderr, "read-only folder: %s\n", what);
+  return ok;
+}
+
+TEST_F(PrefsTest, AStoreInAFolderTheGameCannotWriteIsReadAsItIs) {
+  {
+    Prefs p(file_);
+    p.set_int("diamond_count", 57);
+    p.set_string("Language_Code", "TUR");
+  }
+  const std::string before = read_bytes(file_);
+  // The folder and the file stay readable by everyone; only writing is out of reach.
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::others_read);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  const fs::path file = file_;
+  const int rc = in_read_only_folder(dir_, [&file] {
+    platform::log::set_echo(false);
+    bool ok = true;
+    Prefs p(file);
+    ok &= check(p.mode() == Prefs::Mode::ReadOnly, "mode is read-only");
+    ok &= check(p.path() == file, "the file is the one in use");
+    ok &= check(p.get_int("diamond_count") == 57, "the saved diamonds are read");
+    ok &= check(p.get_string("Language_Code") == "TUR", "the saved language is read");
+    p.set_int("diamond_count", 58);
+    p.set_int("diamond_count", 59);
+    ok &= check(p.get_int("diamond_count") == 59, "the run goes on with its own value");
+    int said = 0;
+    for (const auto& line : platform::log::lines()) {
+      if (line.text.find("cannot be saved") != std::string::npos) ++said;
+    }
+    ok &= check(said == 1, "it is said once that changes cannot be saved");
+    return ok;
+  });
+  if (rc == 77) GTEST_SKIP() << "cannot make a folder this process cannot write";
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(read_bytes(file_), before);
+  EXPECT_TRUE(files_starting("prefs.sqlite3.corrupt-").empty());
+  EXPECT_EQ(Prefs(file_).get_int("diamond_count"), 57);
 }
 
 }  // namespace

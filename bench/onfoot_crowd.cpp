@@ -1,0 +1,121 @@
+// How the on-foot frame scales with the crowd: the cave with N soldiers chasing the hero
+// (a path every frame), 2 allies and 6 civilians, over 1,000 frames once the soldiers have
+// closed in. Run with the soldier count as the argument (30, 100, 300, 1,000); the aim is a
+// cost per soldier that stays flat, under 0.03 ms per soldier and frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "onfoot/Ally.h"
+#include "onfoot/CivilianBehaviour.h"
+#include "onfoot/SceneAManager.h"
+#include "onfoot/man_cave_behaviour.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "state/GameManager.h"
+
+namespace {
+
+using state::GameManager;
+
+// The hero's loop through the middle of the cave; the soldiers keep re-planning after him.
+platform::Vec3 hero_at(double t) {
+  return {static_cast<float>(12 * std::cos(t * 0.4)), 0,
+          static_cast<float>(-14 + 8 * std::sin(t * 0.4))};
+}
+
+void BM_CaveCrowdFrame(benchmark::State& state) {
+  const int soldiers = static_cast<int>(state.range(0));
+  platform::log::set_echo(false);
+  platform::random().seed(7);
+  GameManager::reset();
+  GameManager::general_mission_number = 1;
+  GameManager::Life_Count = 3;
+  GameManager::Player_Health = 100.0f;
+
+  platform::Engine engine;
+  if (!engine.load_scene_now("GameIIScene")) {
+    state.SkipWithError("the cave scene did not load");
+    return;
+  }
+  platform::Scene& scene = *engine.scene();
+  auto* hero = scene.find("Tarvosh");
+  auto* manager = scene.find("StartPoint")->get_component<onfoot::SceneAManager>();
+  if (hero == nullptr || manager == nullptr) {
+    state.SkipWithError("the cave has no hero or no level manager");
+    return;
+  }
+  for (int i = 0; i < 330; ++i) engine.frame(1.0 / 60.0);  // play starts 5 s after the load
+
+  const int points = static_cast<int>(manager->Ai_Patrol.size());
+  for (int i = 0; i < soldiers; ++i) manager->instantiate_soldier_at(i % points);
+  for (int i = 0; i < 2; ++i) {
+    engine.instantiate("GenieAlly", hero->position() + platform::Vec3{1.5f * i, 0, 2},
+                       platform::Quat{});
+  }
+  std::vector<platform::GameObject*> civilians;
+  scene.for_each([&](platform::GameObject& o) {
+    if (o.get_component<onfoot::CivilianBehaviour>() != nullptr) civilians.push_back(&o);
+  });
+  const std::size_t own = civilians.size();
+  for (std::size_t i = 0; own > 0 && civilians.size() < 6; ++i) {
+    auto* model = civilians[i % own]->get_component<onfoot::CivilianBehaviour>();
+    auto* extra = engine.instantiate("Civilian", model->points.front()->position(), {});
+    if (extra == nullptr) break;
+    extra->get_component<onfoot::CivilianBehaviour>()->points = model->points;
+    civilians.push_back(extra);
+  }
+  engine.frame(1.0 / 60.0);
+  // Nobody dies: the frame measured is the chase and the contact fights.
+  scene.for_each([](platform::GameObject& o) {
+    if (auto* s = o.get_component<onfoot::man_cave_behaviour>()) s->enemy_health = 1e9f;
+    if (auto* a = o.get_component<onfoot::Ally>()) a->Ally_Health = 1e9f;
+  });
+
+  // 10 s of chase first, so the measured frames are the crowd packed around the hero.
+  double t = 0;
+  for (int i = 0; i < 600; ++i) {
+    t += 1.0 / 60.0;
+    GameManager::Player_Health = 100.0f;
+    hero->set_position(hero_at(t));
+    engine.frame(1.0 / 60.0);
+  }
+  const auto began = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    t += 1.0 / 60.0;
+    GameManager::Player_Health = 100.0f;
+    hero->set_position(hero_at(t));
+    engine.frame(1.0 / 60.0);
+  }
+  const double us_per_frame =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count() /
+      static_cast<double>(state.iterations());
+  const auto enemies = scene.find_all_with_tag("Enemy");
+  double gap = 0;
+  int near = 0;
+  for (auto* s : enemies) {
+    const double d = (s->position() - hero->position()).length();
+    gap += d;
+    if (d < 5.0) ++near;
+  }
+  state.counters["soldiers"] = static_cast<double>(enemies.size());
+  state.counters["mean_gap_m"] = enemies.empty() ? 0 : gap / static_cast<double>(enemies.size());
+  state.counters["within_5m"] = near;
+  // Wall time per soldier and frame, in microseconds.
+  state.counters["us_per_soldier"] = us_per_frame / soldiers;
+}
+BENCHMARK(BM_CaveCrowdFrame)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->ArgNames({"soldiers"})
+    ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

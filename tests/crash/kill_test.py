@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""Kills the game with SIGKILL at random moments while it earns diamonds, and checks the
+preference file after every kill.
+
+Usage: kill_test.py TARVOSH RUNS [--seed N] [--keep DIR]
+
+Each run starts the real program headless on a fresh preference file with a play script
+that takes the first-start gift, watches rewarded videos (one diamond each), redeems
+website codes (the code is marked used and its diamonds saved) and then pays diamonds at a
+diamond gate in the cave, and kills it after a random time within the script's length. After the kill:
+
+- PRAGMA integrity_check says ok;
+- the diamond count is one the game reached on its way (a prefix of the script's
+  earnings), and the used codes are exactly the codes of that prefix: a code is never
+  marked used without its diamonds, nor paid without being marked;
+- the game starts again on the file (the lock died with the killed process), moves
+  nothing aside, and keeps the count (or gives the first-start gift if the kill came
+  before it was saved).
+
+Exit code 0 when every run passed, 1 otherwise; the last line gives the figures.
+"""
+
+import argparse
+import json
+import os
+import random
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+GIFT = 10
+VIDEOS = 150
+CODES = 20
+PAYMENTS = 6
+
+
+def quote(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def make_script(path, codes):
+    """Writes the earning script; returns the list of (delta, code or None) it earns."""
+    events = [(GIFT, None)]  # the first start, already done when the script begins
+    lines = ["# Written by tests/crash/kill_test.py: earn diamonds until killed.",
+             "expect pref diamond_count %d" % GIFT,
+             "ad ready",
+             "wait 1",
+             "press Main_B_getmorediamonds"]
+    code_at = {int((i + 1) * VIDEOS / (CODES + 1)): c for i, c in enumerate(codes)}
+    for v in range(VIDEOS):
+        lines += ["press Dia_Watch_video", "ad finish", "frames 2"]
+        events.append((1, None))
+        if v in code_at:
+            code, amount = code_at[v]
+            lines += ["type AddCodetxt " + quote(code), "press Dia_Activate_SiteCode"]
+            events.append((amount, code))
+        lines.append("wait 1")
+    # Then spend them at a diamond gate of the first cave mission, which asks again 15 s of
+    # play after each payment.
+    # No advert fills from here on, so no interstitial covers the gate.
+    lines += ["ad none", "press DiaPanel_X_backtomain", "press Main_A_startgame", "frames 1",
+              "press Lvl_1", "frames 1", "wait 1.1", "expect scene GameIIScene", "wait 5.2",
+              "expect state GAME_STARTED true"]
+    for p in range(PAYMENTS):
+        if p > 0:
+            lines += ["move Tarvosh 0.5 0 -14", "frames 3", "wait 15.1"]
+        lines += ["move-to Tarvosh DiamondGates/DiamondGate_1", "frames 3",
+                  "press pay_a_diamond", "frames 1"]
+        events.append((-1, None))
+    total = sum(d for d, _ in events)
+    lines += ["expect pref diamond_count %d" % total]
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return events
+
+
+def read_store(path):
+    db = sqlite3.connect(path)
+    try:
+        check = db.execute("PRAGMA integrity_check").fetchone()[0]
+        rows = {}
+        if db.execute("SELECT 1 FROM sqlite_master WHERE name = 'prefs'").fetchone():
+            rows = dict((k, (kind, v)) for k, kind, v in
+                        db.execute("SELECT key, kind, value FROM prefs"))
+        return check, rows
+    finally:
+        db.close()
+
+
+def check_store(rows, events, codes):
+    """How many of the script's earnings the store holds, or what is wrong with it."""
+    diamonds = rows.get("diamond_count", ("int", 0))[1]
+    started = "count_to_rate" in rows
+    used = set(c for c, _ in codes if rows.get(c, (None, 0))[1] == 1)
+    if started != ("diamond_count" in rows):
+        return "count_to_rate and diamond_count were not saved together: %r" % rows
+    reached = 0
+    seen = set()
+    for k in range(len(events) + 1):
+        if k > 0:
+            delta, code = events[k - 1]
+            reached += delta
+            if code:
+                seen.add(code)
+        if reached == diamonds and seen == used:
+            return k
+    return "diamonds %r with used codes %r is no state the game reached" % (diamonds, sorted(used))
+
+
+def run_game(tarvosh, args, stdout=subprocess.DEVNULL):
+    return subprocess.Popen([tarvosh, "--headless", "--seed", "7"] + args,
+                            stdout=stdout, stderr=subprocess.PIPE)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("tarvosh")
+    ap.add_argument("runs", type=int)
+    ap.add_argument("--seed", type=int, default=int(time.time()))
+    ap.add_argument("--keep", help="keep the files of failed runs in this folder")
+    a = ap.parse_args()
+    rng = random.Random(a.seed)
+
+    with open(os.path.join(ROOT, "assets", "codes", "codes.json")) as f:
+        table = json.load(f)
+    codes = list(zip(table["diamondCodes"], table["EquvalentDiamonds"]))[:CODES]
+
+    work = tempfile.mkdtemp(prefix="tarvosh_kill_")
+    failures = 0
+    killed = 0
+    before_gift = 0
+    finished = 0
+    try:
+        script = os.path.join(work, "earn.play")
+        events = make_script(script, codes)
+
+        # One whole run first: the script passes, and its length bounds the kill moments.
+        prefs = os.path.join(work, "whole.sqlite3")
+        start = time.monotonic()
+        whole = run_game(a.tarvosh, ["--script", script, "--prefs", prefs],
+                         stdout=subprocess.PIPE)
+        out, _ = whole.communicate()
+        length = time.monotonic() - start
+        if whole.returncode != 0:
+            print(out.decode(errors="replace")[-2000:])
+            print("kill_test: the earning script does not pass on its own")
+            return 1
+
+        for run in range(a.runs):
+            folder = os.path.join(work, "run%d" % run)
+            os.mkdir(folder)
+            prefs = os.path.join(folder, "prefs.sqlite3")
+            delay = rng.uniform(0, 0.9 * length)
+            game = run_game(a.tarvosh, ["--script", script, "--prefs", prefs])
+            time.sleep(delay)
+            if game.poll() is None:
+                game.send_signal(signal.SIGKILL)
+                killed += 1
+            game.communicate()
+
+            problem = None
+            rows = {}
+            reached = 0
+            if os.path.exists(prefs):
+                integrity, rows = read_store(prefs)
+                if integrity != "ok":
+                    problem = "integrity_check: %s" % integrity
+                else:
+                    found = check_store(rows, events, codes)
+                    if isinstance(found, int):
+                        reached = found
+                    else:
+                        problem = found
+            if problem is None:
+                if reached == 0:
+                    before_gift += 1
+                elif reached == len(events):
+                    finished += 1
+            if problem is None:
+                before = rows.get("diamond_count", ("int", None))[1]
+                again = run_game(a.tarvosh, ["--frames", "2", "--prefs", prefs])
+                _, err = again.communicate()
+                integrity, rows = read_store(prefs)
+                after = rows.get("diamond_count", ("int", None))[1]
+                moved = [n for n in os.listdir(folder) if ".corrupt-" in n]
+                if again.returncode != 0:
+                    problem = "the restart exited %d: %s" % (again.returncode,
+                                                            err.decode(errors="replace"))
+                elif moved or integrity != "ok":
+                    problem = "the restart found the file unusable: %r %s" % (moved, integrity)
+                elif after != (before if before is not None else GIFT):
+                    problem = "the restart changed the diamonds from %r to %r" % (before, after)
+            if problem is not None:
+                failures += 1
+                print("run %d (killed after %.3f s): %s" % (run, delay, problem))
+                if a.keep:
+                    shutil.copytree(folder, os.path.join(a.keep, "run%d" % run))
+            shutil.rmtree(folder, ignore_errors=True)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    print("kill_test: %d runs, %d killed (%d before the first save, %d after the last), "
+          "seed %d, script %.2f s: %d failed"
+          % (a.runs, killed, before_gift, finished, a.seed, length, failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
