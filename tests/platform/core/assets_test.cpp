@@ -3,6 +3,7 @@
 #include "platform/core/assets.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,8 +18,10 @@ class Assets : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::temp_directory_path() /
+            // ctest runs each test in its own process at the same time: a folder each.
             ("tarvosh_assets_test_" +
-             std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+             std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(good() / "scenes");
     fs::create_directories(other() / "scenes");
