@@ -277,7 +277,7 @@ void UiView::pointer_down(Scene& scene, int pointer, Vec2 at) {
   }
   // Touching anything but the field that has the keyboard puts the keyboard away.
   if (field != nullptr) {
-    focus(field);
+    focus(field, press.rect);
   } else if (press.kind != Press::Kind::Joystick) {
     end_editing();
   }
@@ -378,16 +378,13 @@ bool UiView::editing() const {
   return f != nullptr && f->active_in_hierarchy() && live<InputField>(*f) != nullptr;
 }
 
-void UiView::focus(GameObject* field) {
+void UiView::focus(GameObject* field, Rect at) {
   if (keyboard_ && field_.get() == field) return;
   field_ = field->handle();
   keyboard_ = true;
   field_since_ = now_;
-  if (on_text_entry) {
-    Rect r{};
-    if (auto* rt = field->get_component<RectTransform>()) rt->canvas_rect(r.x, r.y, r.w, r.h);
-    on_text_entry(true, r);
-  }
+  // Where the field is laid out (anchors included), for the IME's box.
+  if (on_text_entry) on_text_entry(true, at);
 }
 
 void UiView::end_editing() {

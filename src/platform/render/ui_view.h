@@ -95,7 +95,7 @@ class UiView {
   std::vector<Node> layout(Scene& scene) const;
   const Node* hit(const std::vector<Node>& nodes, Vec2 at) const;
   bool pressed_look(const GameObject* button) const;
-  void focus(GameObject* field);
+  void focus(GameObject* field, Rect at);
   void draw_node(Renderer& r, const Node& n, double time);
   void draw_label(Renderer& r, const Node& n, Rect box, float alpha, bool placeholder);
   void draw_ads(Renderer& r, Rect visible, double time);
