@@ -10,10 +10,13 @@ usage: scripts/make_sounds.py [--out DIR] [--check] [--only NAME ...]
   --check     write nothing; exit 1 if a file in DIR differs from what would be written
   --only      make (or check) only these sounds
 
-Every file is mono, 16-bit, 16000 Hz. Themes are whole bars long and are mixed on a
-circular buffer: a note, echo or reverb tail that runs past the end of the loop is added
-back at its start, and every continuous tone has a whole number of cycles per loop, so
-the loop point is seamless.
+Every file is mono and 16-bit: the effects at 16000 Hz, the themes at 11025 Hz (they are
+long). A theme is made of sections of whole bars, each mixed on a circular buffer: a
+note, echo or reverb tail that runs past the end of a section is added back at its start,
+and every continuous tone has a whole number of cycles per section, so each section loops
+seamlessly and the joins between sections are cross-faded. The map and menu themes play
+their tune through seven or eight sections of over a minute in all, each with its own key,
+ornaments and instruments resting, so the music never comes round bar for bar.
 """
 
 import argparse
@@ -25,10 +28,17 @@ import struct
 import sys
 import wave
 
-RATE = 16000
+EFFECT_RATE = 16000
+THEME_RATE = 11025
+RATE = EFFECT_RATE  # the rate of the sound being made
 TAU = 2.0 * math.pi
 SEED = 5171
 NYQUIST_GUARD = 0.45 * RATE  # partials above this are left out (no aliasing)
+
+# How the section being made varies the tune: a key shift in semitones, buses that rest,
+# the chance that a melody note is ornamented, and the generator for those choices. The
+# effects are made with the defaults.
+SECTION = {"shift": 0, "mute": (), "ornament": 0.0, "rng": None, "raw": False}
 
 
 # --- notes --------------------------------------------------------------------------------
@@ -47,7 +57,7 @@ def midi(name):
 
 
 def hz(name):
-    return 440.0 * 2.0 ** ((midi(name) - 69) / 12.0)
+    return 440.0 * 2.0 ** ((midi(name) + SECTION["shift"] - 69) / 12.0)
 
 
 def loop_hz(freq, length):
@@ -80,8 +90,9 @@ class Mix:
 
 def biquad(sig, kind, f0, q=0.707, loop=False):
     """RBJ low/high/band-pass. A looping signal is filtered twice round so that the state at
-    its start is the one its end leaves behind."""
-    w = TAU * f0 / RATE
+    its start is the one its end leaves behind. A corner above the rate's range is held just
+    under it (the themes are made at a lower rate than the effects)."""
+    w = TAU * min(f0, NYQUIST_GUARD) / RATE
     cw, alpha = math.cos(w), math.sin(w) / (2.0 * q)
     if kind == "lp":
         b0, b1, b2 = (1 - cw) / 2, 1 - cw, (1 - cw) / 2
@@ -413,7 +424,7 @@ def jingle(vel=1.0, rng=None):
     out = [0.0] * n
     for _ in range(6):
         start = seconds(rng.uniform(0.0, 0.05))
-        f = rng.uniform(3600.0, 6500.0)
+        f = min(rng.uniform(3600.0, 6500.0), NYQUIST_GUARD)
         w = TAU * f / RATE
         for i in range(start, n):
             t = (i - start) / RATE
@@ -461,14 +472,31 @@ class Song:
         return beats * self.beat
 
     def put(self, bus, beat, sig, gain=1.0):
+        if bus in SECTION["mute"]:
+            self.bus(bus)  # resting: silent, but still there for the mixdown
+            return
         self.bus(bus).add(self.at(beat), sig, gain)
 
     def line(self, bus, start, notes, voice, gain=1.0, legato=0.92):
-        """Plays (note or None, beats) pairs one after another from `start`."""
+        """Plays (note or None, beats) pairs one after another from `start`. In an
+        ornamented section some notes turn into a turn up a tone and back, or leap an
+        octave."""
         beat = start
+        rng = SECTION["rng"]
         for name, beats in notes:
             if name is not None:
-                self.put(bus, beat, voice(hz(name), self.secs(beats) * legato), gain)
+                f = hz(name)
+                roll = rng.random() if rng is not None else 1.0
+                if roll < SECTION["ornament"] and beats >= 1:
+                    half = beats / 2.0
+                    self.put(bus, beat, voice(f, self.secs(half) * legato), gain)
+                    self.put(bus, beat + half, voice(f * 2 ** (2 / 12.0), self.secs(half / 2) * legato),
+                             gain * 0.9)
+                    self.put(bus, beat + half * 1.5, voice(f, self.secs(half / 2) * legato), gain)
+                elif roll < SECTION["ornament"] * 1.4:
+                    self.put(bus, beat, voice(f * 2.0, self.secs(beats) * legato), gain * 0.8)
+                else:
+                    self.put(bus, beat, voice(f, self.secs(beats) * legato), gain)
             beat += beats
         return beat
 
@@ -519,7 +547,10 @@ THEME_PEAK = 0.8
 
 
 def finish_theme(samples):
-    """Scales a theme to the common loudness, unless that would take its peaks too high."""
+    """Scales a theme to the common loudness, unless that would take its peaks too high.
+    A section of a longer theme is left as it is: the whole theme is scaled at the end."""
+    if SECTION["raw"]:
+        return samples
     rms = math.sqrt(sum(v * v for v in samples) / len(samples)) or 1.0
     top = max(abs(v) for v in samples) or 1.0
     gain = min(THEME_RMS / rms, THEME_PEAK / top)
@@ -755,6 +786,47 @@ def theme_winter(rng):
     return finish_theme(reverb(mix, size=1.6, decay=0.82, wet=0.6, damp_hz=5000.0))
 
 
+# --- long themes ---------------------------------------------------------------------------
+
+# Per theme: (key shift, buses resting, ornament chance) for each section in order. The
+# first section states the tune plainly; later ones move to other keys, rest the drums or
+# the lead for a breakdown and ornament the melody, then come home.
+LONG_THEMES = {
+    "theme_menu": [(0, (), 0.0), (0, (), 0.3), (5, ("drum",), 0.2), (5, (), 0.4),
+                   (-2, ("lead",), 0.0), (2, (), 0.3), (0, ("ney",), 0.5), (0, (), 0.15)],
+    "theme_cave": [(0, (), 0.0), (0, (), 0.35), (0, ("lead",), 0.0), (5, (), 0.2),
+                   (5, ("drum",), 0.4), (-2, (), 0.3), (0, (), 0.15)],
+    "theme_castle": [(0, (), 0.0), (0, (), 0.3), (5, ("snare",), 0.2), (5, (), 0.4),
+                     (-3, ("horn",), 0.0), (2, (), 0.3), (0, ("kick",), 0.5), (0, (), 0.1)],
+    "theme_city": [(0, (), 0.0), (0, (), 0.3), (5, ("drums",), 0.25), (5, (), 0.4),
+                   (-2, ("lead",), 0.0), (2, (), 0.35), (0, ("pad",), 0.5), (0, (), 0.1)],
+    "theme_winter": [(0, (), 0.0), (0, (), 0.3), (5, ("jingle",), 0.2), (5, (), 0.4),
+                     (-3, ("bells",), 0.0), (2, (), 0.3), (0, (), 0.15)],
+}
+
+
+def long_theme(name, make, rng):
+    """The sections of a theme one after another, each join cross-faded over 40 ms into
+    the next (a section's own start is what follows its end, so the fade blends two
+    continuous signals), then scaled as one."""
+    parts = []
+    for i, (shift, mute, ornament) in enumerate(LONG_THEMES[name]):
+        SECTION.update(shift=shift, mute=set(mute), ornament=ornament, raw=True,
+                       rng=random.Random("%d:%s:%d" % (SEED, name, i)))
+        try:
+            parts.append(make(rng))
+        finally:
+            SECTION.update(shift=0, mute=(), ornament=0.0, raw=False, rng=None)
+    fade = seconds(0.04)
+    out = []
+    for i, part in enumerate(parts):
+        prev = parts[i - 1]  # for the first, the last section: the theme loops round
+        head = [part[k] * (k / fade) + prev[k % len(prev)] * (1.0 - k / fade)
+                for k in range(min(fade, len(part)))]
+        out.extend(head + part[len(head):])
+    return finish_theme(out)
+
+
 # --- effects ------------------------------------------------------------------------------
 
 
@@ -945,8 +1017,13 @@ def wav_bytes(samples):
 
 
 def render(name):
+    global RATE, NYQUIST_GUARD
+    RATE = THEME_RATE if name.startswith("theme_") else EFFECT_RATE
+    NYQUIST_GUARD = 0.45 * RATE
     # Each sound has a generator of its own, so one sound changing leaves the others alone.
     rng = random.Random("%d:%s" % (SEED, name))
+    if name in LONG_THEMES:
+        return wav_bytes(long_theme(name, SOUNDS[name], rng))
     return wav_bytes(SOUNDS[name](rng))
 
 
@@ -988,7 +1065,7 @@ def main(argv):
                 bad += 1
             continue
         path.write_bytes(data)
-        seconds_long = (len(data) - 44) / 2 / RATE
+        seconds_long = (len(data) - 44) / 2 / RATE  # render() left RATE at this sound's
         print("%-16s %6.2f s %8d bytes" % (name, seconds_long, len(data)))
     if args.check:
         print("%d of %d sounds differ" % (bad, len(args.only)) if bad else

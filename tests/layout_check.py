@@ -26,7 +26,7 @@ PLATFORM_SIBLINGS = {
     "audio": set(),
     "ui": set(),
     "services": set(),
-    "render": {"animation", "physics", "services", "ui"},
+    "render": {"animation", "audio", "physics", "services", "ui"},
 }
 
 GAME_ORDER = [

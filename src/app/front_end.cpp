@@ -5,6 +5,8 @@
 // Leans on platform/render (Window, Renderer, SceneView, UiView), SDL2 and the engine.
 #include "app/front_end.h"
 
+#include "app/feedback.h"
+
 #include <SDL2/SDL.h>
 #include <malloc.h>
 
@@ -104,6 +106,7 @@ class FrontEnd {
       ui_.cancel_pointers();
       ui_.end_editing();
       view_.snap_camera();
+      feedback_.reset();
     }
     bool ok = true;
     platform::Scene* scene = engine_.scene();
@@ -111,6 +114,10 @@ class FrontEnd {
     render::UiView::place_banner(renderer_, size.height);
     if (scene != nullptr) {
       view_.draw(renderer_, *scene, size.width, size.height, static_cast<float>(dt));
+      feedback_.draw(renderer_, *scene,
+                     platform::ui_screen(size.width, size.height, renderer_.canvas_inset_top(),
+                                         renderer_.canvas_inset_bottom()),
+                     static_cast<float>(dt));
       ui_.draw(renderer_, *scene, size.width, size.height, engine_.real_time());
     } else {
       renderer_.begin_frame(size.width, size.height, {});
@@ -259,6 +266,7 @@ class FrontEnd {
   render::Renderer& renderer_;
   render::SceneView view_;
   render::UiView ui_;
+  Feedback feedback_;
   AxisKeys keys_;
   std::map<SDL_FingerID, int> fingers_;
   int next_finger_ = 1;  // pointer 0 is the mouse

@@ -200,6 +200,21 @@ void RecordingAudio::clear() {
   events_.clear();
 }
 
+// --- sounds of the interface ---------------------------------------------------------------
+
+void play_interface_sound(const std::string& clip, float volume) {
+  // While the sound switch is off nothing plays (a sound started then would only wait in
+  // the pause and all come out at once when it ends).
+  if (audio_paused() || clip.empty() || !safe_clip_name(clip)) return;
+  static const AudioSourceId source = state().next_id++;
+  PlayRequest r;
+  r.source = source;
+  r.clip = clip;
+  r.stem = asset_path("sounds/" + clip);
+  r.volume = clamp_volume(volume);
+  audio_backend().play(r);
+}
+
 // --- AudioSource -------------------------------------------------------------------------------
 
 AudioSource::AudioSource() : id_(state().next_id++) {}

@@ -59,6 +59,10 @@ void set_audio_backend(std::unique_ptr<AudioBackend> backend);
 void set_audio_paused(bool paused);
 bool audio_paused();
 
+// A sound of the interface itself (a button's tap), on a source of its own that each call
+// restarts; nothing while the engine-wide pause holds.
+void play_interface_sound(const std::string& clip, float volume = 1);
+
 // --- the recording back end -----------------------------------------------------------
 
 struct AudioEvent {

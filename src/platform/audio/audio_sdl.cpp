@@ -20,8 +20,73 @@ bool device_open = false;
 
 constexpr int total_channels = SdlAudio::loop_channels + SdlAudio::shot_channels;
 
+// The device mixes in floating point where it can: channels add up past full scale
+// without wrapping, and the limiter below brings the sum back under it.
 bool try_open(int frequency) {
-  return Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+  return Mix_OpenAudio(frequency, AUDIO_F32SYS, 2, 1024) == 0 ||
+         Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+}
+
+Uint16 device_format = AUDIO_S16SYS;
+int device_channels = 2;
+
+// Scales the samples of a loaded chunk (already in the device's format) by `gain`.
+void scale_chunk(Mix_Chunk& chunk, float gain) {
+  if (device_format == AUDIO_F32SYS) {
+    auto* s = reinterpret_cast<float*>(chunk.abuf);
+    for (Uint32 i = 0; i < chunk.alen / sizeof(float); ++i) s[i] *= gain;
+  } else if (device_format == AUDIO_S16SYS) {
+    auto* s = reinterpret_cast<Sint16*>(chunk.abuf);
+    for (Uint32 i = 0; i < chunk.alen / sizeof(Sint16); ++i)
+      s[i] = static_cast<Sint16>(std::lround(s[i] * gain));
+  }
+}
+
+// The output limiter: a gain that drops at once when the mix would go over the ceiling and
+// recovers over a fifth of a second, then a soft knee that can never reach full scale.
+// Runs on the mixing thread only.
+struct Limiter {
+  float gain = 1;
+  float release = 0;  // per frame, set when the device opens
+
+  float shape(float x) const {
+    constexpr float knee = SdlAudio::limiter_knee, room = SdlAudio::limiter_ceiling - knee;
+    const float a = std::fabs(x);
+    if (a <= knee) return x;
+    return std::copysign(knee + room * std::tanh((a - knee) / room), x);
+  }
+
+  template <class Read, class Write>
+  void run(int frames, int channels, Read read, Write write) {
+    for (int f = 0; f < frames; ++f) {
+      float peak = 0;
+      for (int c = 0; c < channels; ++c)
+        peak = std::max(peak, std::fabs(read(f * channels + c) * SdlAudio::makeup_gain));
+      const float target = peak > SdlAudio::limiter_knee ? SdlAudio::limiter_knee / peak : 1.0f;
+      gain = target < gain ? target : gain + (1 - gain) * release;
+      for (int c = 0; c < channels; ++c) {
+        const int i = f * channels + c;
+        write(i, shape(read(i) * SdlAudio::makeup_gain * gain));
+      }
+    }
+  }
+};
+
+Limiter limiter;
+
+void limit_output(void*, Uint8* stream, int bytes) {
+  if (device_format == AUDIO_F32SYS) {
+    auto* s = reinterpret_cast<float*>(stream);
+    const int frames = bytes / static_cast<int>(sizeof(float)) / device_channels;
+    limiter.run(
+        frames, device_channels, [&](int i) { return s[i]; }, [&](int i, float v) { s[i] = v; });
+  } else if (device_format == AUDIO_S16SYS) {
+    auto* s = reinterpret_cast<Sint16*>(stream);
+    const int frames = bytes / static_cast<int>(sizeof(Sint16)) / device_channels;
+    limiter.run(
+        frames, device_channels, [&](int i) { return static_cast<float>(s[i]) / 32768.0f; },
+        [&](int i, float v) { s[i] = static_cast<Sint16>(std::lround(v * 32767.0f)); });
+  }
 }
 
 }  // namespace
@@ -49,9 +114,15 @@ bool open_sdl_audio() {
   Uint16 format = 0;
   int channels = 0;
   Mix_QuerySpec(&frequency, &format, &channels);
+  device_format = format;
+  device_channels = std::max(channels, 1);
+  limiter = Limiter{};
+  limiter.release = 1 - std::exp(-1.0f / (0.2f * static_cast<float>(std::max(frequency, 1))));
+  Mix_SetPostMix(limit_output, nullptr);
   const char* driver = SDL_GetCurrentAudioDriver();
   log::info("Sound on: " + std::string(driver != nullptr ? driver : "?") + ", " +
-            std::to_string(frequency) + " Hz, " + std::to_string(channels) + " channels");
+            std::to_string(frequency) + " Hz, " + std::to_string(channels) + " channels, " +
+            (format == AUDIO_F32SYS ? "float" : "16-bit") + " samples");
   set_audio_backend(std::make_unique<SdlAudio>());
   return true;
 }
@@ -61,6 +132,7 @@ void close_sdl_audio() {
   // The back end goes first: its chunks must be freed while the mixer is still open.
   set_audio_backend(std::make_unique<RecordingAudio>());
   Mix_HaltChannel(-1);
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   device_open = false;
@@ -87,6 +159,9 @@ Mix_Chunk* SdlAudio::chunk(const PlayRequest& request) {
   std::string path = request.stem.string() + ".wav";
   if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
   Mix_Chunk* loaded = request.stem.empty() ? nullptr : Mix_LoadWAV(path.c_str());
+  // Every sound is loaded with headroom, so that a few at full volume add up below full
+  // scale; the limiter's make-up gain gives the loudness back.
+  if (loaded != nullptr) scale_chunk(*loaded, headroom);
   if (loaded == nullptr && warned_.insert(request.clip).second) {
     log::warning("Sound '" + request.clip + "' is missing or unreadable: " + path + " (" +
                  Mix_GetError() + "); it plays nothing");

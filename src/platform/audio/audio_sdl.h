@@ -29,6 +29,13 @@ class SdlAudio : public AudioBackend {
   // Channels kept for looping sounds, so that a burst of one-shots never cuts the music.
   static constexpr int loop_channels = 4;
   static constexpr int shot_channels = 28;
+  // The mix never clips: each clip is loaded at `headroom` of its level, and the output goes
+  // through a limiter that gives back `makeup_gain`, holds peaks to `limiter_knee` and bends
+  // whatever still gets through softly towards `limiter_ceiling` (of full scale).
+  static constexpr float headroom = 0.5f;
+  static constexpr float makeup_gain = 1.8f;
+  static constexpr float limiter_knee = 0.8f;
+  static constexpr float limiter_ceiling = 0.97f;
 
   // Needs the mixer open (open_sdl_audio does both).
   SdlAudio();

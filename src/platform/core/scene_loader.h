@@ -11,6 +11,8 @@
 // Buttons bind handlers with "on_click": ["Handler" | {"handler": "H", "target": "obj"}];
 // toggles and sliders the same with "on_value_changed". Object references name an object
 // or a path ("Canvas/Panel/txt"); inside a template, names are looked up in the copy first.
+// A RectTransform's "anchor" ("center", "top_left", ..., "stretch", "cover") says where it
+// holds on in a parent larger than its 1280x720 layout (platform/ui/ui.h, Anchor).
 // Colliders take a collision layer and mask by name, "layer": "Enemy", "mask": ["Player"]
 // (unset: the Default layer meeting every layer; see platform/physics/physics.h).
 #pragma once

@@ -598,6 +598,53 @@ void paint_jump(Painter& p) {
          rgb(0xffffff, 0.9f));
 }
 
+// A heart: two lobes over a point, red with a light gleam on its upper left.
+void paint_heart(Painter& p) {
+  const Rgba edge = rgb(0x4a0d16);
+  const auto heart = [](float u, float v) {
+    const float lobes =
+        std::min(circle(u, v, 0.34f, 0.36f, 0.2f), circle(u, v, 0.66f, 0.36f, 0.2f));
+    const std::vector<std::pair<float, float>> point = {
+        {0.15f, 0.43f}, {0.5f, 0.36f}, {0.85f, 0.43f}, {0.5f, 0.88f}};
+    return std::min(lobes, polygon(u, v, point));
+  };
+  p.fill_outlined(
+      heart, [](float, float v, float) { return mix(rgb(0xff5468), rgb(0xc8102e), v); }, edge,
+      0.035f);
+  p.fill([](float u, float v) { return ellipse(u, v, 0.33f, 0.33f, 0.07f, 0.05f); },
+         rgb(0xffffff, 0.75f));
+}
+
+// A life: the hero's head in his turban, the way a game counts the tries left.
+void paint_life(Painter& p) {
+  const Rgba edge = rgb(0x2a1a10);
+  p.fill_outlined([](float u, float v) { return ellipse(u, v, 0.5f, 0.86f, 0.34f, 0.16f); },
+                  [](float, float v, float) { return mix(rgb(0x4f8fe0), rgb(0x2a5cae), v); }, edge,
+                  0.035f);
+  p.fill_outlined([](float u, float v) { return circle(u, v, 0.5f, 0.52f, 0.22f); },
+                  [](float, float v, float) { return mix(rgb(0xf2c89b), rgb(0xd39a6a), v); }, edge,
+                  0.035f);
+  p.fill_outlined([](float u, float v) { return ellipse(u, v, 0.5f, 0.33f, 0.26f, 0.15f); },
+                  [](float, float v, float) { return mix(rgb(0xffffff), rgb(0xd8d2c4), v); }, edge,
+                  0.035f);
+  p.fill([](float u, float v) { return circle(u, v, 0.5f, 0.24f, 0.05f); }, rgb(0xe8304a));
+}
+
+// A flag on its pole: what marks a mission on a map.
+void paint_flag(Painter& p) {
+  const Rgba edge = rgb(0x1d2433);
+  p.fill([](float u, float v) { return segment(u, v, 0.24f, 0.1f, 0.24f, 0.92f) - 0.035f; },
+         rgb(0xe9e4d8));
+  p.fill_outlined(
+      [](float u, float v) {
+        const std::vector<std::pair<float, float>> cloth = {
+            {0.28f, 0.12f}, {0.86f, 0.2f}, {0.7f, 0.34f}, {0.88f, 0.5f}, {0.28f, 0.5f}};
+        return polygon(u, v, cloth);
+      },
+      [](float, float v, float) { return mix(rgb(0xffd23f), rgb(0xf4a01c), v * 2); }, edge, 0.03f);
+  p.fill([](float u, float v) { return circle(u, v, 0.24f, 0.09f, 0.05f); }, rgb(0xf4c430));
+}
+
 // Two upright bars on a light ground: the usual pause sign.
 void paint_pause_sign(Painter& p) {
   const Rgba fill_colour = rgb(0xffffff), edge = rgb(0x1d2433);
@@ -720,6 +767,15 @@ Image paint_ui_picture(UiPicture which, int size) {
       break;
     case UiPicture::Jump:
       paint_jump(p);
+      break;
+    case UiPicture::Heart:
+      paint_heart(p);
+      break;
+    case UiPicture::Life:
+      paint_life(p);
+      break;
+    case UiPicture::Flag:
+      paint_flag(p);
       break;
   }
   return p.finish();

@@ -30,7 +30,7 @@ Image paint_empty_slot(int size = 128);
 
 // Pictures of the UI that are not items, painted the same way: the diamond of the diamond
 // counters and the signs of the punch and jump buttons.
-enum class UiPicture : std::uint8_t { Diamond, Punch, Jump };
+enum class UiPicture : std::uint8_t { Diamond, Punch, Jump, Heart, Life, Flag };
 Image paint_ui_picture(UiPicture which, int size = 128);
 
 // The signs of the carpet's controls: two bars (the carpet flies; a tap stops it), a

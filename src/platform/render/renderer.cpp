@@ -33,17 +33,23 @@ layout(location = 6) in vec3 i_normal0;
 layout(location = 7) in vec3 i_normal1;
 layout(location = 8) in vec3 i_normal2;
 layout(location = 9) in vec4 i_color;
+layout(location = 10) in float i_surface;  // 0 plain, 1 stone blocks, 2 rock
 uniform mat4 u_view;
 uniform mat4 u_projection;
 out vec3 v_normal;
 out vec3 v_eye;  // position seen from the camera
+out vec3 v_world;
 out vec4 v_color;
+flat out int v_surface;
 void main() {
   mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
-  vec4 eye = u_view * (model * vec4(a_position, 1.0));
+  vec4 world = model * vec4(a_position, 1.0);
+  vec4 eye = u_view * world;
   v_normal = mat3(i_normal0, i_normal1, i_normal2) * a_normal;
   v_eye = eye.xyz;
+  v_world = world.xyz;
   v_color = i_color;
+  v_surface = int(i_surface + 0.5);
   gl_Position = u_projection * eye;
 }
 )";
@@ -53,19 +59,80 @@ constexpr const char* kMeshFragment = R"(#version 300 es
 precision highp float;
 in vec3 v_normal;
 in vec3 v_eye;
+in vec3 v_world;
 in vec4 v_color;
+flat in int v_surface;
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog;  // start, end
 out vec4 frag;
+
+// Surfaces made in the shader from the world position, so that a box of any size gets the
+// same scale of stone: value noise, a few octaves of it, and a course of blocks.
+float hash(vec3 p) {
+  p = fract(p * 0.3183099 + 0.1);
+  p *= 17.0;
+  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float noise(vec3 x) {
+  vec3 i = floor(x);
+  vec3 f = fract(x);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(mix(hash(i), hash(i + vec3(1, 0, 0)), f.x),
+                 mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y),
+             mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x),
+                 mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
+}
+float fbm(vec3 p) {
+  float v = 0.0, a = 0.5;
+  for (int i = 0; i < 4; ++i) {
+    v += a * noise(p);
+    p *= 2.03;
+    a *= 0.5;
+  }
+  return v;
+}
+// Cut stone: courses of blocks in running bond on walls, flagstones on floors, each block
+// a shade of its own, dark mortar between them and a grain over all.
+vec3 stone(vec3 base, vec3 p, vec3 n) {
+  vec2 uv;
+  float course;
+  if (abs(n.y) > 0.7) {
+    uv = p.xz / vec2(1.4, 1.4);
+    course = floor(uv.y);
+  } else {
+    uv = (abs(n.x) > abs(n.z) ? p.zy : p.xy) / vec2(1.2, 0.6);
+    course = floor(uv.y);
+  }
+  uv.x += mod(course, 2.0) * 0.5;
+  vec2 cell = floor(uv);
+  vec2 f = fract(uv);
+  float edge = min(min(f.x, 1.0 - f.x) * 1.2, min(f.y, 1.0 - f.y) * (abs(n.y) > 0.7 ? 1.2 : 0.6));
+  float mortar = smoothstep(0.015, 0.05, edge);
+  float tint = 0.82 + 0.3 * hash(vec3(cell, 7.0));
+  float grain = 0.85 + 0.3 * fbm(p * 3.0);
+  return base * mix(0.45, tint * grain, mortar);
+}
+// Rough rock: large lumps, a finer grit over them, and strata that run along the walls.
+vec3 rock(vec3 base, vec3 p) {
+  float lumps = fbm(p * 0.6);
+  float detail = fbm(p * 4.0 + 11.0);
+  float grit = noise(p * 16.0);
+  float strata = 0.5 + 0.5 * sin(p.y * 5.0 + lumps * 6.0);
+  return base * (0.55 + 0.55 * lumps + 0.25 * detail + 0.08 * grit) * (0.9 + 0.1 * strata);
+}
+
 void main() {
   vec3 n = normalize(v_normal);
   float diffuse = max(dot(n, u_to_light), 0.0);
   // A little more ambient from the sky than from the ground keeps shapes readable in shade.
   vec3 ambient = u_ambient * (0.85 + 0.15 * n.y);
-  vec3 lit = v_color.rgb * (ambient + u_light_color * diffuse);
+  vec3 base = v_color.rgb;
+  if (v_surface == 1) base = stone(base, v_world, n);
+  if (v_surface == 2) base = rock(base, v_world);
+  vec3 lit = base * (ambient + u_light_color * diffuse);
   // Distance per fragment, not per vertex: a ground plane's corners are all far away.
   float dist = length(v_eye);
   float visible = u_fog.y > u_fog.x ? clamp((u_fog.y - dist) / (u_fog.y - u_fog.x), 0.0, 1.0)
@@ -328,6 +395,21 @@ void Renderer::use_mesh_state() {
   mesh_state_ready_ = true;
 }
 
+bool Renderer::project(Vec3 w, Vec2& canvas) const {
+  float eye[4], clip[4];
+  for (int r = 0; r < 4; ++r)
+    eye[r] = view_.at(r, 0) * w.x + view_.at(r, 1) * w.y + view_.at(r, 2) * w.z + view_.at(r, 3);
+  for (int r = 0; r < 4; ++r) {
+    clip[r] = projection_.at(r, 0) * eye[0] + projection_.at(r, 1) * eye[1] +
+              projection_.at(r, 2) * eye[2] + projection_.at(r, 3) * eye[3];
+  }
+  if (clip[3] <= 1e-4f) return false;
+  const float px = (clip[0] / clip[3] * 0.5f + 0.5f) * static_cast<float>(width_);
+  const float py = (0.5f - clip[1] / clip[3] * 0.5f) * static_cast<float>(height_);
+  canvas = canvas_.to_canvas({px, py});
+  return true;
+}
+
 void Renderer::set_camera(const Mat4& view, const Mat4& projection) {
   flush_meshes();  // what was queued belongs to the previous camera
   view_ = view;
@@ -368,9 +450,10 @@ int Renderer::detail_for(MeshKind kind, const Mat4& model, float depth) const {
   return pixels >= 12 ? 1 : 2;
 }
 
-void Renderer::draw_mesh(MeshKind kind, const Mat4& model, Color color) {
+void Renderer::draw_mesh(MeshKind kind, const Mat4& model, Color color, Surface surface) {
   if (!ok_) return;
   MeshInstance inst;
+  inst.surface = static_cast<float>(surface);
   std::copy(std::begin(model.m), std::end(model.m), inst.model);
   const auto normal = model.normal_matrix();
   std::copy(normal.begin(), normal.end(), inst.normal);
@@ -410,6 +493,10 @@ void Renderer::draw_instances(MeshKind kind, int detail, std::size_t first, std:
   glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
   glVertexAttribDivisor(9, 1);
+  glEnableVertexAttribArray(10);
+  glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(MeshInstance, surface)));
+  glVertexAttribDivisor(10, 1);
   glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_SHORT, nullptr,
                           static_cast<GLsizei>(count));
   ++stats_.mesh_draw_calls;

@@ -52,6 +52,10 @@ struct CanvasMapping {
   Rect visible(int width, int height) const;
 };
 
+// What a mesh's face is made of, painted in the shader from the world position (no
+// texture files): flat colour, cut stone blocks, or rough rock.
+enum class Surface : std::uint8_t { Plain = 0, Stone = 1, Rock = 2 };
+
 // The per-frame look of the 3D scene.
 struct FrameLook {
   Color clear = Color::hex(0x8fb8de);
@@ -104,7 +108,10 @@ class Renderer {
   // Sets the view and a perspective projection for the current frame size.
   void set_follow_camera(Vec3 target, Vec3 facing, const FollowCamera& camera = {});
   static Mat4 follow_view(Vec3 target, Vec3 facing, const FollowCamera& camera);
-  void draw_mesh(MeshKind kind, const Mat4& model, Color color);
+  void draw_mesh(MeshKind kind, const Mat4& model, Color color, Surface surface = Surface::Plain);
+  // Where a point of the world shows on the canvas under this frame's camera; false when
+  // it is behind the camera.
+  bool project(Vec3 world, Vec2& canvas) const;
 
   // ---- UI pass (canvas units) -----------------------------------------------------------
   const CanvasMapping& canvas() const { return canvas_; }
@@ -159,6 +166,7 @@ class Renderer {
     float model[16];
     float normal[9];
     float color[4];
+    float surface;
   };
   struct SeeThrough {
     MeshKind kind;

@@ -15,6 +15,7 @@ TARVOSH_COMPONENT(SceneLook, "SceneLook") {
       .field("ambient_color", &SceneLook::ambient_color)
       .field("ground_color", &SceneLook::ground_color)
       .field("wall_color", &SceneLook::wall_color)
+      .field("surface", &SceneLook::surface)
       .field("follow", &SceneLook::follow)
       .field("camera_distance", &SceneLook::camera_distance)
       .field("camera_height", &SceneLook::camera_height)

@@ -24,6 +24,8 @@ class SceneLook : public Component {
   // walkable ones as floor, the rest as walls. Trigger volumes are never drawn.
   Vec3 ground_color{0.45f, 0.42f, 0.36f};
   Vec3 wall_color{0.55f, 0.52f, 0.48f};
+  // What those floors and walls are made of: "" (flat colour), "stone" or "rock".
+  std::string surface;
   // The object the camera follows ("" picks "Tarvosh", else the first object tagged
   // "Player"); with none, the camera stands where "Main Camera" is and looks its way.
   std::string follow;

@@ -47,6 +47,12 @@ float column_length(const Mat4& m, int col) {
                    m.at(2, col) * m.at(2, col));
 }
 
+Surface surface_named(const std::string& name) {
+  if (name == "stone") return Surface::Stone;
+  if (name == "rock") return Surface::Rock;
+  return Surface::Plain;
+}
+
 float yaw_of(Vec3 dir) {
   return std::atan2(dir.x, dir.z) * kRadToDeg;
 }
@@ -134,6 +140,8 @@ void SceneView::draw(Renderer& renderer, const Scene& scene, int width, int heig
   const FrameLook frame = frame_look(look);
   width_ = width;
   height_ = height;
+  frame_dt_ = std::clamp(real_dt, 0.0f, 0.25f);
+  if (fades_.size() > 512) fades_.clear();
   renderer.begin_frame(width, height, frame);
   place_camera(renderer, scene, look, real_dt);
   // Beyond the end of the fog nothing shows, so nothing there is worth drawing.
@@ -166,6 +174,7 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
   if (target == nullptr) {
     // A menu or a map without its hero: stand where the scene's camera stands.
     followed_ = {};
+    has_aim_ = false;
     snap_ = true;
     Vec3 eye{0, 3, -8}, forward{0, -0.3f, 1};
     if (const GameObject* c = scene.find("Main Camera")) {
@@ -212,6 +221,8 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
     pull_ = std::min(clear, pull_ + std::clamp(real_dt, 0.0f, 0.25f) * 1.5f);
   }
   eye_ = lerp(aim, wanted, pull_);
+  aim_ = aim;
+  has_aim_ = true;
   view_dir_ = (aim - eye_).normalized();
   const float aspect =
       static_cast<float>(std::max(width_, 1)) / static_cast<float>(std::max(height_, 1));
@@ -228,7 +239,8 @@ void SceneView::draw_shape(Renderer& r, MeshKind kind, const Mat4& model, Color 
     ++stats_.culled;
     return;
   }
-  r.draw_mesh(kind, model, color);
+  if (fade_ < 1) color.a *= fade_;
+  r.draw_mesh(kind, model, color, surface_);
   ++stats_.meshes;
 }
 
@@ -240,10 +252,12 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent
   Mat4 world = parent * Mat4::trs(t.local_position, t.local_rotation, t.local_scale);
 
   Figure own;
+  const float outer_fade = fade_;
   if (const auto* anim = o.get_component<Animator>(); anim != nullptr && anim->enabled) {
     own.pose = figure_pose(anim->current_clip(), anim->normalized_time());
     world = world * own.pose.root.matrix();
     figure = &own;
+    fade_ = figure_fade(o, Vec3{world.at(0, 3), world.at(1, 3), world.at(2, 3)});
   } else if (figure != nullptr) {
     if (const auto part = figure_part(o.name)) {
       const PartPose& p = figure->pose.part(*part);
@@ -257,8 +271,18 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent
       has_hint = true;
       if (!h->enabled) continue;
       const auto kind = mesh_kind(h->mesh);
-      draw_shape(r, kind.value_or(MeshKind::Box),
-                 world * Mat4::translation(h->offset) * Mat4::scaling(h->size), to_color(h->color));
+      const Mat4 model = world * Mat4::translation(h->offset) * Mat4::scaling(h->size);
+      if (!h->surface.empty()) {
+        surface_ = surface_named(h->surface);
+      } else if (figure == nullptr && look != nullptr && !look->surface.empty() &&
+                 (kind == MeshKind::Box || kind == MeshKind::Plane) &&
+                 std::max({column_length(model, 0), column_length(model, 1),
+                           column_length(model, 2)}) >= 2.5f) {
+        // The map's floors, walls and rocks take the look's material; props stay painted.
+        surface_ = surface_named(look->surface);
+      }
+      draw_shape(r, kind.value_or(MeshKind::Box), model, to_color(h->color));
+      surface_ = Surface::Plain;
     }
   }
   if (!has_hint && figure == nullptr) {
@@ -278,7 +302,9 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent
                                    : (col->walkable ? look->ground_color : look->wall_color));
       const Mat4 at = world * Mat4::translation(col->center);
       if (const auto* box = dynamic_cast<const BoxCollider*>(col)) {
+        surface_ = look == nullptr ? Surface::Plain : surface_named(look->surface);
         draw_shape(r, MeshKind::Box, at * Mat4::scaling(box->size), colour);
+        surface_ = Surface::Plain;
       } else if (const auto* ball = dynamic_cast<const SphereCollider*>(col)) {
         const float d = ball->radius * 2;
         draw_shape(r, MeshKind::Sphere, at * Mat4::scaling({d, d, d}), colour);
@@ -290,6 +316,31 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent
   }
 
   for (const GameObject* child : o.children()) draw_object(r, *child, world, figure, look);
+  fade_ = outer_fade;
+}
+
+float SceneView::figure_fade(const GameObject& o, Vec3 feet) {
+  // A figure standing between the camera and the hero would hide him (a soldier coming
+  // from behind, an ally in a crowd): it fades to a ghost while it is in the way, and
+  // comes back as it steps out. The hero himself never fades.
+  float want = 1;
+  if (has_aim_ && followed_ != o.handle()) {
+    const Vec3 seg = aim_ - eye_;
+    const float len2 = seg.length_squared();
+    // The body from the knees to the head: in the way if the line of sight passes within
+    // a body's width of any of it.
+    for (const float h : {0.5f, 1.1f, 1.7f}) {
+      if (len2 <= 1e-6f) break;
+      const Vec3 body = feet + Vec3{0, h, 0};
+      const float t = dot(body - eye_, seg) / len2;
+      const Vec3 nearest = eye_ + seg * std::clamp(t, 0.0f, 1.0f);
+      if (t > 0 && t < 0.97f && (body - nearest).length() < kFadeRadius) want = 0.28f;
+    }
+  }
+  float& shown = fades_[o.handle().key()];
+  if (shown <= 0) shown = 1;  // first seen
+  shown += (want - shown) * std::min(1.0f, frame_dt_ * 8.0f);
+  return shown > 0.99f ? 1.0f : shown;
 }
 
 }  // namespace platform::render

@@ -5,6 +5,9 @@
 // RectTransform) are left to UiView.
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
+
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/render/renderer.h"
@@ -44,6 +47,9 @@ class SceneView {
   void draw_object(Renderer& r, const GameObject& o, const platform::Mat4& parent,
                    const Figure* figure, const SceneLook* look);
   void draw_shape(Renderer& r, MeshKind kind, const platform::Mat4& model, Color color);
+  float figure_fade(const GameObject& o, platform::Vec3 feet);
+
+  static constexpr float kFadeRadius = 0.95f;  // metres from the line of sight
 
   SceneViewStats stats_;
   ObjectHandle followed_;
@@ -53,6 +59,12 @@ class SceneView {
   platform::Vec3 target_;
   platform::Vec3 eye_;
   platform::Vec3 view_dir_{0, 0, 1};
+  platform::Vec3 aim_;
+  bool has_aim_ = false;
+  float fade_ = 1;                    // of the figure being drawn
+  Surface surface_ = Surface::Plain;  // of the floor or wall being drawn
+  float frame_dt_ = 0;
+  std::unordered_map<std::uint64_t, float> fades_;  // by object, how solid each figure shows
   float cull_distance_ = 1e9f;
   int width_ = 1280, height_ = 720;
 };

@@ -56,7 +56,8 @@ TARVOSH_COMPONENT(MeshHint, "MeshHint") {
   r.field("mesh", &MeshHint::mesh)
       .field("color", &MeshHint::color)
       .field("size", &MeshHint::size)
-      .field("offset", &MeshHint::offset);
+      .field("offset", &MeshHint::offset)
+      .field("surface", &MeshHint::surface);
 }
 
 }  // namespace platform

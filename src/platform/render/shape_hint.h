@@ -24,6 +24,10 @@ class MeshHint : public Component {
   Vec3 color{0.7f, 0.7f, 0.7f};  // red, green, blue from 0 to 1
   Vec3 size{1, 1, 1};
   Vec3 offset;
+  // What the face is made of: "" lets the scene's look decide (its `surface` for the map's
+  // big boxes and planes, over 2.5 units across; plain colour for the rest), "plain",
+  // "stone" or "rock".
+  std::string surface;
 
   // An unknown mesh name is reported once, with the object's path, and draws as a box.
   void awake() override;

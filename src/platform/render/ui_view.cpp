@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/animation/animator.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/render/icons.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr Color kAccent = Color::hex(0xf4c430);
 constexpr float kPressDrop = 3;  // canvas units a pressed button sinks
+constexpr float kTapVolume = 0.6f;
 
 Color from_ui(const platform::Color& c) {
   return {c.r, c.g, c.b, c.a};
@@ -112,13 +114,14 @@ struct UiView::Pictures {
   // The carpet controls' signs, painted on first use.
   std::unordered_map<std::string, TextureId> carpet_signs;
   std::unique_ptr<ItemIcons> items;
-  TextureId diamond, punch, jump;
+  TextureId diamond, punch, jump, heart, life, flag;
 };
 
 UiView::UiView() = default;
 UiView::~UiView() {
   if (pictures_ && pictures_->renderer != nullptr) {
-    for (TextureId t : {pictures_->diamond, pictures_->punch, pictures_->jump})
+    for (TextureId t : {pictures_->diamond, pictures_->punch, pictures_->jump, pictures_->heart,
+                        pictures_->life, pictures_->flag})
       pictures_->renderer->destroy_texture(t);
     for (const auto& [name, t] : pictures_->carpet_signs) pictures_->renderer->destroy_texture(t);
   }
@@ -157,20 +160,24 @@ PanelLook panel_look(const Animator& anim) {
 
 std::vector<UiView::Node> UiView::layout(Scene& scene) const {
   std::vector<Node> out;
-  // Each rectangle is relative to the nearest ancestor that has one (RectTransform). A
-  // panel's animation scales it and everything in it about its centre: canvas points map
-  // to k * p + (ox, oy).
+  // Each rectangle is placed in the nearest ancestor that has one (RectTransform), as its
+  // anchor says; the top ones in the safe area of the screen. A panel's animation scales
+  // it and everything in it about its centre: canvas points map to k * p + (ox, oy).
   struct Map {
     float k = 1, ox = 0, oy = 0, alpha = 1;
   };
+  struct Parent {
+    platform::UiRect at;  // where it was laid out
+    float design_w, design_h;
+  };
   struct Walk {
     std::vector<Node>& out;
-    void operator()(GameObject& o, float px, float py, Button* owner, Map m) const {
+    platform::UiRect window;
+    void operator()(GameObject& o, Parent parent, Button* owner, Map m) const {
       if (!o.active_self() || o.destroyed()) return;
       if (const auto* rt = o.get_component<RectTransform>()) {
-        const Rect r{px + rt->x, py + rt->y, rt->width, rt->height};
-        px = r.x;
-        py = r.y;
+        const platform::UiRect r = rt->place(parent.at, parent.design_w, parent.design_h, window);
+        parent = {r, rt->width, rt->height};
         if (const auto* anim = o.get_component<Animator>(); anim != nullptr && anim->enabled) {
           const PanelLook look = panel_look(*anim);
           if (look.hidden) return;
@@ -184,11 +191,18 @@ std::vector<UiView::Node> UiView::layout(Scene& scene) const {
         out.push_back(
             {&o, {m.k * r.x + m.ox, m.k * r.y + m.oy, m.k * r.w, m.k * r.h}, owner, m.k, m.alpha});
       }
-      for (GameObject* c : o.children()) (*this)(*c, px, py, owner, m);
+      for (GameObject* c : o.children()) (*this)(*c, parent, owner, m);
     }
   };
-  const Walk walk{out};
-  for (GameObject* root : scene.roots()) walk(*root, 0, 0, nullptr, Map{});
+  const Walk walk{out, screen_.window};
+  const Parent top{screen_.safe, kCanvasWidth, kCanvasHeight};
+  for (GameObject* root : scene.roots()) walk(*root, top, nullptr, Map{});
+  return out;
+}
+
+std::vector<UiView::Placed> UiView::placed(Scene& scene) const {
+  std::vector<Placed> out;
+  for (const Node& n : layout(scene)) out.push_back({n.obj, n.rect, n.scale, n.alpha});
   return out;
 }
 
@@ -263,7 +277,7 @@ void UiView::pointer_down(Scene& scene, int pointer, Vec2 at) {
   }
   // Touching anything but the field that has the keyboard puts the keyboard away.
   if (field != nullptr) {
-    focus(field);
+    focus(field, press.rect);
   } else if (press.kind != Press::Kind::Joystick) {
     end_editing();
   }
@@ -310,10 +324,17 @@ void UiView::pointer_up(Scene&, int pointer, Vec2 at) {
   }
   switch (p.kind) {
     case Press::Kind::Button:
-      if (auto* b = o->get_component<Button>(); b != nullptr && inside) b->click();
+      if (auto* b = o->get_component<Button>(); b != nullptr && inside) {
+        const std::string sound = b->tap_sound;  // the handler may destroy the button
+        if (b->click()) play_interface_sound(sound, kTapVolume);
+      }
       break;
     case Press::Kind::Toggle:
-      if (auto* t = o->get_component<Toggle>(); t != nullptr && t->enabled && inside) t->flip();
+      if (auto* t = o->get_component<Toggle>(); t != nullptr && t->enabled && inside) {
+        t->flip();
+        // After the flip: turning the sound off is silent, turning it on is heard.
+        play_interface_sound("click", kTapVolume);
+      }
       break;
     case Press::Kind::Joystick:
       if (auto* j = o->get_component<VirtualJoystick>()) j->release();
@@ -345,7 +366,8 @@ bool UiView::tap_handler(Scene& scene, std::string_view handler) {
   });
   if (found == nullptr) return false;
   flash_until_[found->game_object().handle().key()] = now_ + 0.15;
-  found->click();
+  const std::string sound = found->tap_sound;
+  if (found->click()) play_interface_sound(sound, kTapVolume);
   return true;
 }
 
@@ -356,16 +378,13 @@ bool UiView::editing() const {
   return f != nullptr && f->active_in_hierarchy() && live<InputField>(*f) != nullptr;
 }
 
-void UiView::focus(GameObject* field) {
+void UiView::focus(GameObject* field, Rect at) {
   if (keyboard_ && field_.get() == field) return;
   field_ = field->handle();
   keyboard_ = true;
   field_since_ = now_;
-  if (on_text_entry) {
-    Rect r{};
-    if (auto* rt = field->get_component<RectTransform>()) rt->canvas_rect(r.x, r.y, r.w, r.h);
-    on_text_entry(true, r);
-  }
+  // Where the field is laid out (anchors included), for the IME's box.
+  if (on_text_entry) on_text_entry(true, at);
 }
 
 void UiView::end_editing() {
@@ -400,8 +419,8 @@ bool UiView::known_picture(const std::string& name) {
     const long i = std::strtol(name.c_str() + 5, &end, 10);
     return name.size() > 5 && end != nullptr && *end == '\0' && i >= 0 && i < kItemIconCount;
   }
-  for (const char* n : {"slot_empty", "diamond", "icon:punch", "icon:jump", "icon:pause",
-                        "icon:play", "icon:speed"}) {
+  for (const char* n : {"slot_empty", "diamond", "icon:punch", "icon:jump", "icon:heart",
+                        "icon:life", "icon:flag", "icon:pause", "icon:play", "icon:speed"}) {
     if (name == n) return true;
   }
   return false;
@@ -415,6 +434,9 @@ TextureId UiView::picture(Renderer& r, const std::string& name) {
     pictures_->diamond = r.create_texture(paint_ui_picture(UiPicture::Diamond));
     pictures_->punch = r.create_texture(paint_ui_picture(UiPicture::Punch));
     pictures_->jump = r.create_texture(paint_ui_picture(UiPicture::Jump));
+    pictures_->heart = r.create_texture(paint_ui_picture(UiPicture::Heart));
+    pictures_->life = r.create_texture(paint_ui_picture(UiPicture::Life));
+    pictures_->flag = r.create_texture(paint_ui_picture(UiPicture::Flag));
   }
   if (const TextureId sign = carpet_sign(name); !sign.is_null()) return sign;
   if (name.rfind("item:", 0) == 0) {
@@ -431,12 +453,18 @@ TextureId UiView::picture(Renderer& r, const std::string& name) {
     return pictures_->punch;
   } else if (name == "icon:jump") {
     return pictures_->jump;
+  } else if (name == "icon:heart") {
+    return pictures_->heart;
+  } else if (name == "icon:life") {
+    return pictures_->life;
+  } else if (name == "icon:flag") {
+    return pictures_->flag;
   }
   if (!warned_pictures_[name]) {
     warned_pictures_[name] = true;
     log::warning("ui: no picture named '" + name +
-                 "' (item:0..item:24, slot_empty, diamond, icon:punch, icon:jump, icon:pause, "
-                 "icon:play, icon:speed); drawing the "
+                 "' (item:0..item:24, slot_empty, diamond, icon:punch, icon:jump, icon:heart, "
+                 "icon:life, icon:flag, icon:pause, icon:play, icon:speed); drawing the "
                  "empty slot");
   }
   return pictures_->items->empty_slot_icon();
@@ -460,15 +488,17 @@ TextureId UiView::carpet_sign(const std::string& name) {
 float UiView::fitted_size(Renderer& r, const std::string& text, float size, Rect box, bool wrap) {
   const std::string key = fit_key(text, size, box, wrap, r.canvas().scale);
   if (const auto it = fit_cache_.find(key); it != fit_cache_.end()) return it->second;
-  // Long translations shrink until they fit their box (never below a readable size).
+  // Long translations shrink until they fit their box, never below a size that reads on
+  // this screen (a label asking for less than that keeps its own size).
+  const float floor = std::min(size, platform::min_readable_text(screen_));
   float s = size;
-  for (int i = 0; i < 10 && s > 12; ++i) {
+  for (int i = 0; i < 10 && s > floor; ++i) {
     TextStyle style;
     style.size = s;
     style.wrap = wrap;
     const Vec2 m = r.measure_text(text, style, wrap ? box.w : 0);
     if (m.x <= box.w + 0.5f && m.y <= box.h + 0.5f) break;
-    s = std::max(12.0f, s * 0.9f);
+    s = std::max(floor, s * 0.9f);
   }
   if (fit_cache_.size() > 4096) fit_cache_.clear();
   fit_cache_[key] = s;
@@ -650,6 +680,8 @@ void UiView::place_banner(Renderer& renderer, int height) {
 
 void UiView::draw(Renderer& renderer, Scene& scene, int width, int height, double real_time) {
   now_ = real_time;
+  screen_ = platform::ui_screen(width, height, renderer.canvas_inset_top(),
+                                renderer.canvas_inset_bottom());
   visible_ = renderer.canvas().visible(width, height);
   for (auto it = flash_until_.begin(); it != flash_until_.end();) {
     it = it->second <= now_ ? flash_until_.erase(it) : std::next(it);

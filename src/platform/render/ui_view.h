@@ -17,6 +17,7 @@
 #include "platform/core/object.h"
 #include "platform/render/render_types.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/ui.h"
 
 namespace platform {
 class Scene;
@@ -77,6 +78,19 @@ class UiView {
   // Whether `name` is a built-in picture an Image may show (what the install check asks).
   static bool known_picture(const std::string& name);
 
+  // ---- layout ----------------------------------------------------------------------------
+  // The screen the UI is laid out on; draw() sets it from the frame, tests and headless
+  // callers set it themselves (platform::ui_screen).
+  void set_screen(const platform::UiScreen& screen) { screen_ = screen; }
+  const platform::UiScreen& screen() const { return screen_; }
+  // Every active UI object where it is drawn, in drawing order (later ones on top).
+  struct Placed {
+    GameObject* obj = nullptr;
+    Rect rect;
+    float scale = 1, alpha = 1;
+  };
+  std::vector<Placed> placed(Scene& scene) const;
+
  private:
   struct Node;
   struct Press;
@@ -84,7 +98,7 @@ class UiView {
   std::vector<Node> layout(Scene& scene) const;
   const Node* hit(const std::vector<Node>& nodes, Vec2 at) const;
   bool pressed_look(const GameObject* button) const;
-  void focus(GameObject* field);
+  void focus(GameObject* field, Rect at);
   void draw_node(Renderer& r, const Node& n, double time);
   void draw_label(Renderer& r, const Node& n, Rect box, float alpha, bool placeholder);
   void draw_ads(Renderer& r, Rect visible, double time);
@@ -101,6 +115,7 @@ class UiView {
   std::map<std::uint64_t, double> flash_until_;  // buttons tapped from the keyboard
   double now_ = 0;
   Rect visible_{0, 0, kCanvasWidth, kCanvasHeight};
+  platform::UiScreen screen_;
   std::unique_ptr<Pictures> pictures_;
   std::unordered_map<std::string, float> fit_cache_;
   std::unordered_map<std::string, bool> warned_pictures_;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 
 #include "platform/core/readout.h"
 #include "platform/core/registry.h"
@@ -39,6 +41,143 @@ void tell(WidgetChange::Kind kind, Component* widget) {
 
 void set_widget_listener(std::function<void(const WidgetChange&)> listener) {
   widget_listener() = std::move(listener);
+}
+
+namespace {
+
+constexpr std::pair<Anchor, std::string_view> kAnchorNames[] = {
+    {Anchor::Center, "center"},
+    {Anchor::TopLeft, "top_left"},
+    {Anchor::Top, "top"},
+    {Anchor::TopRight, "top_right"},
+    {Anchor::Left, "left"},
+    {Anchor::Right, "right"},
+    {Anchor::BottomLeft, "bottom_left"},
+    {Anchor::Bottom, "bottom"},
+    {Anchor::BottomRight, "bottom_right"},
+    {Anchor::StretchTop, "stretch_top"},
+    {Anchor::StretchBottom, "stretch_bottom"},
+    {Anchor::StretchLeft, "stretch_left"},
+    {Anchor::StretchRight, "stretch_right"},
+    {Anchor::Stretch, "stretch"},
+    {Anchor::Cover, "cover"},
+};
+
+// How an anchor treats one axis: held to the start, the middle or the end of the parent,
+// or stretched between both.
+enum class Hold { Start, Middle, End, Both };
+
+Hold horizontal(Anchor a) {
+  switch (a) {
+    case Anchor::TopLeft:
+    case Anchor::Left:
+    case Anchor::BottomLeft:
+    case Anchor::StretchLeft:
+      return Hold::Start;
+    case Anchor::TopRight:
+    case Anchor::Right:
+    case Anchor::BottomRight:
+    case Anchor::StretchRight:
+      return Hold::End;
+    case Anchor::StretchTop:
+    case Anchor::StretchBottom:
+    case Anchor::Stretch:
+    case Anchor::Cover:
+      return Hold::Both;
+    default:
+      return Hold::Middle;
+  }
+}
+
+Hold vertical(Anchor a) {
+  switch (a) {
+    case Anchor::TopLeft:
+    case Anchor::Top:
+    case Anchor::TopRight:
+    case Anchor::StretchTop:
+      return Hold::Start;
+    case Anchor::BottomLeft:
+    case Anchor::Bottom:
+    case Anchor::BottomRight:
+    case Anchor::StretchBottom:
+      return Hold::End;
+    case Anchor::StretchLeft:
+    case Anchor::StretchRight:
+    case Anchor::Stretch:
+    case Anchor::Cover:
+      return Hold::Both;
+    default:
+      return Hold::Middle;
+  }
+}
+
+// One axis: position and length inside a parent that is `extra` units longer than the
+// layout was made for.
+void place_axis(Hold hold, float start, float length, float parent_start, float extra,
+                float& out_start, float& out_length) {
+  out_start = parent_start + start;
+  out_length = length;
+  switch (hold) {
+    case Hold::Start:
+      break;
+    case Hold::Middle:
+      out_start += extra * 0.5f;
+      break;
+    case Hold::End:
+      out_start += extra;
+      break;
+    case Hold::Both:
+      out_length = std::max(0.0f, length + extra);
+      break;
+  }
+}
+
+}  // namespace
+
+std::string_view anchor_name(Anchor a) {
+  for (const auto& [anchor, name] : kAnchorNames) {
+    if (anchor == a) return name;
+  }
+  return "center";
+}
+
+bool parse_anchor(std::string_view name, Anchor& out) {
+  for (const auto& [anchor, word] : kAnchorNames) {
+    if (word == name) {
+      out = anchor;
+      return true;
+    }
+  }
+  return false;
+}
+
+UiRect RectTransform::place(UiRect parent, float design_w, float design_h, UiRect window) const {
+  if (anchor == Anchor::Cover) return window;
+  UiRect r;
+  place_axis(horizontal(anchor), x, width, parent.x, parent.w - design_w, r.x, r.w);
+  place_axis(vertical(anchor), y, height, parent.y, parent.h - design_h, r.y, r.h);
+  return r;
+}
+
+UiScreen ui_screen(int width, int height, float top, float bottom) {
+  UiScreen s;
+  const float w = static_cast<float>(std::max(width, 1));
+  const float h = static_cast<float>(std::max(height, 1));
+  const float room = std::max(h - top - bottom, 1.0f);
+  s.scale = std::min(w / 1280.0f, room / 720.0f);
+  s.pixel_height = std::max(height, 1);
+  // The 1280x720 layout is centred in the room below (or above) the strips; canvas
+  // coordinates are measured from its corner.
+  const float ox = (w - 1280.0f * s.scale) * 0.5f;
+  const float oy = top + (room - 720.0f * s.scale) * 0.5f;
+  s.window = {-ox / s.scale, -oy / s.scale, w / s.scale, h / s.scale};
+  s.safe = {s.window.x, s.window.y + top / s.scale, s.window.w, room / s.scale};
+  return s;
+}
+
+float min_readable_text(const UiScreen& screen) {
+  const float pixels = 14.0f * static_cast<float>(screen.pixel_height) / 1080.0f;
+  return std::max(12.0f, pixels / std::max(screen.scale, 1e-3f));
 }
 
 bool Button::bound_to(std::string_view handler) const {
@@ -104,6 +243,20 @@ std::string InputField::text() const {
 }
 
 // Colours in scene files are [r, g, b] or [r, g, b, a].
+// Anchors are written by name: "top_left", "stretch", "cover", ...
+template <>
+struct FieldTraits<Anchor> {
+  static void set(Anchor& a, const nlohmann::json& j, LoadContext&) {
+    if (!j.is_string() || !parse_anchor(j.get<std::string>(), a)) {
+      std::string words;
+      for (const auto& [anchor, name] : kAnchorNames) {
+        words += (words.empty() ? "" : ", ") + std::string(name);
+      }
+      throw std::invalid_argument(j.dump() + " is not one of " + words);
+    }
+  }
+};
+
 template <>
 struct FieldTraits<Color> {
   static void set(Color& c, const nlohmann::json& j, LoadContext&) {
@@ -119,7 +272,8 @@ TARVOSH_COMPONENT(RectTransform, "RectTransform") {
   r.field("x", &RectTransform::x)
       .field("y", &RectTransform::y)
       .field("width", &RectTransform::width)
-      .field("height", &RectTransform::height);
+      .field("height", &RectTransform::height)
+      .field("anchor", &RectTransform::anchor);
 }
 TARVOSH_COMPONENT(Label, "Label") {
   r.field("text", &Label::text)
@@ -135,6 +289,7 @@ TARVOSH_COMPONENT(Panel, "Panel") {
 }
 TARVOSH_COMPONENT(Button, "Button") {
   r.field("interactable", &Button::interactable)
+      .field("tap_sound", &Button::tap_sound)
       .event("on_click", &Button::on_click, HandlerKind::Plain);
 }
 TARVOSH_COMPONENT(Toggle, "Toggle") {

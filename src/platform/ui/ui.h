@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -16,14 +17,67 @@ struct Color {
   float r = 1, g = 1, b = 1, a = 1;
 };
 
+// A rectangle in canvas units, top-left origin.
+struct UiRect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const UiRect&) const = default;
+};
+
+// Where a rectangle holds on when its parent is larger than the 1280x720 layout it was
+// placed in (a wider phone, a taller tablet): the element keeps its distance to that edge,
+// corner or the centre, as phone UI toolkits anchor theirs. The stretching anchors keep
+// the distances to both edges of an axis, so the rectangle grows with its parent;
+// `cover` is the whole window whatever the parent (dims, covers, loading screens).
+enum class Anchor {
+  Center,
+  TopLeft,
+  Top,
+  TopRight,
+  Left,
+  Right,
+  BottomLeft,
+  Bottom,
+  BottomRight,
+  StretchTop,     // full width, held to the top
+  StretchBottom,  // full width, held to the bottom
+  StretchLeft,    // full height, held to the left
+  StretchRight,   // full height, held to the right
+  Stretch,        // both ways
+  Cover,
+};
+// The scene file's word for each ("center", "top_left", ..., "stretch", "cover").
+std::string_view anchor_name(Anchor a);
+bool parse_anchor(std::string_view name, Anchor& out);
+
 // A rectangle relative to the parent's rectangle (or the canvas), top-left origin, in
-// reference-canvas pixels.
+// reference-canvas pixels, anchored to its parent (see Anchor).
 class RectTransform : public Component {
  public:
   float x = 0, y = 0, width = 100, height = 40;
-  // Absolute rectangle on the reference canvas.
+  Anchor anchor = Anchor::Center;
+  // Absolute rectangle on the 1280x720 reference canvas, anchors left out.
   void canvas_rect(float& ox, float& oy, float& ow, float& oh) const;
+  // Where it lands inside a parent laid out at `parent`, whose own rectangle was
+  // designed `design_w` x `design_h` units; `window` is what `cover` fills.
+  UiRect place(UiRect parent, float design_w, float design_h, UiRect window) const;
 };
+
+// The screen in canvas units: the whole window, and the safe area inside it that the
+// UI lays out in (the window less a banner's strip). The 1280x720 layout sits centred in
+// the safe area; one canvas unit is `scale` window pixels.
+struct UiScreen {
+  UiRect window{0, 0, 1280, 720};
+  UiRect safe{0, 0, 1280, 720};
+  float scale = 1;
+  int pixel_height = 720;  // the window's height in pixels
+};
+// For a window of that many pixels with strips kept free above and below (a banner):
+// one uniform scale, min(width / 1280, (height - strips) / 720), so the UI grows with the
+// shorter side and the whole 1280x720 layout always fits.
+UiScreen ui_screen(int width, int height, float top = 0, float bottom = 0);
+// The smallest text size in canvas units that still reads: 14 pixels on a screen 1080
+// pixels tall, and never below 12 units.
+float min_readable_text(const UiScreen& screen);
 
 enum class TextAlign { Left, Center, Right };
 
@@ -36,7 +90,8 @@ class Label : public Component {
 };
 
 // A picture: a named built-in picture ("item:3", "slot_empty", "diamond", "icon:punch",
-// "icon:jump", "icon:pause", "icon:play", "icon:speed") or a flat colour.
+// "icon:jump", "icon:heart", "icon:life", "icon:flag", "icon:pause", "icon:play",
+// "icon:speed") or a flat colour.
 class Image : public Component {
  public:
   std::string picture;
@@ -51,6 +106,9 @@ class Panel : public Component {
 class Button : public Component {
  public:
   bool interactable = true;
+  // Played when a finger or the mouse taps it in the window ("" for none: the punch and
+  // jump buttons make the game's own sounds).
+  std::string tap_sound = "click";
   std::vector<HandlerBinding> on_click;
   // Code-registered listeners run after the bound handlers.
   std::vector<std::function<void()>> listeners;

@@ -122,4 +122,26 @@ TEST_F(SceneViewTest, FollowCameraKeepsTheHeroInSightWithAWallBehindHim) {
   EXPECT_LT(eye.z, 0) << "the camera is not behind the hero";
 }
 
+TEST_F(SceneViewTest, AFigureBetweenTheCameraAndTheHeroFadesOutOfTheWay) {
+  // A broad soldier stands right behind the hero, where the camera looks past him.
+  load(std::string(R"({"objects": [)") + kLook + R"(,
+    {"name": "floor", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "size": [40, 1, 40], "walkable": true}]},
+    {"name": "Tarvosh", "tag": "Player",
+     "components": [{"type": "MeshHint", "mesh": "box", "color": [0, 1, 0],
+                     "size": [0.6, 1.8, 0.6], "offset": [0, 0.9, 0]}]},
+    {"name": "Orc", "tag": "Enemy", "position": [0, 0, -2.5],
+     "components": [{"type": "Animator", "controller": "soldier"},
+                    {"type": "MeshHint", "mesh": "box", "color": [1, 0, 1],
+                     "size": [1.6, 2.4, 1.2], "offset": [0, 1.2, 0]}]}]})");
+  const int hidden = count(draw("scene_view_fade_0.png"), green);
+  for (int i = 0; i < 40; ++i) {
+    view_.draw(*renderer_, *engine().scene(), 1280, 720, 1.0f / 60);
+    renderer_->end_frame();
+  }
+  const int shown = count(draw("scene_view_fade_1.png"), green);
+  EXPECT_LT(hidden, 2000) << "the soldier hides the hero at first";
+  EXPECT_GT(shown, 5000) << "the hero shows through the faded soldier";
+}
+
 }  // namespace
