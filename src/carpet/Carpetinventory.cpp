@@ -3,6 +3,7 @@
 #include "carpet/Carpetinventory.h"
 
 #include "carpet/SceneCarpetManager.h"
+#include "onfoot/inventory_slots.h"
 #include "onfoot/playerinventory.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -77,10 +78,7 @@ void Carpetinventory::collect(platform::GameObject& item) {
   // mission placed) is still counted for the mission but fills no slot.
   const int n = ++inventory_collected_in_current_mission;
   const int slot = n - 1;
-  if (slot >= 0 && slot < static_cast<int>(inventory_img_adapters.size()) &&
-      inventory_img_adapters[static_cast<std::size_t>(slot)]) {
-    inventory_img_adapters[static_cast<std::size_t>(slot)]->set_active(true);
-  }
+  onfoot::show_pickup_slot(inventory_img_adapters, slot);
   sprite_pos(index_of_inventory_type(item.name), slot);
   platform::engine().destroy(&item);
   start_sequence(show_inventory_panel());
@@ -94,10 +92,7 @@ platform::Sequence Carpetinventory::co_disablescript() {
 
 platform::Sequence Carpetinventory::show_inventory_panel() {
   const int wanted = state::GameManager::inventory_wanted_in_this_mission;
-  for (int i = 0; i < wanted && i < static_cast<int>(inventory_img_adapters.size()); ++i) {
-    platform::GameObject* slot = inventory_img_adapters[static_cast<std::size_t>(i)].get();
-    if (slot != nullptr && !slot->active_self()) slot->set_active(true);
-  }
+  onfoot::show_wanted_slots(inventory_img_adapters, wanted);
   if (inventory_panel) inventory_panel->set_active(true);
   co_await platform::wait_seconds(kPanelSeconds);
   if (inventory_panel) inventory_panel->set_active(false);

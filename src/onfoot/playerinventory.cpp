@@ -4,6 +4,7 @@
 
 #include "localization/Localization.h"
 #include "onfoot/SceneAManager.h"
+#include "onfoot/inventory_slots.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -80,10 +81,7 @@ void playerinventory::collect(platform::Collider& other) {
   if (audio_coin) audio_coin->play();
   const int c = ++inventory_collected_in_current_mission;
   const int slot = c - 1;
-  if (slot >= 0 && slot < static_cast<int>(inventory_img_adapters.size()) &&
-      inventory_img_adapters[static_cast<std::size_t>(slot)]) {
-    inventory_img_adapters[static_cast<std::size_t>(slot)]->set_active(true);
-  }
+  show_pickup_slot(inventory_img_adapters, slot);
   sprite_pos(index_of_inventory_type(item.name), slot);
   platform::engine().destroy(&item);
   start_sequence(show_inventory_panel());
@@ -97,10 +95,7 @@ platform::Sequence playerinventory::co_disablescript() {
 
 platform::Sequence playerinventory::show_inventory_panel() {
   const int wanted = state::GameManager::inventory_wanted_in_this_mission;
-  for (int i = 0; i < wanted && i < static_cast<int>(inventory_img_adapters.size()); ++i) {
-    platform::GameObject* slot = inventory_img_adapters[static_cast<std::size_t>(i)].get();
-    if (slot != nullptr && !slot->active_self()) slot->set_active(true);
-  }
+  show_wanted_slots(inventory_img_adapters, wanted);
   if (inventory_panel) inventory_panel->set_active(true);
   co_await platform::wait_seconds(kPanelSeconds);
   if (inventory_panel) inventory_panel->set_active(false);
