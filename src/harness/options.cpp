@@ -1,8 +1,10 @@
 // Command-line parsing with a clear one-line error for anything it does not accept.
 #include "harness/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/core/assets.h"
 #include "platform/services/platform_paths.h"
@@ -28,133 +30,230 @@ std::filesystem::path default_prefs_path() {
   return platform::default_prefs_path();
 }
 
+namespace {
+
+// One row per option: the help text and the errors are printed from this table, so a new
+// option is one row. `arg` names the value an option takes ("" for a switch); `read` gets
+// that value (or nothing) and returns an error, empty when the value is good.
+struct OptionRow {
+  const char* word;
+  const char* arg;
+  const char* help;  // lines after the first are indented under it
+  std::string (*read)(Options& o, const std::string& value);
+};
+
+const OptionRow kOptions[] = {
+    {"--headless", "", "play without a window",
+     [](Options& o, const std::string&) {
+       o.headless = true;
+       return std::string();
+     }},
+    {"--script", "FILE",
+     "play a play script (headless, or in the window with real\n"
+     "frames); exit 0 when every expect held",
+     [](Options& o, const std::string& v) {
+       o.script = v;
+       return std::string();
+     }},
+    {"--frames", "N", "(headless) play N frames from the main menu and exit",
+     [](Options& o, const std::string& v) {
+       long n = 0;
+       if (!parse_number(v, n) || n < 0) {
+         return std::string("--frames needs a whole number of frames, 0 or more");
+       }
+       o.frames = n;
+       return std::string();
+     }},
+    {"--autoplay", "",
+     "the player bot plays missions from the main menu: headless\n"
+     "one line each and a summary; in the window an attract\n"
+     "mode until a key or a tap",
+     [](Options& o, const std::string&) {
+       o.autoplay = true;
+       return std::string();
+     }},
+    {"--missions", "A-B", "the missions the bot plays (default 1-100)",
+     [](Options& o, const std::string& v) {
+       const std::size_t dash = v.find('-');
+       if (dash == std::string::npos || !parse_number(v.substr(0, dash), o.missions_from) ||
+           !parse_number(v.substr(dash + 1), o.missions_to) || o.missions_from < 1 ||
+           o.missions_to > 100 || o.missions_from > o.missions_to) {
+         return std::string(
+             "--missions needs A-B, two mission numbers from 1 to 100, A not above B");
+       }
+       return std::string();
+     }},
+    {"--record", "FILE",
+     "write the game as a play script while it is played; the\n"
+     "file replays it: tarvosh --headless --script FILE",
+     [](Options& o, const std::string& v) {
+       if (v.empty()) return std::string("--record needs a file");
+       o.record = v;
+       return std::string();
+     }},
+    {"--prefs", "PATH", "the preference database (default: see below)",
+     [](Options& o, const std::string& v) {
+       if (v.empty()) return std::string("--prefs needs a path");
+       o.prefs = v;
+       return std::string();
+     }},
+    {"--seed", "N", "seed of the random generator (default: from the clock)",
+     [](Options& o, const std::string& v) {
+       std::uint64_t seed = 0;
+       if (!parse_number(v, seed)) return std::string("--seed needs a whole number");
+       o.seed = seed;
+       return std::string();
+     }},
+    {"--fps", "N", "frames per second of a headless run (default 60)",
+     [](Options& o, const std::string& v) {
+       int f = 0;
+       if (!parse_number(v, f) || f < 1 || f > 1000) {
+         return std::string("--fps needs a whole number from 1 to 1000");
+       }
+       o.fps = f;
+       return std::string();
+     }},
+    {"--settings", "PATH",
+     "the build settings file (default settings.json in the\n"
+     "asset folder)",
+     [](Options& o, const std::string& v) {
+       o.settings = v;
+       return std::string();
+     }},
+    {"--assets", "DIR",
+     "the asset folder (default: $TARVOSH_ASSETS, else assets/\n"
+     "beside the program, else ../share/tarvosh from its folder)",
+     [](Options& o, const std::string& v) {
+       if (v.empty()) return std::string("--assets needs a folder");
+       o.assets = v;
+       return std::string();
+     }},
+    {"--log", "PATH", "also write the log to this file",
+     [](Options& o, const std::string& v) {
+       o.log_file = v;
+       return std::string();
+     }},
+    {"--fullscreen", "", "open the window full screen",
+     [](Options& o, const std::string&) {
+       o.fullscreen = true;
+       return std::string();
+     }},
+    {"--windowed", "", "open a window (the default)",
+     [](Options& o, const std::string&) {
+       o.fullscreen = false;
+       return std::string();
+     }},
+    {"--size", "WxH", "window size (default 1280x720)",
+     [](Options& o, const std::string& v) {
+       const std::size_t x = v.find('x');
+       if (x == std::string::npos || !parse_number(v.substr(0, x), o.width) ||
+           !parse_number(v.substr(x + 1), o.height) || o.width < 160 || o.height < 120 ||
+           o.width > 16384 || o.height > 16384) {
+         return std::string("--size needs WIDTHxHEIGHT, for example 1280x720");
+       }
+       return std::string();
+     }},
+    {"--screenshot", "FILE", "write a PNG of the window after --after seconds and exit",
+     [](Options& o, const std::string& v) {
+       o.screenshot = v;
+       return std::string();
+     }},
+    {"--after", "SECONDS",
+     "when to take the screenshot, counted from the end of the\n"
+     "script if there is one (default 1)",
+     [](Options& o, const std::string& v) {
+       if (!parse_double(v, o.screenshot_after) || o.screenshot_after < 0) {
+         return std::string("--after needs a number of seconds");
+       }
+       return std::string();
+     }},
+    {"--check", "",
+     "check the install (every scene, template, animation\n"
+     "controller, sound, picture and the code tables), print\n"
+     "each problem and exit: 0 when sound, 1 with problems",
+     [](Options& o, const std::string&) {
+       o.check = true;
+       return std::string();
+     }},
+    {"--help", "", "this text (also -h)",
+     [](Options& o, const std::string&) {
+       o.help = true;
+       return std::string();
+     }},
+    {"--version", "", "the program's version",
+     [](Options& o, const std::string&) {
+       o.version = true;
+       return std::string();
+     }},
+};
+
+// What an option that names a file, a path or a folder needs when its value is missing;
+// empty for the options that take a number or a form of their own.
+std::string needs(const OptionRow& row) {
+  const std::string_view arg = row.arg;
+  if (arg == "FILE") return "a file";
+  if (arg == "PATH") return "a path";
+  if (arg == "DIR") return "a folder";
+  return "";
+}
+
+}  // namespace
+
 std::string usage() {
-  return "Usage: tarvosh [options]\n"
-         "Plays Tarvosh Game in a window, or headless for scripted runs.\n"
-         "\n"
-         "  --headless            play without a window\n"
-         "  --script FILE         play a play script (headless, or in the window with real\n"
-         "                        frames); exit 0 when every expect held\n"
-         "  --frames N            (headless) play N frames from the main menu and exit\n"
-         "  --autoplay            the player bot plays missions from the main menu: headless\n"
-         "                        one line each and a summary; in the window an attract\n"
-         "                        mode until a key or a tap\n"
-         "  --missions A-B        the missions the bot plays (default 1-100)\n"
-         "  --record FILE         write the game as a play script while it is played; the\n"
-         "                        file replays it: tarvosh --headless --script FILE\n"
-         "  --prefs PATH          the preference database (default " +
-         default_prefs_path().string() +
-         ")\n"
-         "  --seed N              seed of the random generator (default: from the clock)\n"
-         "  --fps N               frames per second of a headless run (default 60)\n"
-         "  --settings PATH       the build settings file (default settings.json in the\n"
-         "                        asset folder)\n"
-         "  --assets DIR          the asset folder (default: $TARVOSH_ASSETS, else assets/\n"
-         "                        beside the program, else ../share/tarvosh from its folder)\n"
-         "  --log PATH            also write the log to this file\n"
-         "  --fullscreen          open the window full screen\n"
-         "  --windowed            open a window (the default)\n"
-         "  --size WxH            window size (default 1280x720)\n"
-         "  --screenshot FILE     write a PNG of the window after --after seconds and exit\n"
-         "  --after SECONDS       when to take the screenshot, counted from the end of the\n"
-         "                        script if there is one (default 1)\n"
-         "  --check               check the install (every scene, template, animation\n"
-         "                        controller, sound, picture and the code tables), print\n"
-         "                        each problem and exit: 0 when sound, 1 with problems\n"
-         "  --help, --version     the usual\n";
+  std::string out =
+      "Usage: tarvosh [options]\n"
+      "Plays Tarvosh Game in a window, or headless for scripted runs.\n\n";
+  constexpr std::size_t kColumn = 24;
+  for (const OptionRow& row : kOptions) {
+    std::string head = std::string("  ") + row.word;
+    if (*row.arg != '\0') head += std::string(" ") + row.arg;
+    head.resize(std::max(head.size() + 2, kColumn), ' ');
+    const std::string help = row.help;
+    std::size_t from = 0;
+    bool first = true;
+    while (from <= help.size()) {
+      const std::size_t nl = help.find('\n', from);
+      const std::string line = help.substr(from, nl == std::string::npos ? nl : nl - from);
+      out += (first ? head : std::string(kColumn, ' ')) + line + "\n";
+      first = false;
+      if (nl == std::string::npos) break;
+      from = nl + 1;
+    }
+  }
+  out += "\nThe preference database is " + default_prefs_path().string() +
+         " unless --prefs names another.\n";
+  return out;
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
   ParseResult r;
   Options& o = r.options;
   o.prefs = default_prefs_path();
-  bool settings_given = false;
+  bool settings_given = false;  // a settings file named beats the one in the asset folder
   auto fail = [&](std::string msg) {
     r.error = std::move(msg);
     return r;
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& out) -> bool {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--version") {
-      o.version = true;
-    } else if (a == "--check") {
-      o.check = true;
-    } else if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (a == "--windowed") {
-      o.fullscreen = false;
-    } else if (a == "--script") {
-      if (!value(v)) return fail("--script needs a file");
-      o.script = v;
-    } else if (a == "--record") {
-      if (!value(v) || v.empty()) return fail("--record needs a file");
-      o.record = v;
-    } else if (a == "--autoplay") {
-      o.autoplay = true;
-    } else if (a == "--missions") {
-      std::size_t dash = std::string::npos;
-      if (!value(v) || (dash = v.find('-')) == std::string::npos ||
-          !parse_number(v.substr(0, dash), o.missions_from) ||
-          !parse_number(v.substr(dash + 1), o.missions_to) || o.missions_from < 1 ||
-          o.missions_to > 100 || o.missions_from > o.missions_to) {
-        return fail("--missions needs A-B, two mission numbers from 1 to 100, A not above B");
-      }
-    } else if (a == "--frames") {
-      long n = 0;
-      if (!value(v) || !parse_number(v, n) || n < 0) {
-        return fail("--frames needs a whole number of frames, 0 or more");
-      }
-      o.frames = n;
-    } else if (a == "--prefs") {
-      if (!value(v) || v.empty()) return fail("--prefs needs a path");
-      o.prefs = v;
-    } else if (a == "--seed") {
-      std::uint64_t s = 0;
-      if (!value(v) || !parse_number(v, s)) return fail("--seed needs a whole number");
-      o.seed = s;
-    } else if (a == "--fps") {
-      int f = 0;
-      if (!value(v) || !parse_number(v, f) || f < 1 || f > 1000) {
-        return fail("--fps needs a whole number from 1 to 1000");
-      }
-      o.fps = f;
-    } else if (a == "--settings") {
-      if (!value(v)) return fail("--settings needs a path");
-      o.settings = v;
-      settings_given = true;
-    } else if (a == "--assets") {
-      if (!value(v) || v.empty()) return fail("--assets needs a folder");
-      o.assets = v;
-    } else if (a == "--log") {
-      if (!value(v)) return fail("--log needs a path");
-      o.log_file = v;
-    } else if (a == "--size") {
-      std::size_t x = std::string::npos;
-      if (!value(v) || (x = v.find('x')) == std::string::npos ||
-          !parse_number(v.substr(0, x), o.width) || !parse_number(v.substr(x + 1), o.height) ||
-          o.width < 160 || o.height < 120 || o.width > 16384 || o.height > 16384) {
-        return fail("--size needs WIDTHxHEIGHT, for example 1280x720");
-      }
-    } else if (a == "--screenshot") {
-      if (!value(v)) return fail("--screenshot needs a file");
-      o.screenshot = v;
-    } else if (a == "--after") {
-      if (!value(v) || !parse_double(v, o.screenshot_after) || o.screenshot_after < 0) {
-        return fail("--after needs a number of seconds");
-      }
-    } else {
-      return fail("unknown option '" + a + "' (see --help)");
+    const std::string word = a == "-h" ? "--help" : a;
+    const OptionRow* row = nullptr;
+    for (const OptionRow& candidate : kOptions) {
+      if (word == candidate.word) row = &candidate;
     }
+    if (row == nullptr) return fail("unknown option '" + a + "' (see --help)");
+    std::string value;
+    if (*row->arg != '\0') {
+      if (i + 1 >= args.size()) {
+        // A value named by its kind ("a file") says so; the others say what they take.
+        const std::string noun = needs(*row);
+        if (!noun.empty()) return fail(std::string(row->word) + " needs " + noun);
+        return fail(row->read(o, ""));
+      }
+      value = args[++i];
+    }
+    if (std::string_view(row->word) == "--settings") settings_given = true;
+    if (std::string error = row->read(o, value); !error.empty()) return fail(error);
   }
   // Asking for help or the version needs no data files.
   if (o.help || o.version) return r;
