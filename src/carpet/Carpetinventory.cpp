@@ -20,8 +20,6 @@ namespace {
 constexpr float kMessageSeconds = 15.0f;
 constexpr double kPickupLockSeconds = 7.0;
 constexpr double kPanelSeconds = 5.0;
-// What a slot shows when the scene gives no empty-slot picture of its own.
-constexpr std::string_view kEmptySlotPicture = "slot_empty";
 
 }  // namespace
 
@@ -139,17 +137,8 @@ platform::Image* Carpetinventory::slot_image(int adapter_nu) const {
 void Carpetinventory::sprite_pos(int inventory_sprite_type, int adapter_nu) {
   platform::Image* image = slot_image(adapter_nu);
   if (image == nullptr) return;
-  if (inventory_sprite_type < 0 ||
-      inventory_sprite_type >= static_cast<int>(inventory_Sprites.size())) {
-    // An item whose name is not in the type table has no picture: the slot shows the
-    // empty picture instead of reading past the list.
-    platform::log::error("Carpetinventory: no picture for item type " +
-                         std::to_string(inventory_sprite_type) + " in slot " +
-                         std::to_string(adapter_nu));
-    image->picture = Default_Sprite.empty() ? std::string(kEmptySlotPicture) : Default_Sprite;
-    return;
-  }
-  image->picture = inventory_Sprites[static_cast<std::size_t>(inventory_sprite_type)];
+  onfoot::show_item_picture(*image, inventory_Sprites, inventory_sprite_type, Default_Sprite,
+                            "Carpetinventory", adapter_nu);
 }
 
 void Carpetinventory::reset_inventory_panel() {

@@ -20,8 +20,6 @@ constexpr int kSlotCount = 8;
 constexpr float kCollectedMessageSeconds = 15.0f;
 constexpr double kPickupLockSeconds = 7.0;
 constexpr double kPanelSeconds = 5.0;
-// What a slot shows when the scene gives no empty-slot picture of its own.
-constexpr std::string_view kEmptySlotPicture = "slot_empty";
 
 }  // namespace
 
@@ -141,17 +139,8 @@ void playerinventory::sprite_pos(int inventory_sprite_type, int adapter_nu) {
   if (adapter_nu < 0 || adapter_nu >= kSlotCount) return;
   platform::Image* image = slot_image(adapter_nu);
   if (image == nullptr) return;
-  if (inventory_sprite_type < 0 ||
-      inventory_sprite_type >= static_cast<int>(inventory_Sprites.size())) {
-    // An item whose name is not in the type table has no picture: the slot shows the
-    // empty picture rather than whatever it held before.
-    platform::log::error("playerinventory: no picture for item type " +
-                         std::to_string(inventory_sprite_type) + " in slot " +
-                         std::to_string(adapter_nu));
-    image->picture = Default_Sprite.empty() ? std::string(kEmptySlotPicture) : Default_Sprite;
-    return;
-  }
-  image->picture = inventory_Sprites[static_cast<std::size_t>(inventory_sprite_type)];
+  show_item_picture(*image, inventory_Sprites, inventory_sprite_type, Default_Sprite,
+                    "playerinventory", adapter_nu);
 }
 
 void playerinventory::reset_inventory_panel() {
