@@ -1,14 +1,15 @@
-// The player bot: plays missions headless from the main menu with a player's inputs only
-// (taps by handler, the stick, the speed slider) and sees only what the screen shows (active
-// items and figures, their positions, labels, the level buttons). It never reads the random
-// seed or the game's internal lists.
+// The player bot: plays missions from the main menu with a player's inputs only (taps by
+// handler, the stick, the speed slider, the level code field) and sees only what the screen
+// shows (drawn items and figures, their positions, labels, buttons). It never reads the
+// random seed or the game's state and internal lists (see bot_senses.h).
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <iosfwd>
-#include <map>
 #include <string>
+
+#include "harness/bot_pilots.h"
+#include "harness/bot_senses.h"
 
 namespace platform {
 class Engine;
@@ -24,7 +25,8 @@ struct BotResult {
 class Bot {
  public:
   Bot(platform::Engine& engine, int fps, std::ostream& out);
-  // Plays missions first..last in a row, one line each and a summary; 0 when none stalled.
+  // Plays missions first..last in a row, one line each and a summary; 0 when none stalled
+  // and every one could be started.
   int run(int first, int last);
   const BotResult& result() const { return result_; }
   // How a frame is played: the engine's frame by default; the window puts in its own (events,
@@ -35,28 +37,30 @@ class Bot {
 
  private:
   enum class Outcome { Won, Lost, Stalled };
-  Outcome play_mission(int mission, std::string& map, double& seconds);
+  // What the top bar and the collection panel last showed in the map.
+  struct Seen {
+    int lives = 0, diamonds = 0, items = 0;
+    std::string map = "?";
+  };
+  Outcome play_mission(int mission, double& seconds);
+  bool to_main_menu();
   bool start_mission(int mission);
-  bool step_panels();
-  void step_on_foot();
-  void step_carpet();
-  bool press(const std::string& handler);
+  bool answer_panels();
+  void look_at_top_bar();
   void frame();
+  bool done() const;
 
   platform::Engine& engine_;
+  Senses senses_;
   int fps_;
   std::ostream& out_;
   BotResult result_;
-  bool done() const;
+  Seen seen_;
+  OnFootPilot on_foot_;
+  CarpetPilot carpet_;
   std::function<void(double)> runner_;
   bool stopped_ = false;
-  double punch_cooldown_ = 0;
-  int panel_frames_ = 0;
-  int near_frames_ = 0;  // frames spent on an item that stays
-  double back_off_ = 0;  // seconds left of stepping out
-  int lingers_ = 0;
-  std::map<std::uint64_t, double>
-      skipped_;  // items left alone until that game time  // frames the game has stood still asking
+  int asking_frames_ = 0;  // frames the game has stood still with nothing to answer
 };
 
 }  // namespace harness

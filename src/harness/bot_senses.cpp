@@ -1,0 +1,162 @@
+#include "harness/bot_senses.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/navigation/nav_agent.h"
+#include "platform/services/ads_sdk.h"
+#include "platform/ui/ui.h"
+
+namespace harness {
+namespace {
+
+platform::Button* find_button(platform::Engine& engine, std::string_view handler) {
+  platform::Button* found = nullptr;
+  if (platform::Scene* s = engine.scene()) {
+    s->for_each([&](platform::GameObject& o) {
+      if (found != nullptr || !o.active_in_hierarchy()) return;
+      for (auto* b : o.get_components<platform::Button>()) {
+        if (found == nullptr && b->enabled && b->interactable && b->bound_to(handler)) found = b;
+      }
+    });
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string Senses::scene_name() const {
+  const platform::Scene* s = engine_.scene();
+  return s != nullptr ? s->name() : std::string();
+}
+
+double Senses::time() const {
+  return engine_.time();
+}
+
+platform::GameObject* Senses::visible(std::string_view name) const {
+  platform::GameObject* found = nullptr;
+  if (platform::Scene* s = engine_.scene()) {
+    s->for_each([&](platform::GameObject& o) {
+      if (found == nullptr && o.name == name && o.active_in_hierarchy()) found = &o;
+    });
+  }
+  return found;
+}
+
+void Senses::each_tagged(std::string_view tag,
+                         const std::function<void(platform::GameObject&)>& f) const {
+  if (platform::Scene* s = engine_.scene()) {
+    s->for_each([&](platform::GameObject& o) {
+      if (o.tag == tag && o.active_in_hierarchy()) f(o);
+    });
+  }
+}
+
+std::string Senses::text_on(std::string_view name) const {
+  platform::GameObject* o = visible(name);
+  if (o == nullptr) return {};
+  auto* label = o->get_component<platform::Label>();
+  return label != nullptr ? label->text : std::string();
+}
+
+std::optional<int> Senses::number_on(std::string_view name) const {
+  const std::string text = text_on(name);
+  std::size_t i = 0;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) == 0) ++i;
+  if (i == text.size()) return std::nullopt;
+  long value = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > 1'000'000'000) break;
+  }
+  return static_cast<int>(value);
+}
+
+int Senses::items_in_panel() const {
+  const platform::Scene* s = engine_.scene();
+  platform::GameObject* panel = s != nullptr ? s->find("inventory_panel") : nullptr;
+  if (panel == nullptr) return 0;
+  int n = 0;
+  for (platform::GameObject* slot : panel->children()) {
+    auto* image = slot->get_component<platform::Image>();
+    if (image != nullptr && slot->active_self() && !image->picture.empty() &&
+        image->picture != "slot_empty") {
+      ++n;
+    }
+  }
+  return n;
+}
+
+const platform::NavMesh* Senses::walkable() const {
+  return platform::current_nav_mesh();
+}
+
+bool Senses::frozen() const {
+  return engine_.time_scale() == 0.0f;
+}
+
+bool Senses::advert_showing() const {
+  return platform::ad_network::overlay().showing != platform::ad_network::Showing::Nothing;
+}
+
+bool Senses::advert_may_close() const {
+  const platform::ad_network::Overlay ad = platform::ad_network::overlay();
+  return ad.close_offered &&
+         (ad.showing == platform::ad_network::Showing::Interstitial || ad.watched);
+}
+
+void Senses::close_advert() const {
+  platform::ad_network::close();
+}
+
+bool Senses::tap(std::string_view handler) const {
+  platform::Button* b = find_button(engine_, handler);
+  return b != nullptr && b->click();
+}
+
+bool Senses::can_tap(std::string_view handler) const {
+  return find_button(engine_, handler) != nullptr;
+}
+
+void Senses::stick(float h, float v) const {
+  engine_.input().set_stick(h, v);
+}
+
+void Senses::let_go() const {
+  engine_.input().release_stick();
+}
+
+bool Senses::slide(std::string_view name, float value) const {
+  platform::GameObject* o = visible(name);
+  auto* slider = o != nullptr ? o->get_component<platform::Slider>() : nullptr;
+  if (slider == nullptr) return false;
+  if (slider->value != value) slider->set_value(value);
+  return true;
+}
+
+bool Senses::type(std::string_view name, std::string_view text) const {
+  platform::GameObject* o = visible(name);
+  auto* field = o != nullptr ? o->get_component<platform::InputField>() : nullptr;
+  if (field == nullptr) return false;
+  field->set_text(std::string(text));
+  return true;
+}
+
+float bearing(const platform::GameObject& from, platform::Vec3 to) {
+  const platform::Vec3 f = from.forward();
+  const platform::Vec3 p = from.position();
+  const float want = std::atan2(to.x - p.x, to.z - p.z);
+  const float have = std::atan2(f.x, f.z);
+  float d = (want - have) * 180.0f / 3.14159265f;
+  while (d > 180) d -= 360;
+  while (d < -180) d += 360;
+  return d;
+}
+
+float flat_distance(platform::Vec3 a, platform::Vec3 b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+}  // namespace harness

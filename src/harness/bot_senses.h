@@ -1,0 +1,70 @@
+// What the player bot can see and do: the scene's active objects (what the window draws),
+// the labels on screen, and a player's hands (taps on buttons by handler, the stick, a
+// slider, typing into a field). Nothing here reads the game's own state, its random seed or
+// its internal lists: a pilot that only uses these sees what a player sees.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/math.h"
+
+namespace platform {
+class Engine;
+class GameObject;
+class NavMesh;
+}  // namespace platform
+
+namespace harness {
+
+class Senses {
+ public:
+  explicit Senses(platform::Engine& engine) : engine_(engine) {}
+
+  // --- eyes ---
+  std::string scene_name() const;
+  double time() const;  // the game clock: what a player's own sense of time would count
+  // The first drawn object of that name, or null.
+  platform::GameObject* visible(std::string_view name) const;
+  // Every drawn object with that tag.
+  void each_tagged(std::string_view tag, const std::function<void(platform::GameObject&)>& f) const;
+  // The whole number a drawn label shows (its first run of digits), if any.
+  std::optional<int> number_on(std::string_view name) const;
+  // The text a drawn label shows, or empty.
+  std::string text_on(std::string_view name) const;
+  // Slots of the collection panel that show an item's picture (the panel is open to look at
+  // any time; what it would show is what the player has collected).
+  int items_in_panel() const;
+  // The paths a player would walk: the map's navigation mesh, or null.
+  const platform::NavMesh* walkable() const;
+  // The game stands still (a panel asks, an advert runs, the pause menu is open).
+  bool frozen() const;
+  // An advert covers the screen; it may be closed once its close button shows and a video
+  // has played to its end (an interstitial may be closed at once).
+  bool advert_showing() const;
+  bool advert_may_close() const;
+
+  // --- hands ---
+  // Taps the first drawn, clickable button bound to that handler; false when none shows.
+  bool tap(std::string_view handler) const;
+  bool can_tap(std::string_view handler) const;
+  void stick(float h, float v) const;
+  void let_go() const;
+  // Drags a drawn slider to a value; false when none shows.
+  bool slide(std::string_view name, float value) const;
+  // Closes the advert on screen by its close button.
+  void close_advert() const;
+  // Types into a drawn text field (replacing what it held); false when none shows.
+  bool type(std::string_view name, std::string_view text) const;
+
+ private:
+  platform::Engine& engine_;
+};
+
+// Degrees from an object's facing to `to` on the ground plane, positive to the right.
+float bearing(const platform::GameObject& from, platform::Vec3 to);
+float flat_distance(platform::Vec3 a, platform::Vec3 b);
+
+}  // namespace harness
