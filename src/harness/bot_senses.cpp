@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/services/ads_sdk.h"
+#include "platform/ui/joystick.h"
 #include "platform/ui/ui.h"
 
 namespace harness {
@@ -120,11 +121,40 @@ bool Senses::can_tap(std::string_view handler) const {
   return find_button(engine_, handler) != nullptr;
 }
 
+// The thumb goes on the joystick drawn on screen, so its knob shows where the bot pushes
+// (the attract mode); with none drawn it is the arrow keys' axes and a held touch.
+platform::VirtualJoystick* Senses::pad() const {
+  platform::VirtualJoystick* found = nullptr;
+  if (platform::Scene* s = engine_.scene()) {
+    s->for_each([&](platform::GameObject& o) {
+      if (found == nullptr && o.active_in_hierarchy()) {
+        if (auto* j = o.get_component<platform::VirtualJoystick>(); j != nullptr && j->enabled) {
+          found = j;
+        }
+      }
+    });
+  }
+  return found;
+}
+
 void Senses::stick(float h, float v) const {
+  if (platform::VirtualJoystick* j = pad()) {
+    // Offsets over a unit radius, screen y downwards.
+    if (j->held()) {
+      j->drag(h, -v, 1);
+    } else {
+      j->press(h, -v, 1);
+    }
+    return;
+  }
   engine_.input().set_stick(h, v);
 }
 
 void Senses::let_go() const {
+  if (platform::VirtualJoystick* j = pad(); j != nullptr && j->held()) {
+    j->release();
+    return;
+  }
   engine_.input().release_stick();
 }
 

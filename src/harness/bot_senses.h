@@ -15,6 +15,7 @@ namespace platform {
 class Engine;
 class GameObject;
 class NavMesh;
+class VirtualJoystick;
 }  // namespace platform
 
 namespace harness {
@@ -60,6 +61,7 @@ class Senses {
   bool type(std::string_view name, std::string_view text) const;
 
  private:
+  platform::VirtualJoystick* pad() const;
   platform::Engine& engine_;
 };
 
