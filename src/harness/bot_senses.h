@@ -4,10 +4,12 @@
 // its internal lists: a pilot that only uses these sees what a player sees.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/math.h"
 
@@ -16,6 +18,8 @@ class Engine;
 class GameObject;
 class NavMesh;
 class VirtualJoystick;
+class Button;
+class Scene;
 }  // namespace platform
 
 namespace harness {
@@ -61,8 +65,23 @@ class Senses {
   bool type(std::string_view name, std::string_view text) const;
 
  private:
-  platform::VirtualJoystick* pad() const;
+  // One look at the screen per frame: every drawn object and every button that answers a
+  // tap, gathered in one walk that skips hidden branches. A tap may change the screen, so
+  // it looks again after one.
+  struct Look {
+    const platform::Scene* scene = nullptr;
+    std::uint64_t frame = ~std::uint64_t{0};
+    std::vector<platform::GameObject*> drawn;
+    bool widgets_seen = false;
+    std::vector<platform::Button*> buttons;
+    platform::VirtualJoystick* pad = nullptr;
+  };
+  const Look& look() const;
+  const Look& look_at_widgets() const;
+  platform::Button* button(std::string_view handler) const;
+  platform::VirtualJoystick* pad() const { return look_at_widgets().pad; }
   platform::Engine& engine_;
+  mutable Look look_;
 };
 
 // Degrees from an object's facing to `to` on the ground plane, positive to the right.
