@@ -3,12 +3,13 @@
 // the stick (turn and climb) at a speed the slider picks for the way ahead.
 //
 // The line is a cheapest path over a grid of (x, height) cells, one layer every unit of z:
-// a cell is shut where the carpet, however it faces, would touch an obstacle's drawn box
-// (with some room to spare), costs a little near one, and pays where it would sweep up an
-// item. From one layer to the next the line may move sideways and up or down only as far as
-// the carpet can follow at its flying speed; steeper moves cost more, so the line stays
-// smooth unless the course asks for a sharp move. It is drawn again when the carpet is put
-// back (a respawn, a retry), when new items show, and when the carpet has strayed from it.
+// a cell is shut where the carpet's box would touch an obstacle's drawn box (with some room
+// to spare; wider when the line slants, since a turned carpet takes more room across),
+// costs a little near one, and pays where it would sweep up an item. From one layer to the next the
+// line may move sideways and up or down only as far as the carpet can follow at its flying speed;
+// steeper moves cost more, so the line stays smooth unless the course asks for a sharp move. It is
+// drawn again when the carpet is put back (a respawn, a retry), when new items show, and when the
+// carpet has strayed from it.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -43,10 +44,12 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // The slider's steps the pilot uses, and what each flies a frame (the game's table: what a
 // player learns by watching the carpet go).
-constexpr int kCruiseStep = 2, kSlowStep = 1;
+constexpr int kSlowStep = 1, kCruiseStep = 2, kFastStep = 5;
+constexpr float kClimbRate = 8.0f;  // height a second at a full push of the stick
 constexpr std::array<float, 11> kStepDistance = {0.05f, 0.1f, 0.3f, 0.5f, 0.7f, 1.0f,
                                                  3.0f,  4.0f, 5.0f, 7.0f, 10.0f};
-constexpr float kSlowAhead = 25.0f;  // how far ahead a tight spot slows the carpet
+constexpr float kSlowAhead = 6.0f;     // how far ahead a close pass slows the carpet
+constexpr float kShapeSeconds = 0.8f;  // how far ahead the line's climbs and turns count
 
 bool tracing() {
   static const bool on = std::getenv("TARVOSH_BOT_TRACE") != nullptr;
@@ -289,7 +292,6 @@ bool CarpetPilot::plan(const Senses& senses, float x, float y, float z) {
       float r = 0.5f;
       if (auto e = senses.extent_of(o)) r = std::min({e->half.x, e->half.y, e->half.z});
       if (c.z > z + 2) items.push_back({c.x, c.y, c.z, r});
-      if (tracing()) std::fprintf(stderr, "carpet: item %.2f %.2f %.2f r %.2f\n", c.x, c.y, c.z, r);
     });
   }
   items_planned_ = 0;
@@ -303,6 +305,11 @@ bool CarpetPilot::plan(const Senses& senses, float x, float y, float z) {
   for (float spare : {0.35f, 0.15f, 0.02f}) {
     line_ =
         cheapest_line(obstacles_, items, x, y, z, z1, {half_w_, half_l_, below_, above_, spare});
+    if (tracing()) {
+      std::fprintf(stderr,
+                   "carpet: line from %.1f %.1f %.1f to z %.1f past %zu items, spare %.2f%s\n", x,
+                   y, z, z1, items.size(), spare, line_.empty() ? ": shut" : "");
+    }
     if (!line_.empty()) return true;
   }
   return false;
@@ -319,7 +326,34 @@ CarpetPilot::Waypoint CarpetPilot::line_at(float z) const {
   return {z, a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
 }
 
-void CarpetPilot::step(const Senses& senses, double /*dt*/) {
+// The fastest step at which the line ahead can be flown: slow past anything close; quicker
+// only where the line climbs or dives no steeper than the carpet can at that speed, and for
+// the fastest, keeps nearly straight on.
+int CarpetPilot::speed_for(float z, double dt) const {
+  const float frames = dt > 0 ? static_cast<float>(1.0 / dt) : 60.0f;
+  for (int step = kFastStep; step > kSlowStep; --step) {
+    const float v = kStepDistance[static_cast<std::size_t>(step)] * frames;
+    // A close pass slows the carpet a little before it; the line's shape matters as far as
+    // the carpet flies in most of a second.
+    const float close_ahead = kSlowAhead + v * 0.2f;
+    const float shape_ahead = std::max(kSlowAhead, v * kShapeSeconds);
+    bool ok = true;
+    for (std::size_t k = 1; k < line_.size() && ok; ++k) {
+      const Waypoint& a = line_[k - 1];
+      const Waypoint& b = line_[k];
+      if (b.z < z - 2 || a.z > z + std::max(close_ahead, shape_ahead)) continue;
+      const float dz = std::max(0.01f, b.z - a.z);
+      if (b.tight && a.z < z + close_ahead) ok = false;
+      if (a.z > z + shape_ahead) continue;
+      if (std::fabs(b.y - a.y) / dz * v > kClimbRate * 0.75f) ok = false;
+      if (step > kCruiseStep && std::fabs(b.x - a.x) / dz > 0.55f) ok = false;
+    }
+    if (ok) return step;
+  }
+  return kSlowStep;
+}
+
+void CarpetPilot::step(const Senses& senses, double dt) {
   platform::GameObject* carpet = senses.visible("Player");
   if (carpet == nullptr) {
     senses.let_go();
@@ -329,13 +363,9 @@ void CarpetPilot::step(const Senses& senses, double /*dt*/) {
   const platform::Vec3 p = carpet->position();
   const double now = senses.time();
 
-  // The speed: slow where the line passes close to something in the next stretch, else
-  // the cruising step; the slider dragged a step a frame towards it, as a finger moves.
-  bool tight = false;
-  for (const Waypoint& w : line_) {
-    if (w.z > p.z - 2 && w.z < p.z + kSlowAhead && w.tight) tight = true;
-  }
-  const int step_wanted = tight ? kSlowStep : kCruiseStep;
+  // The speed, dragged a step a frame towards the one the line ahead allows, as a finger
+  // moves the slider.
+  const int step_wanted = speed_for(p.z, dt);
   const float knob = senses.slider_value("sliderUI").value_or(0);
   const int at = static_cast<int>(std::lround(knob));
   if (at != step_wanted) {
@@ -380,8 +410,8 @@ void CarpetPilot::step(const Senses& senses, double /*dt*/) {
   if (tracing()) {
     std::fprintf(stderr,
                  "carpet: t %.2f at %.2f %.2f %.2f heading %.1f line %.2f %.2f aim %.2f %.2f "
-                 "stick %.2f %.2f crashes %d\n",
-                 now, p.x, p.y, p.z, heading, want.x, want.y, aim.x, aim.y, h, v, crashes_);
+                 "stick %.2f %.2f step %d crashes %d\n",
+                 now, p.x, p.y, p.z, heading, want.x, want.y, aim.x, aim.y, h, v, at, crashes_);
   }
 }
 

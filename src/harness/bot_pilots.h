@@ -46,6 +46,7 @@ class CarpetPilot {
   void look_at_course(const Senses& senses);
   bool plan(const Senses& senses, float x, float y, float z);
   Waypoint line_at(float z) const;
+  int speed_for(float z, double dt) const;
 
   bool course_seen_ = false;
   std::vector<Box> obstacles_;
