@@ -120,11 +120,18 @@ Recorder::Recorder(platform::Engine& engine, const std::filesystem::path& path, 
         break;
     }
   });
+  // The advert's close button and fill switched, in order with the taps: the replay closes
+  // the advert before the same frame, so a video closed at its end pays as it did.
+  platform::ad_network::set_listener([this](std::string_view word) {
+    if (in_frame_ || finished_) return;
+    pending_.push_back("ad " + std::string(word));
+  });
 }
 
 Recorder::~Recorder() {
   finish();
   platform::set_widget_listener(nullptr);
+  platform::ad_network::set_listener(nullptr);
 }
 
 void Recorder::line(const std::string& text) {
