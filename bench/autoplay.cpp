@@ -18,7 +18,7 @@ namespace {
 void BM_AutoplayMissions(benchmark::State& state) {
   platform::log::set_echo(false);
   const int last = static_cast<int>(state.range(0));
-  long missions = 0;
+  long missions = 0, won = 0;
   double game_seconds = 0;
   for (auto _ : state) {
     platform::Prefs prefs(":memory:");
@@ -32,17 +32,21 @@ void BM_AutoplayMissions(benchmark::State& state) {
       std::ostringstream out;
       harness::Bot bot(engine, 60, out);
       bot.run(1, last);
-      missions += bot.result().won + bot.result().lost;
+      missions += bot.result().won + bot.result().lost + bot.result().stalled;
+      won += bot.result().won;
       game_seconds += bot.result().game_seconds;
     }
     platform::install_prefs(nullptr);
   }
   state.counters["missions_played"] =
       benchmark::Counter(static_cast<double>(missions), benchmark::Counter::kIsRate);
+  state.counters["won"] = static_cast<double>(won) / static_cast<double>(state.iterations());
   state.counters["game_s_per_wall_s"] =
       benchmark::Counter(game_seconds, benchmark::Counter::kIsRate);
 }
+// The first four (one of each map), and the whole game once (a run takes seconds).
 BENCHMARK(BM_AutoplayMissions)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayMissions)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -79,6 +79,11 @@ bool Bot::answer_panels() {
     if (senses_.advert_may_close()) senses_.close_advert();
     return true;
   }
+  // A panel that asks stops the game behind it.
+  if (!senses_.frozen()) {
+    asking_frames_ = 0;
+    return false;
+  }
   if (senses_.tap("pay_a_diamond") || senses_.tap("A_pay_a_diamond")) return true;
   if (senses_.tap("Watch_video") || senses_.tap("a_Watch_video")) return true;
   if (seen_.lives > 1 && senses_.tap("B_consume_life_action")) return true;
@@ -88,9 +93,8 @@ bool Bot::answer_panels() {
     asking_frames_ = 0;
     return true;
   }
-  const bool asking = senses_.frozen();
-  asking_frames_ = asking ? asking_frames_ + 1 : 0;
-  return asking;
+  ++asking_frames_;
+  return true;
 }
 
 void Bot::look_at_top_bar() {

@@ -6,25 +6,70 @@
 #include "platform/core/engine.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/services/ads_sdk.h"
+#include "platform/ui/joystick.h"
 #include "platform/ui/ui.h"
 
 namespace harness {
 namespace {
 
-platform::Button* find_button(platform::Engine& engine, std::string_view handler) {
-  platform::Button* found = nullptr;
-  if (platform::Scene* s = engine.scene()) {
-    s->for_each([&](platform::GameObject& o) {
-      if (found != nullptr || !o.active_in_hierarchy()) return;
-      for (auto* b : o.get_components<platform::Button>()) {
-        if (found == nullptr && b->enabled && b->interactable && b->bound_to(handler)) found = b;
-      }
-    });
-  }
-  return found;
+void gather(platform::GameObject& o, std::vector<platform::GameObject*>& drawn) {
+  if (!o.active_self() || o.destroyed()) return;
+  drawn.push_back(&o);
+  for (platform::GameObject* c : o.children()) gather(*c, drawn);
 }
 
 }  // namespace
+
+const Senses::Look& Senses::look() const {
+  const platform::Scene* s = engine_.scene();
+  if (look_.scene == s && look_.frame == engine_.frame_count()) return look_;
+  look_.scene = s;
+  look_.frame = engine_.frame_count();
+  look_.drawn.clear();
+  look_.widgets_seen = false;
+  if (s != nullptr) {
+    for (platform::GameObject* r : s->roots()) gather(*r, look_.drawn);
+  }
+  return look_;
+}
+
+// Buttons are looked for only when asked (most frames no panel asks).
+const Senses::Look& Senses::look_at_widgets() const {
+  const Look& l = look();
+  if (l.widgets_seen) return l;
+  look_.widgets_seen = true;
+  look_.buttons.clear();
+  for (platform::GameObject* o : l.drawn) {
+    for (auto* b : o->get_components<platform::Button>()) {
+      if (b->enabled && b->interactable) look_.buttons.push_back(b);
+    }
+  }
+  return look_;
+}
+
+platform::VirtualJoystick* Senses::pad() const {
+  const platform::Scene* s = engine_.scene();
+  if (s == nullptr || s->roots().empty()) return nullptr;
+  const platform::ObjectHandle first = s->roots().front()->handle();
+  if (!(first == pad_scene_)) {
+    pad_scene_ = first;
+    pad_ = nullptr;
+    s->for_each([&](platform::GameObject& o) {
+      if (pad_.get() == nullptr) {
+        if (auto* j = o.get_component<platform::VirtualJoystick>()) pad_ = j;
+      }
+    });
+  }
+  platform::VirtualJoystick* j = pad_.get();
+  return j != nullptr && j->enabled && j->game_object().active_in_hierarchy() ? j : nullptr;
+}
+
+platform::Button* Senses::button(std::string_view handler) const {
+  for (platform::Button* b : look_at_widgets().buttons) {
+    if (b->bound_to(handler)) return b;
+  }
+  return nullptr;
+}
 
 std::string Senses::scene_name() const {
   const platform::Scene* s = engine_.scene();
@@ -36,21 +81,18 @@ double Senses::time() const {
 }
 
 platform::GameObject* Senses::visible(std::string_view name) const {
-  platform::GameObject* found = nullptr;
-  if (platform::Scene* s = engine_.scene()) {
-    s->for_each([&](platform::GameObject& o) {
-      if (found == nullptr && o.name == name && o.active_in_hierarchy()) found = &o;
-    });
+  for (platform::GameObject* o : look().drawn) {
+    if (o->name == name) return o;
   }
-  return found;
+  return nullptr;
 }
 
 void Senses::each_tagged(std::string_view tag,
                          const std::function<void(platform::GameObject&)>& f) const {
-  if (platform::Scene* s = engine_.scene()) {
-    s->for_each([&](platform::GameObject& o) {
-      if (o.tag == tag && o.active_in_hierarchy()) f(o);
-    });
+  // A copy: the caller may tap, which looks again.
+  const std::vector<platform::GameObject*> drawn = look().drawn;
+  for (platform::GameObject* o : drawn) {
+    if (o->tag == tag) f(*o);
   }
 }
 
@@ -112,19 +154,36 @@ void Senses::close_advert() const {
 }
 
 bool Senses::tap(std::string_view handler) const {
-  platform::Button* b = find_button(engine_, handler);
-  return b != nullptr && b->click();
+  platform::Button* b = button(handler);
+  if (b == nullptr) return false;
+  look_.frame = ~std::uint64_t{0};  // what the tap changes shows at the next look
+  return b->click();
 }
 
 bool Senses::can_tap(std::string_view handler) const {
-  return find_button(engine_, handler) != nullptr;
+  return button(handler) != nullptr;
 }
 
+// The thumb goes on the joystick drawn on screen, so its knob shows where the bot pushes
+// (the attract mode); with none drawn it is the arrow keys' axes and a held touch.
 void Senses::stick(float h, float v) const {
+  if (platform::VirtualJoystick* j = pad()) {
+    // Offsets over a unit radius, screen y downwards.
+    if (j->held()) {
+      j->drag(h, -v, 1);
+    } else {
+      j->press(h, -v, 1);
+    }
+    return;
+  }
   engine_.input().set_stick(h, v);
 }
 
 void Senses::let_go() const {
+  if (platform::VirtualJoystick* j = pad(); j != nullptr && j->held()) {
+    j->release();
+    return;
+  }
   engine_.input().release_stick();
 }
 

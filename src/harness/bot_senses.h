@@ -4,17 +4,22 @@
 // its internal lists: a pilot that only uses these sees what a player sees.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/object.h"
 
 namespace platform {
 class Engine;
-class GameObject;
 class NavMesh;
+class VirtualJoystick;
+class Button;
+class Scene;
 }  // namespace platform
 
 namespace harness {
@@ -60,7 +65,26 @@ class Senses {
   bool type(std::string_view name, std::string_view text) const;
 
  private:
+  // One look at the screen per frame: every drawn object and every button that answers a
+  // tap, gathered in one walk that skips hidden branches. A tap may change the screen, so
+  // it looks again after one.
+  struct Look {
+    const platform::Scene* scene = nullptr;
+    std::uint64_t frame = ~std::uint64_t{0};
+    std::vector<platform::GameObject*> drawn;
+    bool widgets_seen = false;
+    std::vector<platform::Button*> buttons;
+  };
+  const Look& look() const;
+  const Look& look_at_widgets() const;
+  platform::Button* button(std::string_view handler) const;
+  // The scene's joystick, looked for once per scene (it stays where the scene puts it);
+  // null when none is drawn now.
+  platform::VirtualJoystick* pad() const;
   platform::Engine& engine_;
+  mutable Look look_;
+  mutable platform::ObjectHandle pad_scene_;  // the first root of the scene last searched
+  mutable platform::CompRef<platform::VirtualJoystick> pad_;
 };
 
 // Degrees from an object's facing to `to` on the ground plane, positive to the right.
