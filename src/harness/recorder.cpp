@@ -209,7 +209,12 @@ void Recorder::before_frame(double dt) {
 void Recorder::after_frame() {
   in_frame_ = false;
   if (finished_) return;
-  last_ = current();
+  // The focus the engine changes in a frame (an advert covering the game) changes again on
+  // replay. The stick changes in a frame only when a held joystick lets go as its scene goes;
+  // the replay's `stick` holds no joystick, so that release is written before the next frame.
+  const InputState now = current();
+  last_.focused = now.focused;
+  last_.axis_key = now.axis_key;
 }
 
 void Recorder::finish() {
