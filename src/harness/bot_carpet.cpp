@@ -40,6 +40,7 @@ constexpr std::array<float, kMaxDX + 1> kSideCost = {0.0f, 0.4f, 1.6f};
 constexpr std::array<float, kMaxDY + 1> kClimbCost = {0.0f, 0.4f, 2.0f};
 constexpr float kNearCost = 3.0f, kCloseCost = 1.0f;  // within 0.75 and 1.5 of an obstacle
 constexpr float kItemReward = 25.0f;
+constexpr float kTouchCost = 200.0f;  // a touching cell, where touching is let through
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // The slider's steps the pilot uses, and what each flies a frame (the game's table: what a
@@ -112,10 +113,12 @@ class Layer {
 
   // An obstacle: the carpet's box, as wide as it is for the heading, must stay clear of its
   // sides by the spare, and its room above and below clear of its top and bottom.
-  void add_obstacle(const Box& b) {
+  // Where `shut` is false the cells touching it only cost a lot (a way out for a carpet put
+  // back right beside something).
+  void add_obstacle(const Box& b, bool shut) {
     for (int h : {kStraight, kSlanting}) {
-      for (const auto& [grow, add] :
-           {std::pair{1.5f, kCloseCost}, std::pair{0.75f, kNearCost}, std::pair{0.0f, kInf}}) {
+      for (const auto& [grow, add] : {std::pair{1.5f, kCloseCost}, std::pair{0.75f, kNearCost},
+                                      std::pair{0.0f, shut ? kInf : kTouchCost}}) {
         const float across = across_[h] + room_.spare + grow;
         const float along = along_[h] + room_.spare + grow;
         if (z_ <= b.lo[2] - along || z_ >= b.hi[2] + along) continue;
@@ -171,9 +174,10 @@ class Layer {
 };
 
 // The cheapest line from (x0, y0) at z0 to the layer at z1; empty when every way is shut.
+// Before `open_until` obstacles shut nothing, they only cost.
 std::vector<Waypoint> cheapest_line(const std::vector<Box>& obstacles,
                                     const std::vector<Item>& items, float x0, float y0, float z0,
-                                    float z1, const Room& room) {
+                                    float z1, const Room& room, float open_until) {
   const int layers = std::max(1, static_cast<int>(std::ceil((z1 - z0) / kDZ)));
   std::vector<float> cost(kCells, kInf), climbed(kCells), next(kCells);
   std::vector<signed char> climb(kCells, 0);
@@ -191,7 +195,7 @@ std::vector<Waypoint> cheapest_line(const std::vector<Box>& obstacles,
   for (int k = 0; k < layers; ++k) {
     const float z = z0 + kDZ * static_cast<float>(k + 1);
     Layer layer(z, room);
-    for (const Box& b : obstacles) layer.add_obstacle(b);
+    for (const Box& b : obstacles) layer.add_obstacle(b, z >= open_until);
     for (const Item& it : items) layer.add_item(it);
     // Up or down first, then sideways, where the layer's cost depends on the heading the
     // sideways move gives: the two moves cost apart, so the two passes find the cheapest of
@@ -301,10 +305,11 @@ bool CarpetPilot::plan(const Senses& senses, float x, float y, float z) {
   // To just past the gate; with no gate in sight, a good way on.
   const float z1 = gate_seen_ ? gate_.hi[2] + half_l_ + 1.5f : z + 150;
   // With less room to spare when the roomy line is shut (the carpet put back close to
-  // something), and at last ignoring what is right beside it.
-  for (float spare : {0.35f, 0.15f, 0.02f}) {
-    line_ =
-        cheapest_line(obstacles_, items, x, y, z, z1, {half_w_, half_l_, below_, above_, spare});
+  // something), and at last letting it through what is right beside it.
+  const std::pair<float, float> tries[] = {{0.35f, z}, {0.15f, z}, {0.02f, z}, {0.02f, z + 5}};
+  for (const auto& [spare, open_until] : tries) {
+    line_ = cheapest_line(obstacles_, items, x, y, z, z1, {half_w_, half_l_, below_, above_, spare},
+                          open_until);
     if (tracing()) {
       std::fprintf(stderr,
                    "carpet: line from %.1f %.1f %.1f to z %.1f past %zu items, spare %.2f%s\n", x,
@@ -389,7 +394,8 @@ void CarpetPilot::step(const Senses& senses, double dt) {
   }
   const Waypoint want = line_at(p.z);
   const bool strayed = std::fabs(want.x - p.x) > 0.8f || std::fabs(want.y - p.y) > 0.6f;
-  if (line_.empty() || jumped || items > items_planned_ || (strayed && now >= replan_after_)) {
+  // A line that could not be drawn is tried again a moment later, not every frame.
+  if (jumped || items > items_planned_ || ((line_.empty() || strayed) && now >= replan_after_)) {
     plan(senses, p.x, p.y, p.z);
     replan_after_ = now + 0.3;
   }
