@@ -258,6 +258,14 @@ std::vector<Waypoint> cheapest_line(const std::vector<Box>& obstacles,
   return line;
 }
 
+std::size_t items_in_sight(const Senses& senses) {
+  std::size_t n = 0;
+  for (const char* tag : {"coin", "jar", "lamp"}) {
+    senses.each_tagged(tag, [&](platform::GameObject&) { ++n; });
+  }
+  return n;
+}
+
 }  // namespace
 
 void CarpetPilot::reset() {
@@ -298,10 +306,7 @@ bool CarpetPilot::plan(const Senses& senses, float x, float y, float z) {
       if (c.z > z + 2) items.push_back({c.x, c.y, c.z, r});
     });
   }
-  items_planned_ = 0;
-  senses.each_tagged("coin", [&](platform::GameObject&) { ++items_planned_; });
-  senses.each_tagged("jar", [&](platform::GameObject&) { ++items_planned_; });
-  senses.each_tagged("lamp", [&](platform::GameObject&) { ++items_planned_; });
+  items_planned_ = items_in_sight(senses);
   // To just past the gate; with no gate in sight, a good way on.
   const float z1 = gate_seen_ ? gate_.hi[2] + half_l_ + 1.5f : z + 150;
   // With less room to spare when the roomy line is shut (the carpet put back close to
@@ -335,6 +340,7 @@ CarpetPilot::Waypoint CarpetPilot::line_at(float z) const {
 // only where the line climbs or dives no steeper than the carpet can at that speed, and for
 // the fastest, keeps nearly straight on.
 int CarpetPilot::speed_for(float z, double dt) const {
+  if (line_.empty()) return kSlowStep;
   const float frames = dt > 0 ? static_cast<float>(1.0 / dt) : 60.0f;
   for (int step = kFastStep; step > kSlowStep; --step) {
     const float v = kStepDistance[static_cast<std::size_t>(step)] * frames;
@@ -368,16 +374,6 @@ void CarpetPilot::step(const Senses& senses, double dt) {
   const platform::Vec3 p = carpet->position();
   const double now = senses.time();
 
-  // The speed, dragged a step a frame towards the one the line ahead allows, as a finger
-  // moves the slider.
-  const int step_wanted = speed_for(p.z, dt);
-  const float knob = senses.slider_value("sliderUI").value_or(0);
-  const int at = static_cast<int>(std::lround(knob));
-  if (at != step_wanted) {
-    senses.slide("sliderUI", static_cast<float>(at + (step_wanted > at ? 1 : -1)));
-  }
-  const float per_frame = kStepDistance[static_cast<std::size_t>(std::clamp(at, 0, 10))];
-
   // Put back somewhere else (a respawn, a retry): a new line from there.
   bool jumped = false;
   if (have_last_) {
@@ -388,10 +384,7 @@ void CarpetPilot::step(const Senses& senses, double dt) {
   last_[0] = p.x, last_[1] = p.y, last_[2] = p.z;
   have_last_ = true;
 
-  std::size_t items = 0;
-  for (const char* tag : {"coin", "jar", "lamp"}) {
-    senses.each_tagged(tag, [&](platform::GameObject&) { ++items; });
-  }
+  const std::size_t items = items_in_sight(senses);
   const Waypoint want = line_at(p.z);
   const bool strayed = std::fabs(want.x - p.x) > 0.8f || std::fabs(want.y - p.y) > 0.6f;
   // A line that could not be drawn is tried again a moment later, not every frame.
@@ -399,6 +392,16 @@ void CarpetPilot::step(const Senses& senses, double dt) {
     plan(senses, p.x, p.y, p.z);
     replan_after_ = now + 0.3;
   }
+
+  // The speed, dragged a step a frame towards the one the line ahead allows, as a finger
+  // moves the slider.
+  const int step_wanted = speed_for(p.z, dt);
+  const float knob = senses.slider_value("sliderUI").value_or(0);
+  const int at = static_cast<int>(std::lround(knob));
+  if (at != step_wanted) {
+    senses.slide("sliderUI", static_cast<float>(at + (step_wanted > at ? 1 : -1)));
+  }
+  const float per_frame = kStepDistance[static_cast<std::size_t>(std::clamp(at, 0, 10))];
 
   // Turn towards a point a little ahead on the line; climb or dive to the line's height a
   // few frames ahead.
