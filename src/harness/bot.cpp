@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 
@@ -79,9 +81,10 @@ bool Bot::start_mission(int mission) {
 }
 
 // Panels that ask (a diamond gate, the carpet's continue panel) and adverts: pay with a
-// diamond when the pay button shows (it does only with diamonds to pay), else watch a
-// video, else try again with a life to spare, else end the game. True when one was on
-// screen (the map waits then).
+// diamond when the pay button shows (it does only with diamonds to pay), else earn one with a
+// video from the offer panel (it counts from the next gate or crash on: the pay button
+// stays as the panel opened), else try again while a life is left, else end the game. True
+// when one was on screen (the map waits then).
 bool Bot::answer_panels() {
   if (senses_.advert_showing()) {
     if (senses_.advert_may_close()) senses_.close_advert();
@@ -90,19 +93,40 @@ bool Bot::answer_panels() {
   // A panel that asks stops the game behind it.
   if (!senses_.frozen()) {
     asking_frames_ = 0;
+    videos_asked_ = 0;
     return false;
   }
-  if (senses_.tap("pay_a_diamond") || senses_.tap("A_pay_a_diamond")) return true;
-  if (senses_.tap("Watch_video") || senses_.tap("a_Watch_video")) return true;
-  if (seen_.lives > 1 && senses_.tap("B_consume_life_action")) return true;
-  // Nothing left to try (no diamonds, no video, no life to spare): after a moment to let a
-  // video load, the player gives up and the game ends.
-  if (asking_frames_ > 3 * fps_ && (senses_.tap("end_game") || senses_.tap("D_end_game"))) {
-    asking_frames_ = 0;
-    return true;
-  }
   ++asking_frames_;
+  if (tap_any({"pay_a_diamond", "A_pay_a_diamond"})) return true;
+  if (videos_asked_ == 0) {
+    if (tap_any({"Watch_video", "a_Watch_video"})) {
+      ++videos_asked_;
+      return true;
+    }
+    if (tap_any({"Get_More_Diamond", "C_Get_More_Diamond"})) return true;
+  }
+  // Back from the offer to the panel's other buttons.
+  if (tap_any({"close_offervideopanel", "b_close_offervideopanel"})) return true;
+  if (tap_any({"B_consume_life_action"})) return true;  // shows while a life is left
+  // Nothing left to try (no diamonds, no life left): after a moment, the player gives up
+  // and the game ends.
+  if (asking_frames_ > 3 * fps_ && tap_any({"end_game", "D_end_game"})) {
+    asking_frames_ = 0;
+  }
   return true;
+}
+
+bool Bot::tap_any(std::initializer_list<const char*> handlers) {
+  for (const char* h : handlers) {
+    if (senses_.tap(h)) {
+      if (std::getenv("TARVOSH_BOT_TRACE") != nullptr) {
+        std::fprintf(stderr, "bot: t %.1f tapped %s (lives %d, diamonds %d)\n", engine_.time(), h,
+                     seen_.lives, seen_.diamonds);
+      }
+      return true;
+    }
+  }
+  return false;
 }
 
 void Bot::look_at_top_bar() {

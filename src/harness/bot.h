@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <string>
 
@@ -46,6 +47,8 @@ class Bot {
   bool to_main_menu();
   bool start_mission(int mission);
   bool answer_panels();
+  // Taps the first of these handlers that shows; the trace says which.
+  bool tap_any(std::initializer_list<const char*> handlers);
   void look_at_top_bar();
   void frame();
   bool done() const;
@@ -60,7 +63,8 @@ class Bot {
   CarpetPilot carpet_;
   std::function<void(double)> runner_;
   bool stopped_ = false;
-  int asking_frames_ = 0;  // frames the game has stood still with nothing to answer
+  int asking_frames_ = 0;  // frames the game has stood still under a panel
+  int videos_asked_ = 0;   // videos asked for on the panel showing now
 };
 
 }  // namespace harness
