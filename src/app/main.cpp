@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
     std::cout << "tarvosh " << TARVOSH_VERSION << "\n";
     return 0;
   }
+  if (opt.script_words) {
+    std::cout << harness::PlayScript::usage();
+    return 0;
+  }
 
   platform::set_asset_dir(opt.asset_dir);
   if (opt.check) return harness::run_check(std::cout);

@@ -55,6 +55,13 @@ const OptionRow kOptions[] = {
        o.script = v;
        return std::string();
      }},
+    {"--script-words", "",
+     "list the play-script commands, one a line: the words\n"
+     "each takes and what it does",
+     [](Options& o, const std::string&) {
+       o.script_words = true;
+       return std::string();
+     }},
     {"--frames", "N", "(headless) play N frames from the main menu and exit",
      [](Options& o, const std::string& v) {
        long n = 0;
@@ -255,8 +262,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     if (std::string_view(row->word) == "--settings") settings_given = true;
     if (std::string error = row->read(o, value); !error.empty()) return fail(error);
   }
-  // Asking for help or the version needs no data files.
-  if (o.help || o.version) return r;
+  // Asking for help, the version or the script commands needs no data files.
+  if (o.help || o.version || o.script_words) return r;
   const platform::AssetSearchResult found =
       platform::find_asset_dir(platform::default_asset_search(o.assets));
   if (!found.error.empty()) return fail(found.error);

@@ -26,7 +26,8 @@ struct Options {
   std::optional<std::filesystem::path> log_file;
   bool help = false;
   bool version = false;
-  bool check = false;  // --check: check the install and exit
+  bool check = false;         // --check: check the install and exit
+  bool script_words = false;  // --script-words: list the play-script commands and exit
   // Window options.
   bool fullscreen = false;
   int width = 1280, height = 720;

@@ -1,11 +1,15 @@
-// The play-script commands, each a few lines over the engine and the game-state record.
+// The play-script commands, one row each in a table over the engine and the game-state
+// record.
 #include "harness/play_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
+#include <span>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -158,16 +162,18 @@ int PlayScript::run_lines(const std::vector<std::string>& lines) {
   return 0;
 }
 
+void PlayScript::frame(double dt) {
+  if (runner_) {
+    runner_(dt);
+  } else {
+    engine_.frame(dt);
+  }
+}
+
 void PlayScript::frames(long n) {
   if (frame_limit_ >= 0 && n > frame_limit_) n = frame_limit_;
   const double dt = 1.0 / fps_;
-  for (long i = 0; i < n && !engine_.quit_requested(); ++i) {
-    if (runner_) {
-      runner_(dt);
-    } else {
-      engine_.frame(dt);
-    }
-  }
+  for (long i = 0; i < n && !engine_.quit_requested(); ++i) frame(dt);
 }
 
 // Network answers land only here, never in the middle of `frames`: each round waits (in real
@@ -214,501 +220,644 @@ void PlayScript::dump() {
   out_ << '\n' << doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
 }
 
-bool PlayScript::replay_word(const std::vector<std::string>& w, std::string& got, bool& held) {
-  const std::string& cmd = w[0];
-  auto args = [&](std::size_t n) {
-    if (w.size() == n + 1) return true;
-    got = "wrong number of words (this command takes " + std::to_string(n) + ")";
-    return false;
+namespace {
+
+using Line = std::vector<std::string>;
+
+platform::GameObject* need_object(const std::string& name, std::string& got) {
+  platform::GameObject* o = find_object(name);
+  if (o == nullptr) got = "no object named '" + name + "'";
+  return o;
+}
+
+// `on` or `off` after the command word; anything else is the command's error.
+bool on_off(const Line& w, bool& value, std::string& got) {
+  if (w[1] != "on" && w[1] != "off") return got = w[0] + " takes on or off", false;
+  value = w[1] == "on";
+  return true;
+}
+
+const char* showing_advert() {
+  switch (platform::ad_network::overlay().showing) {
+    case platform::ad_network::Showing::RewardedVideo:
+      return "video";
+    case platform::ad_network::Showing::Interstitial:
+      return "interstitial";
+    default:
+      return "none";
+  }
+}
+
+}  // namespace
+
+// One row per command: the help (`--script-words`) and the errors for a wrong number of words
+// are printed from these tables, so a new command is one row. A row's handler gets the whole
+// line and returns true when the command held, or false with `got` saying what it found.
+struct PlayScript::Commands {
+  using Run = bool (*)(PlayScript& s, const Line& w, std::string& got);
+  struct Form {
+    const char* word;  // the command, or the kind after `expect` / `set`
+    const char* args;  // the words that follow, as the help shows them
+    std::size_t least, most;
+    Run run;
+    const char* help;
+    // `expect` and `set`: their next word picks a row of this table, and `run` only says
+    // what is wrong when that word is missing or no row's.
+    std::span<const Form> kinds = {};
   };
-  auto on_off = [&](const std::string& word, bool& value) {
-    if (word != "on" && word != "off") return got = cmd + " takes on or off", false;
-    value = word == "on";
-    return true;
-  };
-  held = false;
-  if (cmd == "frames" && w.size() == 4 && w[2] == "at") {
-    // frames N at DT: N frames of DT real seconds each, as a recording plays them.
-    long n = 0;
-    double dt = 0;
-    if (!to_long(w[1], n) || n < 0) return got = "a bad frame count", true;
-    if (!to_double(w[3], dt) || !(dt >= 0) || dt > 10) return got = "a bad frame time", true;
-    for (long i = 0; i < n && !engine_.quit_requested(); ++i) {
-      if (runner_) {
-        runner_(dt);
+
+  static std::span<const Form> commands();
+  static std::span<const Form> expect_kinds();
+  static std::span<const Form> set_kinds();
+
+  // A lower-case word among a row's arguments (the `at` of `frames N at DT`) is written as
+  // is; it picks between rows of one word.
+  static bool fixed(const std::string& arg) {
+    return !arg.empty() &&
+           std::all_of(arg.begin(), arg.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  }
+
+  // The row for the word at `at`: of the rows with that word, the first whose number of
+  // words and fixed words fit; else the first of them, whose count error or handler then
+  // says what is wrong. Null when no row has the word.
+  static const Form* pick(std::span<const Form> table, const Line& w, std::size_t at) {
+    const Form* first = nullptr;
+    for (const Form& f : table) {
+      if (w[at] != f.word) continue;
+      if (first == nullptr) first = &f;
+      const std::size_t n = w.size() - at - 1;
+      if (n < f.least || n > f.most) continue;
+      std::vector<std::string> args;
+      if (!PlayScript::split(f.args, args)) continue;
+      bool fits = true;
+      for (std::size_t i = 0; i < args.size() && at + 1 + i < w.size(); ++i) {
+        if (fixed(args[i]) && w[at + 1 + i] != args[i]) fits = false;
+      }
+      if (fits) return &f;
+    }
+    return first;
+  }
+
+  static std::string usage_of(const std::string& head, const Form& f) {
+    std::string u = head + f.word;
+    if (*f.args != '\0') u += std::string(" ") + f.args;
+    return u;
+  }
+
+  // Runs the row picked for the word at `at` (the command, or its kind at 1).
+  static bool run(const Form& f, PlayScript& s, const Line& w, std::size_t at, std::string& got) {
+    if (!f.kinds.empty()) {
+      const Form* kind = w.size() > at + 1 ? pick(f.kinds, w, at + 1) : nullptr;
+      return kind != nullptr ? run(*kind, s, w, at + 1, got) : f.run(s, w, got);
+    }
+    const std::size_t n = w.size() - at - 1;
+    if (n < f.least || n > f.most) {
+      if (f.least == f.most) {
+        got = "wrong number of words (this command takes " + std::to_string(at + f.least) + ")";
       } else {
-        engine_.frame(dt);
+        std::string head;
+        for (std::size_t i = 0; i < at; ++i) head += w[i] + " ";
+        got = "wrong number of words (" + usage_of(head, f) + ")";
+      }
+      return false;
+    }
+    return f.run(s, w, got);
+  }
+};
+
+std::span<const PlayScript::Commands::Form> PlayScript::Commands::expect_kinds() {
+  static const Form kKinds[] = {
+      {"scene", "NAME", 1, 1,
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         got = s.engine_.scene() ? s.engine_.scene()->name() : "(none)";
+         return got == w[2];
+       },
+       "the active scene"},
+      {"text", "NAME TEXT", 2, 2,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         auto* o = need_object(w[2], got);
+         if (o == nullptr) return false;
+         auto* l = o->get_component<platform::Label>();
+         if (l == nullptr) return got = "'" + w[2] + "' has no label", false;
+         got = quote(l->text);
+         return l->text == w[3];
+       },
+       "what the label shows (for a shaped label, the shaped text)"},
+      {"active", "NAME yes|no", 2, 2,
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         if (w[3] != "yes" && w[3] != "no") return got = "expect active takes yes or no", false;
+         const bool active = s.engine_.scene() && s.engine_.scene()->find(w[2]) != nullptr;
+         got = active ? "yes" : "no";
+         return active == (w[3] == "yes");
+       },
+       "whether an object of that name is active"},
+      {"pref", "KEY VALUE|absent", 2, 2,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         auto row = platform::prefs().row(w[2]);
+         got = row ? row->value : "absent";
+         if (w[3] == "absent") return !row;
+         return row && same_value(row->value, w[3]);
+       },
+       "a saved key"},
+      {"state", "FIELD VALUE", 2, 2,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         auto v = state::GameManager::field_text(w[2]);
+         if (!v) return got = "no field '" + w[2] + "'", false;
+         got = *v;
+         return same_value(*v, w[3]);
+       },
+       "a game-state field"},
+      {"log", "TEXT", 1, 1,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         got = "no log line containing " + quote(w[2]);
+         return platform::log::contains(w[2]);
+       },
+       "some log line contains TEXT"},
+      {"shared", "TEXT", 1, 1,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         const platform::SharedText& shared = platform::last_shared();
+         got = shared.count == 0 ? "nothing shared" : quote(shared.message);
+         return shared.count > 0 && shared.message.find(w[2]) != std::string::npos;
+       },
+       "the last shared message contains TEXT"},
+      {"url", "URL", 1, 1,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         const std::string& url = platform::last_opened_url();
+         got = url.empty() ? "no address opened" : quote(url);
+         return url == w[2];
+       },
+       "the last address opened"},
+      {"timescale", "V", 1, 1,
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         double v = 0;
+         if (!to_double(w[2], v)) return got = "a bad number", false;
+         got = std::to_string(s.engine_.time_scale());
+         return std::fabs(s.engine_.time_scale() - v) < 1e-6;
+       },
+       "the time scale"},
+      {"clock", "stopped|running", 1, 1,
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         if (w[2] != "stopped" && w[2] != "running") {
+           return got = "expect clock takes stopped or running", false;
+         }
+         got = s.engine_.delta_time() > 0 ? "running" : "stopped";
+         return got == w[2];
+       },
+       "whether the game clock moved in the last frame (it stands at time scale 0 and under an "
+       "advert)"},
+      {"advert", "none|video|interstitial", 1, 1,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         if (w[2] != "none" && w[2] != "video" && w[2] != "interstitial") {
+           return got = "expect advert takes none, video or interstitial", false;
+         }
+         got = showing_advert();
+         return got == w[2];
+       },
+       "what the local ad network shows full screen"},
+      {"position", "NAME X Y Z [TOL]", 4, 5,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         double x, y, z, tol = 0.01;
+         if (!to_double(w[3], x) || !to_double(w[4], y) || !to_double(w[5], z) ||
+             (w.size() == 7 && (!to_double(w[6], tol) || tol < 0))) {
+           return got = "a bad position or tolerance", false;
+         }
+         auto* o = need_object(w[2], got);
+         if (o == nullptr) return false;
+         platform::Vec3 p = o->position();
+         // Shown to three decimals, without a "-0.000".
+         auto shown = [](float v) { return std::fabs(v) < 5e-4f ? 0.0 : double(v); };
+         char text[96];
+         std::snprintf(text, sizeof text, "%.3f %.3f %.3f", shown(p.x), shown(p.y), shown(p.z));
+         got = text;
+         return std::fabs(p.x - x) <= tol && std::fabs(p.y - y) <= tol && std::fabs(p.z - z) <= tol;
+       },
+       "the object's world position, each axis within TOL (0.01 by default)"},
+      {"field", "NAME KEY VALUE", 3, 3,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         auto* o = need_object(w[2], got);
+         if (o == nullptr) return false;
+         nlohmann::json props = nlohmann::json::object();
+         platform::read_out(*o, props);
+         if (!props.contains(w[3])) return got = "'" + w[2] + "' shows no '" + w[3] + "'", false;
+         const nlohmann::json& v = props[w[3]];
+         got = v.is_string() ? v.get<std::string>() : v.dump();
+         return same_value(got, w[4]);
+       },
+       "a property the scene dump shows of the object (a slider's value, the carpet's is_pause, "
+       "...)"},
+      {"clip", "NAME CLIP", 2, 2,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         auto* o = need_object(w[2], got);
+         if (o == nullptr) return false;
+         auto* a = o->get_component<platform::Animator>();
+         if (a == nullptr) return got = "'" + w[2] + "' has no animator", false;
+         got = quote(a->current_clip());
+         return a->current_clip() == w[3];
+       },
+       "the clip the object's animator plays"},
+      {"audio", "paused|playing", 1, 1,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         if (w[2] != "paused" && w[2] != "playing") {
+           return got = "expect audio takes paused or playing", false;
+         }
+         got = platform::audio_paused() ? "paused" : "playing";
+         return got == w[2];
+       },
+       "the global audio pause"},
+      {"played", "NAME N", 2, 2,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         long n = 0;
+         if (!to_long(w[3], n) || n < 0) return got = "a bad count", false;
+         auto* o = need_object(w[2], got);
+         if (o == nullptr) return false;
+         auto* source = o->get_component<platform::AudioSource>();
+         if (source == nullptr) return got = "'" + w[2] + "' has no audio source", false;
+         const platform::RecordingAudio* rec = platform::recording_audio();
+         if (rec == nullptr) return got = "no record of the sounds (headless runs keep one)", false;
+         long count = 0;
+         for (const auto& e : rec->recorded_events()) {
+           if (e.kind == platform::AudioEvent::Kind::Play && e.source == source->id()) ++count;
+         }
+         got = std::to_string(count);
+         return count == n;
+       },
+       "the object's audio source has started its sound N times so far (headless runs)"},
+      {"muted", "NAME yes|no", 2, 2,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         if (w[3] != "yes" && w[3] != "no") return got = "expect muted takes yes or no", false;
+         auto* o = need_object(w[2], got);
+         if (o == nullptr) return false;
+         got = platform::is_muted(o) ? "yes" : "no";
+         return got == w[3];
+       },
+       "whether the object's audio source is muted"},
+  };
+  return kKinds;
+}
+
+std::span<const PlayScript::Commands::Form> PlayScript::Commands::set_kinds() {
+  static const Form kKinds[] = {
+      {"state", "FIELD VALUE", 2, 2,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         if (!state::GameManager::set_field_text(w[2], w[3])) {
+           return got = "no field '" + w[2] + "' that takes '" + w[3] + "'", false;
+         }
+         return true;
+       },
+       "write a game-state field"},
+      {"pref", "KEY int|string VALUE", 3, 3,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         if (w[3] == "int") {
+           long v = 0;
+           if (!to_long(w[4], v)) return got = "a bad int '" + w[4] + "'", false;
+           platform::prefs().set_int(w[2], static_cast<int>(v));
+         } else if (w[3] == "string") {
+           platform::prefs().set_string(w[2], w[4]);
+         } else {
+           return got = "a kind other than int or string", false;
+         }
+         return true;
+       },
+       "write a saved key"},
+      {"setting", "KEY VALUE", 2, 2,
+       // A build setting, such as the probe address: read when a scene starts or a probe is
+       // sent, so it takes effect from then on.
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         std::string why;
+         if (!platform::settings().set(w[2], w[3], why)) return got = why, false;
+         return true;
+       },
+       "change a build setting of settings.json by its key (read when a scene starts or a probe "
+       "goes out)"},
+  };
+  return kKinds;
+}
+
+std::span<const PlayScript::Commands::Form> PlayScript::Commands::commands() {
+  static const Form kCommands[] = {
+      {"frames", "N", 1, 1,
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         long n = 0;
+         if (!to_long(w[1], n) || n < 0) return got = "a bad frame count", false;
+         s.frames(n);
+         return true;
+       },
+       "advance N frames"},
+      {"frames", "N at DT", 3, 3,
+       // As a recording plays them: its frame times, run-length encoded.
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         long n = 0;
+         double dt = 0;
+         if (!to_long(w[1], n) || n < 0) return got = "a bad frame count", false;
+         if (!to_double(w[3], dt) || !(dt >= 0) || dt > 10) return got = "a bad frame time", false;
+         for (long i = 0; i < n && !s.engine_.quit_requested(); ++i) s.frame(dt);
+         return true;
+       },
+       "N frames of DT real seconds each"},
+      {"wait", "S", 1, 1,
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         double seconds = 0;
+         if (!to_double(w[1], seconds) || seconds < 0 || seconds > 1e9) {
+           return got = "a bad number of seconds", false;
+         }
+         s.frames(std::lround(seconds * s.fps_));
+         return true;
+       },
+       "advance S seconds of real time"},
+      {"press", "HANDLER", 1, 1,
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         platform::Button* found = nullptr;
+         if (s.engine_.scene()) {
+           s.engine_.scene()->for_each([&](platform::GameObject& o) {
+             if (found != nullptr || !o.active_in_hierarchy()) return;
+             for (auto* b : o.get_components<platform::Button>()) {
+               if (found == nullptr && b->enabled && b->interactable && b->bound_to(w[1]))
+                 found = b;
+             }
+           });
+         }
+         if (found == nullptr) {
+           return got = "no active, interactable button for '" + w[1] + "'", false;
+         }
+         // A full-screen advert takes every touch, as it does in the window.
+         if (platform::ad_network::overlay().showing != platform::ad_network::Showing::Nothing) {
+           return got = "an advert covers the screen ('ad finish' or 'ad close' first)", false;
+         }
+         found->click();
+         return true;
+       },
+       "tap the first active, interactable button bound to that handler (not under an advert)"},
+      {"toggle", "NAME", 1, 1,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         auto* o = need_object(w[1], got);
+         if (o == nullptr) return false;
+         auto* t = o->get_component<platform::Toggle>();
+         if (t == nullptr) return got = "'" + w[1] + "' is not a toggle", false;
+         t->flip();
+         return true;
+       },
+       "flip a toggle"},
+      {"slide", "NAME V", 2, 2,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         double v = 0;
+         auto* o = need_object(w[1], got);
+         if (o == nullptr) return false;
+         auto* slider = o->get_component<platform::Slider>();
+         if (slider == nullptr) return got = "'" + w[1] + "' is not a slider", false;
+         if (!to_double(w[2], v)) return got = "a bad slider value", false;
+         slider->set_value(static_cast<float>(v));
+         return true;
+       },
+       "set a slider"},
+      {"type", "NAME TEXT", 1, 2,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         auto* o = need_object(w[1], got);
+         if (o == nullptr) return false;
+         auto* f = o->get_component<platform::InputField>();
+         if (f == nullptr) return got = "'" + w[1] + "' is not a text entry field", false;
+         f->set_text(w.size() == 3 ? w[2] : std::string());
+         return true;
+       },
+       "type into an entry field (without TEXT: empty it)"},
+      {"key", "escape", 1, 1,
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         if (w[1] != "escape") return got = "an unknown key '" + w[1] + "'", false;
+         s.engine_.input().press_escape();
+         return true;
+       },
+       "the back key goes down in the next frame"},
+      {"stick", "H V", 2, 2,
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         double h = 0, v = 0;
+         if (!to_double(w[1], h) || !to_double(w[2], v)) return got = "bad axis values", false;
+         s.engine_.input().set_stick(static_cast<float>(h), static_cast<float>(v));
+         return true;
+       },
+       "joystick axes with the touch held"},
+      {"release", "", 0, 0,
+       [](PlayScript& s, const Line&, std::string&) -> bool {
+         s.engine_.input().release_stick();
+         return true;
+       },
+       "the joystick's touch released"},
+      {"axis-key", "on|off", 1, 1,
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         bool on = false;
+         if (!on_off(w, on, got)) return false;
+         s.engine_.input().set_axis_key(on);
+         return true;
+       },
+       "an axis key held or let go"},
+      {"axes", "H V", 2, 2,
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         double h = 0, v = 0;
+         if (!to_double(w[1], h) || !to_double(w[2], v)) return got = "bad axis values", false;
+         s.engine_.input().set_axes(static_cast<float>(h), static_cast<float>(v));
+         return true;
+       },
+       "the axes without a finger on the joystick (the arrow keys)"},
+      {"focus", "on|off", 1, 1,
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         bool on = false;
+         if (!on_off(w, on, got)) return false;
+         s.engine_.set_focus(on);
+         return true;
+       },
+       "the application gains or loses the input focus"},
+      {"post-focus", "on|off", 1, 1,
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         bool on = false;
+         if (!on_off(w, on, got)) return false;
+         s.engine_.post_focus(on);
+         return true;
+       },
+       "a focus change arriving with the next frame's input, as the window's events do"},
+      {"tap", "PATH", 1, 1,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         platform::GameObject* o = find_object(w[1]);
+         platform::Button* b = o ? o->get_component<platform::Button>() : nullptr;
+         if (b == nullptr) return got = "no button at '" + w[1] + "'", false;
+         if (platform::ad_network::overlay().showing != platform::ad_network::Showing::Nothing) {
+           return got = "an advert covers the screen", false;
+         }
+         if (!b->click()) return got = "'" + w[1] + "' is not active and interactable", false;
+         return true;
+       },
+       "tap the button at that object path, as a finger taps it"},
+      {"move", "NAME X Y Z", 4, 4,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         double x, y, z;
+         auto* o = need_object(w[1], got);
+         if (o == nullptr) return false;
+         if (!to_double(w[2], x) || !to_double(w[3], y) || !to_double(w[4], z)) {
+           return got = "a bad position", false;
+         }
+         o->set_position({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+         return true;
+       },
+       "put an object at a position"},
+      {"move-to", "NAME OTHER", 2, 2,
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         auto* o = need_object(w[1], got);
+         if (o == nullptr) return false;
+         platform::GameObject* target = nullptr;
+         if (w[2].rfind("tag:", 0) == 0) {
+           // "tag:coin|jar|lamp": the first active object, in scene order, with one of the tags.
+           const std::string tags = "|" + w[2].substr(4) + "|";
+           if (s.engine_.scene()) {
+             s.engine_.scene()->for_each([&](platform::GameObject& g) {
+               if (target == nullptr && g.active_in_hierarchy() &&
+                   tags.find("|" + g.tag + "|") != std::string::npos) {
+                 target = &g;
+               }
+             });
+           }
+           if (target == nullptr) return got = "no active object tagged " + w[2].substr(4), false;
+         } else {
+           target = need_object(w[2], got);
+           if (target == nullptr) return false;
+         }
+         o->set_position(target->position());
+         return true;
+       },
+       "put NAME at OTHER's position (tag:coin|jar|lamp: the first active object with a tag)"},
+      {"wait-near", "NAME OTHER DIST MAX", 4, 4,
+       // A walker reaching a waypoint, whenever that is.
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         double dist = 0, max_seconds = 0;
+         if (!to_double(w[3], dist) || dist < 0 || !to_double(w[4], max_seconds) ||
+             max_seconds < 0) {
+           return got = "a bad distance or number of seconds", false;
+         }
+         if (need_object(w[1], got) == nullptr || need_object(w[2], got) == nullptr) return false;
+         const long most = std::lround(max_seconds * s.fps_);
+         for (long i = 0;; ++i) {
+           // Both are looked up again each frame: either may be destroyed on the way.
+           platform::GameObject* a = find_object(w[1]);
+           platform::GameObject* b = find_object(w[2]);
+           if (a == nullptr || b == nullptr) {
+             return got = "'" + w[a == nullptr ? 1 : 2] + "' gone after " + std::to_string(i) +
+                          " frames",
+                    false;
+           }
+           const float left = platform::distance_xz(a->position(), b->position());
+           if (left <= dist) return true;
+           if (i >= most || s.engine_.quit_requested()) {
+             char text[96];
+             std::snprintf(text, sizeof text, "still %.3f away after %.2f s", double(left),
+                           max_seconds);
+             return got = text, false;
+           }
+           s.frames(1);
+         }
+       },
+       "advance frames until NAME is within DIST of OTHER on the ground plane, at most MAX s"},
+      {"set", "", 0, 0,
+       [](PlayScript&, const Line&, std::string& got) -> bool {
+         return got = "set takes state, pref or setting", false;
+       },
+       "", set_kinds()},
+      {"load", "SCENE", 1, 1,
+       // Any scene file, the game's six or a test scene; like any scene load, it happens at the
+       // end of the next frame.
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         if (!s.engine_.load_scene_file(w[1])) {
+           return got = "no scene file '" + w[1] + "' in assets/scenes", false;
+         }
+         return true;
+       },
+       "test aid: ask for a scene by file name in assets/scenes (loaded at the next frame's end)"},
+      {"ad", "ready|none|finish|close", 1, 1,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         if (!platform::ads_script_command(w[1])) {
+           return got = "ad takes ready, none, finish or close (or the ad service is missing)",
+                  false;
+         }
+         return true;
+       },
+       "the local ad network fills requests / fills none / the video is watched / closed early"},
+      {"probe", "wait", 1, 1,
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         if (w[1] != "wait") return got = "probe takes wait", false;
+         return s.probe_wait(got);
+       },
+       "let the probes in flight answer and play a frame, until a frame ends with none in flight"},
+      {"dump", "", 0, 0,
+       [](PlayScript& s, const Line&, std::string&) -> bool {
+         s.dump();
+         return true;
+       },
+       "print the scene as one JSON document"},
+      {"expect", "", 0, 0,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         got = w.size() < 2 ? "expect needs something to check"
+                            : "an unknown expectation '" + w[1] + "'";
+         return false;
+       },
+       "", expect_kinds()},
+      {"seed", "N", 1, 1,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         std::uint64_t seed = 0;
+         auto [p, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), seed);
+         if (ec != std::errc() || p != w[1].data() + w[1].size()) return got = "a bad seed", false;
+         platform::random().seed(seed);
+         return true;
+       },
+       "reseed the random generator"},
+      {"fresh", "prefs", 1, 1,
+       // The rest of the script plays on an empty throwaway store, so a replay never writes
+       // over the store named with --prefs.
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         if (w[1] != "prefs") return got = "fresh takes prefs", false;
+         if (!s.fresh_prefs_) s.prefs_before_ = &platform::prefs();
+         s.fresh_prefs_ = std::make_unique<platform::Prefs>(":memory:");
+         platform::install_prefs(s.fresh_prefs_.get());
+         return true;
+       },
+       "play the rest on an empty throwaway preference store (the --prefs file is left alone)"},
+      {"start", "SCENE", 1, 1,
+       // The scene loads now, before any frame, as the program's first scene does.
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         if (!s.engine_.load_scene_now(w[1])) return got = "no scene '" + w[1] + "'", false;
+         return true;
+       },
+       "load a scene now, before any frame, as the program's first scene"},
+      {"checkpoint", "", 0, 0,
+       // What follows are the recording's expect lines; the first one that differs fails.
+       [](PlayScript& s, const Line&, std::string&) -> bool {
+         s.out_ << "checkpoint after " << s.engine_.frame_count() << " frames" << std::endl;
+         return true;
+       },
+       "the end of a recording: the expect lines after it are the state the game ended in"},
+  };
+  return kCommands;
+}
+
+std::string PlayScript::usage() {
+  std::vector<std::pair<std::string, std::string>> lines;
+  for (const Commands::Form& f : Commands::commands()) {
+    if (f.kinds.empty()) {
+      lines.emplace_back(Commands::usage_of("", f), f.help);
+    } else {
+      for (const Commands::Form& kind : f.kinds) {
+        lines.emplace_back(Commands::usage_of(std::string(f.word) + " ", kind), kind.help);
       }
     }
-    held = true;
-    return true;
   }
-  if (cmd == "seed") {
-    std::uint64_t s = 0;
-    if (!args(1)) return true;
-    auto [p, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), s);
-    if (ec != std::errc() || p != w[1].data() + w[1].size()) return got = "a bad seed", true;
-    platform::random().seed(s);
-    held = true;
-    return true;
+  std::size_t column = 0;
+  for (const auto& [usage, help] : lines) column = std::max(column, usage.size() + 2);
+  std::string out;
+  for (auto& [usage, help] : lines) {
+    usage.resize(column, ' ');
+    out += usage + help + "\n";
   }
-  if (cmd == "fresh") {
-    // fresh prefs: the rest of the script plays on an empty throwaway store, so a replay
-    // never writes over the store named with --prefs.
-    if (!args(1)) return true;
-    if (w[1] != "prefs") return got = "fresh takes prefs", true;
-    if (!fresh_prefs_) prefs_before_ = &platform::prefs();
-    fresh_prefs_ = std::make_unique<platform::Prefs>(":memory:");
-    platform::install_prefs(fresh_prefs_.get());
-    held = true;
-    return true;
-  }
-  if (cmd == "start") {
-    // start SCENE: the scene loads now, before any frame, as the program's first scene does.
-    if (!args(1)) return true;
-    if (!engine_.load_scene_now(w[1])) return got = "no scene '" + w[1] + "'", true;
-    held = true;
-    return true;
-  }
-  if (cmd == "axes") {
-    // The axes without a finger on the joystick (the arrow keys).
-    double h = 0, v = 0;
-    if (!args(2)) return true;
-    if (!to_double(w[1], h) || !to_double(w[2], v)) return got = "bad axis values", true;
-    engine_.input().set_axes(static_cast<float>(h), static_cast<float>(v));
-    held = true;
-    return true;
-  }
-  if (cmd == "post-focus") {
-    // A focus change arriving with the next frame's input, as the window's events do.
-    bool on = false;
-    if (!args(1) || !on_off(w[1], on)) return true;
-    engine_.post_focus(on);
-    held = true;
-    return true;
-  }
-  if (cmd == "tap") {
-    // tap PATH: the button at that path, as a finger taps it.
-    if (!args(1)) return true;
-    platform::GameObject* o = find_object(w[1]);
-    platform::Button* b = o ? o->get_component<platform::Button>() : nullptr;
-    if (b == nullptr) return got = "no button at '" + w[1] + "'", true;
-    if (platform::ad_network::overlay().showing != platform::ad_network::Showing::Nothing) {
-      return got = "an advert covers the screen", true;
-    }
-    if (!b->click()) return got = "'" + w[1] + "' is not active and interactable", true;
-    held = true;
-    return true;
-  }
-  if (cmd == "checkpoint") {
-    // What follows are the recording's expect lines; the first one that differs fails.
-    if (!args(0)) return true;
-    out_ << "checkpoint after " << engine_.frame_count() << " frames" << std::endl;
-    held = true;
-    return true;
-  }
-  return false;
+  return out;
 }
 
 bool PlayScript::execute(const std::vector<std::string>& w, std::string& got) {
-  if (bool held = false; replay_word(w, got, held)) return held;
-  const std::string& cmd = w[0];
-  auto args = [&](std::size_t n) {
-    if (w.size() == n + 1) return true;
-    got = "wrong number of words (this command takes " + std::to_string(n) + ")";
-    return false;
-  };
-  auto need_object = [&](const std::string& name) -> platform::GameObject* {
-    platform::GameObject* o = find_object(name);
-    if (o == nullptr) got = "no object named '" + name + "'";
-    return o;
-  };
-
-  if (cmd == "frames") {
-    long n = 0;
-    if (!args(1)) return false;
-    if (!to_long(w[1], n) || n < 0) return got = "a bad frame count", false;
-    frames(n);
-    return true;
-  }
-  if (cmd == "wait") {
-    double s = 0;
-    if (!args(1)) return false;
-    if (!to_double(w[1], s) || s < 0 || s > 1e9) return got = "a bad number of seconds", false;
-    frames(std::lround(s * fps_));
-    return true;
-  }
-  if (cmd == "press") {
-    if (!args(1)) return false;
-    platform::Button* found = nullptr;
-    if (engine_.scene()) {
-      engine_.scene()->for_each([&](platform::GameObject& o) {
-        if (found != nullptr || !o.active_in_hierarchy()) return;
-        for (auto* b : o.get_components<platform::Button>()) {
-          if (found == nullptr && b->enabled && b->interactable && b->bound_to(w[1])) found = b;
-        }
-      });
-    }
-    if (found == nullptr) return got = "no active, interactable button for '" + w[1] + "'", false;
-    // A full-screen advert takes every touch, as it does in the window.
-    if (platform::ad_network::overlay().showing != platform::ad_network::Showing::Nothing) {
-      return got = "an advert covers the screen ('ad finish' or 'ad close' first)", false;
-    }
-    found->click();
-    return true;
-  }
-  if (cmd == "toggle") {
-    if (!args(1)) return false;
-    auto* o = need_object(w[1]);
-    if (o == nullptr) return false;
-    auto* t = o->get_component<platform::Toggle>();
-    if (t == nullptr) return got = "'" + w[1] + "' is not a toggle", false;
-    t->flip();
-    return true;
-  }
-  if (cmd == "slide") {
-    double v = 0;
-    if (!args(2)) return false;
-    auto* o = need_object(w[1]);
-    if (o == nullptr) return false;
-    auto* s = o->get_component<platform::Slider>();
-    if (s == nullptr) return got = "'" + w[1] + "' is not a slider", false;
-    if (!to_double(w[2], v)) return got = "a bad slider value", false;
-    s->set_value(static_cast<float>(v));
-    return true;
-  }
-  if (cmd == "type") {
-    if (w.size() < 2 || w.size() > 3) return got = "wrong number of words (type NAME TEXT)", false;
-    auto* o = need_object(w[1]);
-    if (o == nullptr) return false;
-    auto* f = o->get_component<platform::InputField>();
-    if (f == nullptr) return got = "'" + w[1] + "' is not a text entry field", false;
-    f->set_text(w.size() == 3 ? w[2] : std::string());
-    return true;
-  }
-  if (cmd == "key") {
-    if (!args(1)) return false;
-    if (w[1] != "escape") return got = "an unknown key '" + w[1] + "'", false;
-    engine_.input().press_escape();
-    return true;
-  }
-  if (cmd == "stick") {
-    double h = 0, v = 0;
-    if (!args(2)) return false;
-    if (!to_double(w[1], h) || !to_double(w[2], v)) return got = "bad axis values", false;
-    engine_.input().set_stick(static_cast<float>(h), static_cast<float>(v));
-    return true;
-  }
-  if (cmd == "release") {
-    if (!args(0)) return false;
-    engine_.input().release_stick();
-    return true;
-  }
-  if (cmd == "axis-key") {
-    if (!args(1)) return false;
-    if (w[1] != "on" && w[1] != "off") return got = "axis-key takes on or off", false;
-    engine_.input().set_axis_key(w[1] == "on");
-    return true;
-  }
-  if (cmd == "focus") {
-    if (!args(1)) return false;
-    if (w[1] != "on" && w[1] != "off") return got = "focus takes on or off", false;
-    engine_.set_focus(w[1] == "on");
-    return true;
-  }
-  if (cmd == "move") {
-    double x, y, z;
-    if (!args(4)) return false;
-    auto* o = need_object(w[1]);
-    if (o == nullptr) return false;
-    if (!to_double(w[2], x) || !to_double(w[3], y) || !to_double(w[4], z)) {
-      return got = "a bad position", false;
-    }
-    o->set_position({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
-    return true;
-  }
-  if (cmd == "move-to") {
-    if (!args(2)) return false;
-    auto* o = need_object(w[1]);
-    if (o == nullptr) return false;
-    platform::GameObject* target = nullptr;
-    if (w[2].rfind("tag:", 0) == 0) {
-      // "tag:coin|jar|lamp": the first active object, in scene order, with one of the tags.
-      const std::string tags = "|" + w[2].substr(4) + "|";
-      if (engine_.scene()) {
-        engine_.scene()->for_each([&](platform::GameObject& g) {
-          if (target == nullptr && g.active_in_hierarchy() &&
-              tags.find("|" + g.tag + "|") != std::string::npos) {
-            target = &g;
-          }
-        });
-      }
-      if (target == nullptr) return got = "no active object tagged " + w[2].substr(4), false;
-    } else {
-      target = need_object(w[2]);
-      if (target == nullptr) return false;
-    }
-    o->set_position(target->position());
-    return true;
-  }
-  if (cmd == "wait-near") {
-    // wait-near NAME OTHER DIST MAX: frames until NAME is within DIST of OTHER on the ground
-    // plane, for at most MAX seconds (a walker reaching a waypoint, whenever that is).
-    double dist = 0, max_seconds = 0;
-    if (!args(4)) return false;
-    if (!to_double(w[3], dist) || dist < 0 || !to_double(w[4], max_seconds) || max_seconds < 0) {
-      return got = "a bad distance or number of seconds", false;
-    }
-    auto* o = need_object(w[1]);
-    if (o == nullptr) return false;
-    if (need_object(w[2]) == nullptr) return false;
-    const long most = std::lround(max_seconds * fps_);
-    for (long i = 0;; ++i) {
-      // Both are looked up again each frame: either may be destroyed on the way.
-      platform::GameObject* a = find_object(w[1]);
-      platform::GameObject* b = find_object(w[2]);
-      if (a == nullptr || b == nullptr) {
-        return got =
-                   "'" + w[a == nullptr ? 1 : 2] + "' gone after " + std::to_string(i) + " frames",
-               false;
-      }
-      const float left = platform::distance_xz(a->position(), b->position());
-      if (left <= dist) return true;
-      if (i >= most || engine_.quit_requested()) {
-        char text[96];
-        std::snprintf(text, sizeof text, "still %.3f away after %.2f s", double(left), max_seconds);
-        return got = text, false;
-      }
-      frames(1);
-    }
-  }
-  if (cmd == "set") {
-    if (w.size() >= 2 && w[1] == "state") {
-      if (!args(3)) return false;
-      if (!state::GameManager::set_field_text(w[2], w[3])) {
-        return got = "no field '" + w[2] + "' that takes '" + w[3] + "'", false;
-      }
-      return true;
-    }
-    if (w.size() >= 2 && w[1] == "pref") {
-      if (!args(4)) return false;
-      if (w[3] == "int") {
-        long v = 0;
-        if (!to_long(w[4], v)) return got = "a bad int '" + w[4] + "'", false;
-        platform::prefs().set_int(w[2], static_cast<int>(v));
-      } else if (w[3] == "string") {
-        platform::prefs().set_string(w[2], w[4]);
-      } else {
-        return got = "a kind other than int or string", false;
-      }
-      return true;
-    }
-    if (w.size() >= 2 && w[1] == "setting") {
-      // A build setting, such as the probe address: read when a scene starts or a probe
-      // is sent, so it takes effect from then on.
-      if (!args(3)) return false;
-      std::string why;
-      if (!platform::settings().set(w[2], w[3], why)) return got = why, false;
-      return true;
-    }
-    return got = "set takes state, pref or setting", false;
-  }
-  if (cmd == "load") {
-    if (!args(1)) return false;
-    // Any scene file, the game's six or a test scene; like any scene load, it happens at
-    // the end of the next frame.
-    if (!engine_.load_scene_file(w[1])) {
-      return got = "no scene file '" + w[1] + "' in assets/scenes", false;
-    }
-    return true;
-  }
-  if (cmd == "ad") {
-    if (!args(1)) return false;
-    if (!platform::ads_script_command(w[1])) {
-      return got = "ad takes ready, none, finish or close (or the ad service is missing)", false;
-    }
-    return true;
-  }
-  if (cmd == "probe") {
-    if (!args(1)) return false;
-    if (w[1] != "wait") return got = "probe takes wait", false;
-    return probe_wait(got);
-  }
-  if (cmd == "dump") {
-    if (!args(0)) return false;
-    dump();
-    return true;
-  }
-  if (cmd == "expect") {
-    if (w.size() < 2) return got = "expect needs something to check", false;
-    const std::string& what = w[1];
-    if (what == "scene") {
-      if (!args(2)) return false;
-      std::string name = engine_.scene() ? engine_.scene()->name() : "(none)";
-      got = name;
-      return name == w[2];
-    }
-    if (what == "text") {
-      if (!args(3)) return false;
-      auto* o = need_object(w[2]);
-      if (o == nullptr) return false;
-      auto* l = o->get_component<platform::Label>();
-      if (l == nullptr) return got = "'" + w[2] + "' has no label", false;
-      got = quote(l->text);
-      return l->text == w[3];
-    }
-    if (what == "active") {
-      if (!args(3)) return false;
-      if (w[3] != "yes" && w[3] != "no") return got = "expect active takes yes or no", false;
-      bool active = engine_.scene() && engine_.scene()->find(w[2]) != nullptr;
-      got = active ? "yes" : "no";
-      return active == (w[3] == "yes");
-    }
-    if (what == "pref") {
-      if (!args(3)) return false;
-      auto row = platform::prefs().row(w[2]);
-      got = row ? row->value : "absent";
-      if (w[3] == "absent") return !row;
-      return row && same_value(row->value, w[3]);
-    }
-    if (what == "state") {
-      if (!args(3)) return false;
-      auto v = state::GameManager::field_text(w[2]);
-      if (!v) return got = "no field '" + w[2] + "'", false;
-      got = *v;
-      return same_value(*v, w[3]);
-    }
-    if (what == "log") {
-      if (!args(2)) return false;
-      got = "no log line containing " + quote(w[2]);
-      return platform::log::contains(w[2]);
-    }
-    if (what == "shared") {
-      if (!args(2)) return false;
-      const platform::SharedText& shared = platform::last_shared();
-      got = shared.count == 0 ? "nothing shared" : quote(shared.message);
-      return shared.count > 0 && shared.message.find(w[2]) != std::string::npos;
-    }
-    if (what == "url") {
-      if (!args(2)) return false;
-      const std::string& url = platform::last_opened_url();
-      got = url.empty() ? "no address opened" : quote(url);
-      return url == w[2];
-    }
-    if (what == "timescale") {
-      double v = 0;
-      if (!args(2)) return false;
-      if (!to_double(w[2], v)) return got = "a bad number", false;
-      got = std::to_string(engine_.time_scale());
-      return std::fabs(engine_.time_scale() - v) < 1e-6;
-    }
-    if (what == "clock") {
-      // Whether the game clock moved in the last frame: it stands at time scale 0 and
-      // while an advert covers the game.
-      if (!args(2)) return false;
-      if (w[2] != "stopped" && w[2] != "running") {
-        return got = "expect clock takes stopped or running", false;
-      }
-      got = engine_.delta_time() > 0 ? "running" : "stopped";
-      return got == w[2];
-    }
-    if (what == "advert") {
-      if (!args(2)) return false;
-      if (w[2] != "none" && w[2] != "video" && w[2] != "interstitial") {
-        return got = "expect advert takes none, video or interstitial", false;
-      }
-      switch (platform::ad_network::overlay().showing) {
-        case platform::ad_network::Showing::RewardedVideo:
-          got = "video";
-          break;
-        case platform::ad_network::Showing::Interstitial:
-          got = "interstitial";
-          break;
-        default:
-          got = "none";
-      }
-      return got == w[2];
-    }
-    if (what == "position") {
-      // expect position NAME X Y Z [TOL]: world position, each axis within TOL (0.01).
-      if (w.size() != 6 && w.size() != 7) {
-        return got = "wrong number of words (expect position NAME X Y Z [TOL])", false;
-      }
-      double x, y, z, tol = 0.01;
-      if (!to_double(w[3], x) || !to_double(w[4], y) || !to_double(w[5], z) ||
-          (w.size() == 7 && (!to_double(w[6], tol) || tol < 0))) {
-        return got = "a bad position or tolerance", false;
-      }
-      auto* o = need_object(w[2]);
-      if (o == nullptr) return false;
-      platform::Vec3 p = o->position();
-      // Shown to three decimals, without a "-0.000".
-      auto shown = [](float v) { return std::fabs(v) < 5e-4f ? 0.0 : double(v); };
-      char text[96];
-      std::snprintf(text, sizeof text, "%.3f %.3f %.3f", shown(p.x), shown(p.y), shown(p.z));
-      got = text;
-      return std::fabs(p.x - x) <= tol && std::fabs(p.y - y) <= tol && std::fabs(p.z - z) <= tol;
-    }
-    if (what == "field") {
-      // expect field NAME KEY VALUE: a property the scene dump shows of the object (a
-      // slider's value, an image's picture, the carpet's is_pause, ...).
-      if (!args(4)) return false;
-      auto* o = need_object(w[2]);
-      if (o == nullptr) return false;
-      nlohmann::json props = nlohmann::json::object();
-      platform::read_out(*o, props);
-      if (!props.contains(w[3])) return got = "'" + w[2] + "' shows no '" + w[3] + "'", false;
-      const nlohmann::json& v = props[w[3]];
-      got = v.is_string() ? v.get<std::string>() : v.dump();
-      return same_value(got, w[4]);
-    }
-    if (what == "clip") {
-      if (!args(3)) return false;
-      auto* o = need_object(w[2]);
-      if (o == nullptr) return false;
-      auto* a = o->get_component<platform::Animator>();
-      if (a == nullptr) return got = "'" + w[2] + "' has no animator", false;
-      got = quote(a->current_clip());
-      return a->current_clip() == w[3];
-    }
-    if (what == "audio") {
-      if (!args(2)) return false;
-      if (w[2] != "paused" && w[2] != "playing") {
-        return got = "expect audio takes paused or playing", false;
-      }
-      got = platform::audio_paused() ? "paused" : "playing";
-      return got == w[2];
-    }
-    if (what == "played") {
-      // expect played NAME N: how many times the object's audio source started its sound.
-      long n = 0;
-      if (!args(3)) return false;
-      if (!to_long(w[3], n) || n < 0) return got = "a bad count", false;
-      auto* o = need_object(w[2]);
-      if (o == nullptr) return false;
-      auto* source = o->get_component<platform::AudioSource>();
-      if (source == nullptr) return got = "'" + w[2] + "' has no audio source", false;
-      const platform::RecordingAudio* rec = platform::recording_audio();
-      if (rec == nullptr) return got = "no record of the sounds (headless runs keep one)", false;
-      long count = 0;
-      for (const auto& e : rec->recorded_events()) {
-        if (e.kind == platform::AudioEvent::Kind::Play && e.source == source->id()) ++count;
-      }
-      got = std::to_string(count);
-      return count == n;
-    }
-    if (what == "muted") {
-      if (!args(3)) return false;
-      if (w[3] != "yes" && w[3] != "no") return got = "expect muted takes yes or no", false;
-      auto* o = need_object(w[2]);
-      if (o == nullptr) return false;
-      got = platform::is_muted(o) ? "yes" : "no";
-      return got == w[3];
-    }
-    return got = "an unknown expectation '" + what + "'", false;
-  }
-  got = "an unknown command";
-  return false;
+  const Commands::Form* f = Commands::pick(Commands::commands(), w, 0);
+  if (f == nullptr) return got = "an unknown command", false;
+  return Commands::run(*f, *this, w, 0, got);
 }
 
 }  // namespace harness

@@ -40,14 +40,20 @@ class PlayScript {
   // that never closes.
   static bool split(const std::string& line, std::vector<std::string>& words);
 
+  // Every command, one a line: the words it takes and what it does (`tarvosh
+  // --script-words`; the README's table of commands is checked against it).
+  static std::string usage();
+
  private:
-  // Empty when the command held; otherwise what to print after "got".
+  // The table of commands (play_script.cpp): a member, so that its handlers reach the engine.
+  struct Commands;
+
+  // True when the command held; otherwise `got` says what to print after "got".
   bool execute(const std::vector<std::string>& w, std::string& got);
+  void frame(double dt);
   void frames(long n);
   void dump();
   bool probe_wait(std::string& got);
-  // The words recordings are made of (recorder.h); false when `w` is none of them.
-  bool replay_word(const std::vector<std::string>& w, std::string& got, bool& held);
 
   platform::Engine& engine_;
   int fps_;
