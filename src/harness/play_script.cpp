@@ -550,6 +550,7 @@ std::span<const PlayScript::Commands::Form> PlayScript::Commands::commands() {
          double dt = 0;
          if (!to_long(w[1], n) || n < 0) return got = "a bad frame count", false;
          if (!to_double(w[3], dt) || !(dt >= 0) || dt > 10) return got = "a bad frame time", false;
+         if (s.frame_limit_ >= 0 && n > s.frame_limit_) n = s.frame_limit_;
          for (long i = 0; i < n && !s.engine_.quit_requested(); ++i) s.frame(dt);
          return true;
        },
@@ -730,7 +731,8 @@ std::span<const PlayScript::Commands::Form> PlayScript::Commands::commands() {
            return got = "a bad distance or number of seconds", false;
          }
          if (need_object(w[1], got) == nullptr || need_object(w[2], got) == nullptr) return false;
-         const long most = std::lround(max_seconds * s.fps_);
+         long most = std::lround(std::min(max_seconds, 1e9) * s.fps_);
+         if (s.frame_limit_ >= 0 && most > s.frame_limit_) most = s.frame_limit_;
          for (long i = 0;; ++i) {
            // Both are looked up again each frame: either may be destroyed on the way.
            platform::GameObject* a = find_object(w[1]);

@@ -32,7 +32,8 @@ class PlayScript {
   // in its own (events, the frame, drawing) so that a script plays with real frames.
   void set_frame_runner(std::function<void(double dt)> runner) { runner_ = std::move(runner); }
 
-  // At most this many frames for one `frames` or `wait` command (negative: no limit). The
+  // At most this many frames for one `frames`, `wait` or `wait-near` command (negative: no
+  // limit). The
   // fuzz target sets it so that one input cannot ask for hours of play.
   void set_frame_limit(long limit) { frame_limit_ = limit; }
 
