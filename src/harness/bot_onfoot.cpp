@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "harness/bot_pilots.h"
 #include "harness/bot_senses.h"
@@ -38,9 +39,16 @@ constexpr int kLowHealth = 40;
 constexpr double kPickupPause = 7.2;
 constexpr float kLedge = 1.5f;  // an item this much higher is up on the ledge
 
+// TARVOSH_BOT_TRACE=1: a line at each choice of where to go; 2: a line each frame too.
+int trace_level() {
+  static const int level = [] {
+    const char* v = std::getenv("TARVOSH_BOT_TRACE");
+    return v == nullptr ? 0 : std::max(1, std::atoi(v));
+  }();
+  return level;
+}
 bool tracing() {
-  static const bool on = std::getenv("TARVOSH_BOT_TRACE") != nullptr;
-  return on;
+  return trace_level() > 0;
 }
 
 Vec3 flat(Vec3 v) {
@@ -126,20 +134,46 @@ float distance_to_route(const std::vector<Vec3>& r, Vec3 q) {
   return best;
 }
 
-// Whether the route passes between the two posts of an arch (or within a hero's width of
-// either post).
-bool crosses(const std::vector<Vec3>& r, const std::pair<Vec3, Vec3>& gate) {
-  const Vec3 along = flat_unit(gate.second - gate.first);
-  const Vec3 a = flat(gate.first) - along * 0.7f, b = flat(gate.second) + along * 0.7f;
-  auto side = [](Vec3 p, Vec3 q, Vec3 x) {
-    return (q.x - p.x) * (x.z - p.z) - (q.z - p.z) * (x.x - p.x);
-  };
-  for (std::size_t i = 1; i < r.size(); ++i) {
-    const Vec3 c = flat(r[i - 1]), d = flat(r[i]);
-    if (side(a, b, c) * side(a, b, d) <= 0 && side(c, d, a) * side(c, d, b) <= 0) return true;
+// A diamond gate's arch in its own frame: `along` from post to post, `across` through the
+// arch. The gate's volume reaches a little past the posts' line on either side; a hero as
+// wide as his capsule who keeps out of this box keeps out of it.
+struct Arch {
+  Vec3 mid, along, across;
+  float half_width = 0, half_depth = 0;
+
+  explicit Arch(const std::pair<Vec3, Vec3>& posts)
+      : mid(flat((posts.first + posts.second) * 0.5f)),
+        along(flat_unit(posts.second - posts.first)),
+        across{-along.z, 0, along.x},
+        half_width(flat_distance(posts.first, posts.second) / 2 + 0.7f),
+        half_depth(1.2f) {}
+  float u(Vec3 p) const { return platform::dot(flat(p) - mid, along); }
+  float w(Vec3 p) const { return platform::dot(flat(p) - mid, across); }
+  Vec3 at(float u, float w) const { return mid + along * u + across * w; }
+
+  // Whether the route enters the box (each leg clipped against it).
+  bool entered_by(const std::vector<Vec3>& r) const {
+    for (std::size_t i = 1; i < r.size(); ++i) {
+      const float u0 = u(r[i - 1]), w0 = w(r[i - 1]), du = u(r[i]) - u0, dw = w(r[i]) - w0;
+      float t0 = 0, t1 = 1;
+      auto clip = [&](float p, float q) {  // keeps p·t <= q
+        if (std::fabs(p) < 1e-7f) return q >= 0;
+        const float t = q / p;
+        if (p < 0) {
+          t0 = std::max(t0, t);
+        } else {
+          t1 = std::min(t1, t);
+        }
+        return t0 <= t1;
+      };
+      if (clip(-du, u0 + half_width) && clip(du, half_width - u0) && clip(-dw, w0 + half_depth) &&
+          clip(dw, half_depth - w0)) {
+        return true;
+      }
+    }
+    return false;
   }
-  return false;
-}
+};
 
 bool busy(PoseKind pose) {
   return pose == PoseKind::Punch || pose == PoseKind::Hurt || pose == PoseKind::Jump ||
@@ -166,25 +200,47 @@ std::vector<Vec3> OnFootPilot::plan(const platform::NavMesh* mesh, Vec3 from, Ve
                                     bool* complete, bool* through_gate) const {
   std::vector<Vec3> r = route_between(mesh, from, to, complete);
   if (through_gate != nullptr) *through_gate = false;
-  for (const auto& gate : gates_) {
-    if (!crosses(r, gate)) continue;
-    // Round the arch on the side that makes the shorter way, if either side is open.
-    const Vec3 mid = (gate.first + gate.second) * 0.5f;
-    const Vec3 along = flat_unit(gate.second - gate.first);
-    const float half = flat_distance(gate.first, gate.second) / 2;
+  for (const auto& posts : gates_) {
+    const Arch arch(posts);
+    if (!arch.entered_by(r)) continue;
+    // Round one end of the arch by one or both of its corners there: the shortest way
+    // that keeps out of it, if either end is open.
     std::vector<Vec3> best;
     bool best_complete = false;
-    for (float s : {-1.0f, 1.0f}) {
-      const auto spot =
-          mesh != nullptr ? mesh->nearest_point(mid + along * (s * (half + 1.4f))) : std::nullopt;
-      if (!spot || flat_distance(*spot, mid) < half + 0.9f) continue;
-      bool c1 = false, c2 = false;
-      std::vector<Vec3> way = route_between(mesh, from, *spot, &c1);
-      const std::vector<Vec3> rest = route_between(mesh, *spot, to, &c2);
-      if (!c1) continue;
-      way.insert(way.end(), rest.begin() + 1, rest.end());
-      if (crosses(way, gate)) continue;
-      if (best.empty() || route_length(way) < route_length(best)) best = way, best_complete = c2;
+    for (float end : {-1.0f, 1.0f}) {
+      std::optional<Vec3> corner[2];
+      for (int k = 0; k < 2; ++k) {
+        const Vec3 c = arch.at(end * (arch.half_width + 0.9f),
+                               (k == 0 ? 1.0f : -1.0f) * (arch.half_depth + 0.8f));
+        const auto spot = mesh != nullptr ? mesh->nearest_point(c) : std::nullopt;
+        if (spot && flat_distance(*spot, c) < 0.3f) corner[k] = spot;
+      }
+      const int orders[4][2] = {{0, -1}, {1, -1}, {0, 1}, {1, 0}};
+      for (const auto& order : orders) {
+        std::vector<Vec3> way{from};
+        bool open = true, last_complete = false;
+        for (int k : order) {
+          if (k < 0) break;
+          if (!corner[k]) {
+            open = false;
+            break;
+          }
+          const std::vector<Vec3> leg = route_between(mesh, way.back(), *corner[k], &last_complete);
+          if (!last_complete) {
+            open = false;
+            break;
+          }
+          way.insert(way.end(), leg.begin() + 1, leg.end());
+        }
+        if (!open) continue;
+        const std::vector<Vec3> rest = route_between(mesh, way.back(), to, &last_complete);
+        way.insert(way.end(), rest.begin() + 1, rest.end());
+        if (arch.entered_by(way)) continue;
+        if (best.empty() || route_length(way) < route_length(best)) {
+          best = std::move(way);
+          best_complete = last_complete;
+        }
+      }
     }
     if (best.empty()) {
       if (through_gate != nullptr) *through_gate = true;
@@ -425,6 +481,10 @@ void OnFootPilot::walk_to(const Senses& senses, const platform::GameObject& hero
     v = std::cos(theta);
   }
   push(senses, h, v);
+  if (trace_level() > 1) {
+    std::fprintf(stderr, "bot: t %.2f at %.2f %.2f aim %.2f %.2f stick %.2f %.2f route %zu\n", now,
+                 p.x, p.z, aim.x, aim.z, h, v, route_.size());
+  }
 
   // No headway for a while against a pushed stick while he walks: something stands in the
   // way (a wall's corner, a figure). Step back, turned a little, and find the way again.
@@ -489,7 +549,12 @@ void OnFootPilot::step(const Senses& senses, double dt) {
     let_go(senses);  // a punch, a hurt, a jump or a fall plays out whatever the stick does
     return;
   }
-  if (answer_soldiers(senses, *hero)) return;
+  if (answer_soldiers(senses, *hero)) {
+    if (trace_level() > 1) {
+      std::fprintf(stderr, "bot: t %.2f at %.2f %.2f meets a soldier\n", now, p.x, p.z);
+    }
+    return;
+  }
 
   if (!has_goal_ || now - goal_time_ > 0.5) {
     Goal g;
