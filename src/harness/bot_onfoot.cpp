@@ -148,6 +148,10 @@ struct Arch {
         half_width(flat_distance(posts.first, posts.second) / 2 + 0.7f),
         half_depth(1.2f) {}
   float u(Vec3 p) const { return platform::dot(flat(p) - mid, along); }
+  float distance(Vec3 p) const {
+    return std::hypot(std::max(std::fabs(u(p)) - half_width, 0.0f),
+                      std::max(std::fabs(w(p)) - half_depth, 0.0f));
+  }
   float w(Vec3 p) const { return platform::dot(flat(p) - mid, across); }
   Vec3 at(float u, float w) const { return mid + along * u + across * w; }
 
@@ -311,6 +315,12 @@ bool OnFootPilot::answer_soldiers(const Senses& senses, const platform::GameObje
     }
     let_go(senses);
     return true;
+  }
+  // A soldier that runs into the hero shoves him a few metres: not beside a diamond gate,
+  // where that would carry him under its arch. The walk goes on, and the soldier, slower
+  // than the hero, is met further on.
+  for (const auto& posts : gates_) {
+    if (Arch(posts).distance(hero.position()) < 4) return false;
   }
   // Close in on it, facing it, slowing to stop within reach.
   const float b = bearing(hero, f->at);
@@ -551,7 +561,9 @@ void OnFootPilot::step(const Senses& senses, double dt) {
   }
   if (answer_soldiers(senses, *hero)) {
     if (trace_level() > 1) {
-      std::fprintf(stderr, "bot: t %.2f at %.2f %.2f meets a soldier\n", now, p.x, p.z);
+      std::fprintf(stderr, "bot: t %.2f at %.2f %.2f %.2f meets a soldier (%.2f %.2f %.2f) %d\n",
+                   now, p.x, p.y, p.z, foes_[0].at.x, foes_[0].at.y, foes_[0].at.z,
+                   (int)senses.pose(*hero));
     }
     return;
   }
