@@ -568,7 +568,7 @@ void OnFootPilot::step(const Senses& senses, double dt) {
     return;
   }
 
-  if (!has_goal_ || now - goal_time_ > 0.5) {
+  if (now - goal_time_ > (has_goal_ ? 0.5 : 0.2)) {
     Goal g;
     has_goal_ = choose_goal(senses, p, g);
     if (has_goal_) {
