@@ -106,7 +106,15 @@ int main(int argc, char** argv) {
         rc = 2;
       } else if (opt.autoplay) {
         harness::Bot bot(engine, opt.fps, std::cout);
+        if (recorder) {
+          bot.set_frame_runner([&](double dt) {
+            recorder->before_frame(dt);
+            engine.frame(dt);
+            recorder->after_frame();
+          });
+        }
         rc = bot.run(opt.missions_from, opt.missions_to);
+        if (recorder) recorder->finish();
       } else if (opt.script) {
         harness::PlayScript script(engine, opt.fps, std::cout);
         if (recorder) {

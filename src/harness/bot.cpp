@@ -23,6 +23,14 @@ bool on_foot_map(const std::string& name) {
 bool carpet_map(const std::string& name) {
   return name == "GameIIScene3" || name == "GameIIScene4";
 }
+// The map as a player calls it.
+const char* map_word(const std::string& scene) {
+  if (scene == "GameIIScene") return "cave";
+  if (scene == "GameIIScene2") return "castle";
+  if (scene == "GameIIScene3") return "city";
+  if (scene == "GameIIScene4") return "winter";
+  return "?";
+}
 
 }  // namespace
 
@@ -126,7 +134,7 @@ Bot::Outcome Bot::play_mission(int mission, double& seconds) {
       outcome = Outcome::Lost;  // the game was ended
       break;
     } else if (on_foot_map(name) || carpet_map(name)) {
-      seen_.map = name;
+      seen_.map = map_word(name);
       look_at_top_bar();
       if (answer_panels()) {
         senses_.let_go();

@@ -34,24 +34,35 @@ const Senses::Look& Senses::look() const {
   return look_;
 }
 
-// Buttons and the joystick are looked for only when asked (most frames no panel asks).
+// Buttons are looked for only when asked (most frames no panel asks).
 const Senses::Look& Senses::look_at_widgets() const {
   const Look& l = look();
   if (l.widgets_seen) return l;
   look_.widgets_seen = true;
   look_.buttons.clear();
-  look_.pad = nullptr;
   for (platform::GameObject* o : l.drawn) {
     for (auto* b : o->get_components<platform::Button>()) {
       if (b->enabled && b->interactable) look_.buttons.push_back(b);
     }
-    if (look_.pad == nullptr) {
-      if (auto* j = o->get_component<platform::VirtualJoystick>(); j != nullptr && j->enabled) {
-        look_.pad = j;
-      }
-    }
   }
   return look_;
+}
+
+platform::VirtualJoystick* Senses::pad() const {
+  const platform::Scene* s = engine_.scene();
+  if (s == nullptr || s->roots().empty()) return nullptr;
+  const platform::ObjectHandle first = s->roots().front()->handle();
+  if (!(first == pad_scene_)) {
+    pad_scene_ = first;
+    pad_ = nullptr;
+    s->for_each([&](platform::GameObject& o) {
+      if (pad_.get() == nullptr) {
+        if (auto* j = o.get_component<platform::VirtualJoystick>()) pad_ = j;
+      }
+    });
+  }
+  platform::VirtualJoystick* j = pad_.get();
+  return j != nullptr && j->enabled && j->game_object().active_in_hierarchy() ? j : nullptr;
 }
 
 platform::Button* Senses::button(std::string_view handler) const {

@@ -13,10 +13,10 @@
 
 #include "platform/animation/figure_pose.h"
 #include "platform/core/math.h"
+#include "platform/core/object.h"
 
 namespace platform {
 class Engine;
-class GameObject;
 class NavMesh;
 class VirtualJoystick;
 class Button;
@@ -82,14 +82,17 @@ class Senses {
     std::vector<platform::GameObject*> drawn;
     bool widgets_seen = false;
     std::vector<platform::Button*> buttons;
-    platform::VirtualJoystick* pad = nullptr;
   };
   const Look& look() const;
   const Look& look_at_widgets() const;
   platform::Button* button(std::string_view handler) const;
-  platform::VirtualJoystick* pad() const { return look_at_widgets().pad; }
+  // The scene's joystick, looked for once per scene (it stays where the scene puts it);
+  // null when none is drawn now.
+  platform::VirtualJoystick* pad() const;
   platform::Engine& engine_;
   mutable Look look_;
+  mutable platform::ObjectHandle pad_scene_;  // the first root of the scene last searched
+  mutable platform::CompRef<platform::VirtualJoystick> pad_;
 };
 
 // Degrees from an object's facing to `to` on the ground plane, positive to the right.

@@ -120,11 +120,18 @@ Recorder::Recorder(platform::Engine& engine, const std::filesystem::path& path, 
         break;
     }
   });
+  // The advert's close button and fill switched, in order with the taps: the replay closes
+  // the advert before the same frame, so a video closed at its end pays as it did.
+  platform::ad_network::set_listener([this](std::string_view word) {
+    if (in_frame_ || finished_) return;
+    pending_.push_back("ad " + std::string(word));
+  });
 }
 
 Recorder::~Recorder() {
   finish();
   platform::set_widget_listener(nullptr);
+  platform::ad_network::set_listener(nullptr);
 }
 
 void Recorder::line(const std::string& text) {
@@ -202,7 +209,12 @@ void Recorder::before_frame(double dt) {
 void Recorder::after_frame() {
   in_frame_ = false;
   if (finished_) return;
-  last_ = current();
+  // The focus the engine changes in a frame (an advert covering the game) changes again on
+  // replay. The stick changes in a frame only when a held joystick lets go as its scene goes;
+  // the replay's `stick` holds no joystick, so that release is written before the next frame.
+  const InputState now = current();
+  last_.focused = now.focused;
+  last_.axis_key = now.axis_key;
 }
 
 void Recorder::finish() {

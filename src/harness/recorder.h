@@ -1,10 +1,11 @@
 // The recorder: writes a game as it is played as a play script that replays it headless to
 // the same end. It sits at the engine's input boundary: the front end calls it around every
 // frame, and it writes what the engine received since the last one (taps by handler, widget
-// edits, the stick and axis keys, the back key, focus) and the frame's time, with runs of
-// equal frames folded into one `frames N at DT` line. The file starts with what the replay
-// must start from (the seed, the saved keys, advert fill) and ends in a checkpoint: the
-// scene, the game-state fields, the saved keys and the hero's position as `expect` lines.
+// edits, the stick and axis keys, the back key, focus, adverts closed and advert fill
+// switched) and the frame's time, with runs of equal frames folded into one `frames N at DT`
+// line. The file starts with what the replay must start from (the seed, the saved keys,
+// advert fill) and ends in a checkpoint: the scene, the game-state fields, the saved keys and
+// the hero's position as `expect` lines.
 #pragma once
 
 #include <cstdint>

@@ -157,6 +157,36 @@ void earn_reward() {
   n.due.push_back([a] { RewardBasedVideoAd::instance().rewarded.emit(a); });
 }
 
+std::function<void(std::string_view)>& listener() {
+  static std::function<void(std::string_view)> l;
+  return l;
+}
+
+void tell(std::string_view word) {
+  if (listener()) listener()(word);
+}
+
+// Takes the showing advert off the screen; false when nothing is showing.
+bool take_down() {
+  Network& n = net();
+  if (n.showing == ad_network::Showing::Nothing) return false;
+  ad_network::Showing was = n.showing;
+  std::string unit = n.showing_unit;
+  if (Slot* s = find_slot(n.showing_slot)) s->state = LoadState::Idle;
+  n.showing = ad_network::Showing::Nothing;
+  n.showing_slot = 0;
+  n.showing_unit.clear();
+  log::info(was == ad_network::Showing::RewardedVideo
+                ? (n.watched ? "ads: rewarded video closed after its end"
+                             : "ads: rewarded video closed before its end")
+                : "ads: interstitial closed");
+  if (was == ad_network::Showing::RewardedVideo) {
+    AdEventArgs a = args_for(unit);
+    n.due.push_back([a] { RewardBasedVideoAd::instance().closed.emit(a); });
+  }
+  return true;
+}
+
 Slot& video() {
   Network& n = net();
   if (find_slot(n.video_slot) == nullptr) n.video_slot = add_slot(SlotKind::Video, "");
@@ -248,6 +278,7 @@ namespace ad_network {
 
 void set_fill(bool on) {
   Network& n = net();
+  if (on != n.fill) tell(on ? "ready" : "none");
   n.fill = on;
   if (on) return;
   for (auto& s : n.slots) {
@@ -314,28 +345,19 @@ Banner banner() {
 
 bool finish() {
   if (net().showing == Showing::Nothing) return false;
+  tell("finish");
   earn_reward();
-  return close();
+  return take_down();
 }
 
 bool close() {
-  Network& n = net();
-  if (n.showing == Showing::Nothing) return false;
-  Showing was = n.showing;
-  std::string unit = n.showing_unit;
-  if (Slot* s = find_slot(n.showing_slot)) s->state = LoadState::Idle;
-  n.showing = Showing::Nothing;
-  n.showing_slot = 0;
-  n.showing_unit.clear();
-  log::info(was == Showing::RewardedVideo
-                ? (n.watched ? "ads: rewarded video closed after its end"
-                             : "ads: rewarded video closed before its end")
-                : "ads: interstitial closed");
-  if (was == Showing::RewardedVideo) {
-    AdEventArgs a = args_for(unit);
-    n.due.push_back([a] { RewardBasedVideoAd::instance().closed.emit(a); });
-  }
-  return true;
+  if (net().showing == Showing::Nothing) return false;
+  tell("close");
+  return take_down();
+}
+
+void set_listener(std::function<void(std::string_view)> l) {
+  listener() = std::move(l);
 }
 
 void reset() {

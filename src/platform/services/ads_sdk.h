@@ -165,6 +165,13 @@ bool finish();
 // False when nothing is showing.
 bool close();
 
+// Hears what is done to the network from outside the game, as the play-script word that does
+// the same: "ready" and "none" when fill changes, "finish" and "close" when the showing advert
+// is finished or closed (the window's close button, a script, the bot). The recorder writes
+// them, so a replay closes the advert at the same frame. One listener at a time; none by
+// default.
+void set_listener(std::function<void(std::string_view word)> listener);
+
 // Back to the state at program start (tests): fill off, nothing loaded, waiting or
 // showing, SDK not initialised. Handlers stay subscribed; their owners remove them.
 void reset();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/services/ads_hooks.h"
@@ -219,6 +220,28 @@ TEST_F(AdNetwork, PlayScriptCommands) {
   EXPECT_TRUE(platform::ads_script_command("none"));
   EXPECT_FALSE(net::fill());
   EXPECT_FALSE(video().is_loaded());
+}
+
+// What the recorder hears: a word per change made from outside, the one a script would use to
+// make it again; a finish is one word (its close is part of it), and nothing that changed
+// nothing is heard.
+TEST_F(AdNetwork, TheListenerHearsEachOutsideChangeOnceAsItsScriptWord) {
+  std::vector<std::string> heard;
+  net::set_listener([&](std::string_view w) { heard.emplace_back(w); });
+  load_video();
+  net::set_fill(true);
+  net::close();
+  video().show();
+  net::finish();
+  net::finish();
+  load_video();
+  video().show();
+  net::close();
+  net::set_fill(false);
+  net::set_fill(false);
+  net::set_listener(nullptr);
+  net::set_fill(true);
+  EXPECT_EQ(heard, (std::vector<std::string>{"ready", "finish", "close", "none"}));
 }
 
 }  // namespace
