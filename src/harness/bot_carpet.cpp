@@ -1,7 +1,20 @@
-// On the carpet: the nearest item, steered and climbed to, unless an obstacle shows close
-// ahead, which wins: turn away from it and climb.
+// On the carpet: a line drawn ahead through the open air of the course, from where the
+// carpet is to the finish gate, passing the items where that costs little, then flown with
+// the stick (turn and climb) at a speed the slider picks for the way ahead.
+//
+// The line is a cheapest path over a grid of (x, height) cells, one layer every unit of z:
+// a cell is shut where the carpet's box would touch an obstacle's drawn box (with some room
+// to spare; wider when the line slants, since a turned carpet takes more room across),
+// costs a little near one, and pays where it would sweep up an item. From one layer to the next the
+// line may move sideways and up or down only as far as the carpet can follow at its flying speed;
+// steeper moves cost more, so the line stays smooth unless the course asks for a sharp move. It is
+// drawn again when the carpet is put back (a respawn, a retry), when new items show, and when the
+// carpet has strayed from it.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "harness/bot_pilots.h"
@@ -9,47 +22,406 @@
 #include "platform/core/object.h"
 
 namespace harness {
+namespace {
+
+using Box = CarpetPilot::Box;
+using Waypoint = CarpetPilot::Waypoint;
+
+// The grid of the line: x across the course, y the height band the carpet is held in.
+constexpr float kX0 = -12.0f, kDX = 0.5f;
+constexpr int kNX = 49;
+constexpr float kY0 = 0.0f, kDY = 0.25f;
+constexpr int kNY = 61;
+constexpr float kDZ = 1.0f;
+constexpr int kCells = kNX * kNY;
+// How far one layer may move from the last, in cells, and what each move costs.
+constexpr int kMaxDX = 2, kMaxDY = 2;
+constexpr std::array<float, kMaxDX + 1> kSideCost = {0.0f, 0.4f, 1.6f};
+constexpr std::array<float, kMaxDY + 1> kClimbCost = {0.0f, 0.4f, 2.0f};
+constexpr float kNearCost = 3.0f, kCloseCost = 1.0f;  // within 0.75 and 1.5 of an obstacle
+constexpr float kItemReward = 25.0f;
+constexpr float kTouchCost = 200.0f;  // a touching cell, where touching is let through
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// The slider's steps the pilot uses, and what each flies a frame (the game's table: what a
+// player learns by watching the carpet go).
+constexpr int kSlowStep = 1, kCruiseStep = 2, kFastStep = 5;
+constexpr float kClimbRate = 8.0f;  // height a second at a full push of the stick
+constexpr std::array<float, 11> kStepDistance = {0.05f, 0.1f, 0.3f, 0.5f, 0.7f, 1.0f,
+                                                 3.0f,  4.0f, 5.0f, 7.0f, 10.0f};
+constexpr float kSlowAhead = 6.0f;     // how far ahead a close pass slows the carpet
+constexpr float kShapeSeconds = 0.8f;  // how far ahead the line's climbs and turns count
+
+bool tracing() {
+  static const bool on = std::getenv("TARVOSH_BOT_TRACE") != nullptr;
+  return on;
+}
+
+float cell_x(int ix) {
+  return kX0 + kDX * static_cast<float>(ix);
+}
+float cell_y(int iy) {
+  return kY0 + kDY * static_cast<float>(iy);
+}
+
+Box box_of(const Senses::Extent& e) {
+  Box b;
+  const float c[3] = {e.center.x, e.center.y, e.center.z};
+  const float h[3] = {e.half.x, e.half.y, e.half.z};
+  for (int i = 0; i < 3; ++i) b.lo[i] = c[i] - h[i], b.hi[i] = c[i] + h[i];
+  return b;
+}
+
+struct Item {
+  float x, y, z, r;
+};
+
+// The carpet's room and the spare it keeps from obstacles.
+struct Room {
+  float half_w, half_l, below, above, spare;
+  // Half the room it takes across and along the course, its heading anywhere from `lo` to
+  // `hi` degrees off the course.
+  float across(float lo, float hi) const { return widest(lo, hi, half_w, half_l); }
+  float along(float lo, float hi) const { return widest(lo, hi, half_l, half_w); }
+
+ private:
+  static float widest(float lo, float hi, float a, float b) {
+    float w = 0;
+    for (float t = lo; t <= hi + 0.01f; t += 1.0f) {
+      const float r = t * 3.14159265f / 180.0f;
+      w = std::max(w, a * std::cos(r) + b * std::sin(r));
+    }
+    return w;
+  }
+};
+
+// The two ways the line passes a layer: straight on (the carpet within a few degrees of the
+// course) or slanting across it (up to 45 degrees and a little past, as the carpet swings).
+enum Heading { kStraight = 0, kSlanting = 1 };
+
+// What one layer of the grid costs to pass, for each heading: infinite where shut.
+class Layer {
+ public:
+  Layer(float z, const Room& room) : z_(z), room_(room) {
+    for (auto& c : cost_) c.fill(0.0f);
+    for (auto& n : near_) n.fill(false);
+    across_[kStraight] = room.across(0, 12);
+    along_[kStraight] = room.along(0, 12);
+    across_[kSlanting] = room.across(14, 57);
+    along_[kSlanting] = room.along(14, 57);
+  }
+
+  // An obstacle: the carpet's box, as wide as it is for the heading, must stay clear of its
+  // sides by the spare, and its room above and below clear of its top and bottom.
+  // Where `shut` is false the cells touching it only cost a lot (a way out for a carpet put
+  // back right beside something).
+  void add_obstacle(const Box& b, bool shut) {
+    for (int h : {kStraight, kSlanting}) {
+      for (const auto& [grow, add] : {std::pair{1.5f, kCloseCost}, std::pair{0.75f, kNearCost},
+                                      std::pair{0.0f, shut ? kInf : kTouchCost}}) {
+        const float across = across_[h] + room_.spare + grow;
+        const float along = along_[h] + room_.spare + grow;
+        if (z_ <= b.lo[2] - along || z_ >= b.hi[2] + along) continue;
+        const float vspare = room_.spare * 0.8f + grow;
+        mark(h, b.lo[0] - across, b.hi[0] + across, b.lo[1] - room_.above - vspare,
+             b.hi[1] + room_.below + vspare, add, add >= kNearCost);
+      }
+    }
+  }
+
+  // An item sweeps up while the carpet's box reaches its ball; the cells a little inside
+  // that pay.
+  void add_item(const Item& it) {
+    if (std::fabs(it.z - z_) > kDZ * 0.5f) return;
+    const float side = room_.half_w + it.r - 0.5f;
+    const float mid = (room_.above - room_.below) / 2;  // the box's middle over the origin
+    const float up = (room_.above + room_.below) / 2 + it.r - 0.45f;
+    for (int h : {kStraight, kSlanting}) {
+      mark(h, it.x - side, it.x + side, it.y - mid - up, it.y - mid + up, -kItemReward, false);
+    }
+  }
+
+  float at(int heading, int cell) const {
+    return cost_[static_cast<std::size_t>(heading)][static_cast<std::size_t>(cell)];
+  }
+  bool near(int heading, int cell) const {
+    return near_[static_cast<std::size_t>(heading)][static_cast<std::size_t>(cell)];
+  }
+
+ private:
+  // Adds `add` to the cells strictly inside x0..x1, y0..y1.
+  void mark(int heading, float x0, float x1, float y0, float y1, float add, bool near) {
+    const int ix0 = std::max(0, static_cast<int>(std::floor((x0 - kX0) / kDX)) + 1);
+    const int ix1 = std::min(kNX - 1, static_cast<int>(std::ceil((x1 - kX0) / kDX)) - 1);
+    const int iy0 = std::max(0, static_cast<int>(std::floor((y0 - kY0) / kDY)) + 1);
+    const int iy1 = std::min(kNY - 1, static_cast<int>(std::ceil((y1 - kY0) / kDY)) - 1);
+    auto& cost = cost_[static_cast<std::size_t>(heading)];
+    auto& close = near_[static_cast<std::size_t>(heading)];
+    for (int ix = ix0; ix <= ix1; ++ix) {
+      for (int iy = iy0; iy <= iy1; ++iy) {
+        const auto cell = static_cast<std::size_t>(ix * kNY + iy);
+        if (cost[cell] != kInf) cost[cell] += add;
+        if (near) close[cell] = true;
+      }
+    }
+  }
+
+  float z_;
+  Room room_;
+  float across_[2], along_[2];
+  std::array<std::array<float, kCells>, 2> cost_;
+  std::array<std::array<bool, kCells>, 2> near_;
+};
+
+// The cheapest line from (x0, y0) at z0 to the layer at z1; empty when every way is shut.
+// Before `open_until` obstacles shut nothing, they only cost.
+std::vector<Waypoint> cheapest_line(const std::vector<Box>& obstacles,
+                                    const std::vector<Item>& items, float x0, float y0, float z0,
+                                    float z1, const Room& room, float open_until) {
+  const int layers = std::max(1, static_cast<int>(std::ceil((z1 - z0) / kDZ)));
+  std::vector<float> cost(kCells, kInf), climbed(kCells), next(kCells);
+  std::vector<signed char> climb(kCells, 0);
+  // For each layer and cell, the move that led there (sideways and up or down, in cells)
+  // and whether it passed close to an obstacle.
+  struct Came {
+    signed char dx = 0, dy = 0;
+    bool near = false;
+  };
+  std::vector<Came> came(static_cast<std::size_t>(layers) * kCells);
+  const int sx = std::clamp(static_cast<int>(std::lround((x0 - kX0) / kDX)), 0, kNX - 1);
+  const int sy = std::clamp(static_cast<int>(std::lround((y0 - kY0) / kDY)), 0, kNY - 1);
+  cost[static_cast<std::size_t>(sx * kNY + sy)] = 0;
+  auto at = [](int ix, int iy) { return static_cast<std::size_t>(ix * kNY + iy); };
+  for (int k = 0; k < layers; ++k) {
+    const float z = z0 + kDZ * static_cast<float>(k + 1);
+    Layer layer(z, room);
+    for (const Box& b : obstacles) layer.add_obstacle(b, z >= open_until);
+    for (const Item& it : items) layer.add_item(it);
+    // Up or down first, then sideways, where the layer's cost depends on the heading the
+    // sideways move gives: the two moves cost apart, so the two passes find the cheapest of
+    // every combined move.
+    for (int ix = 0; ix < kNX; ++ix) {
+      for (int iy = 0; iy < kNY; ++iy) {
+        float best = kInf;
+        signed char how = 0;
+        for (int d = -kMaxDY; d <= kMaxDY; ++d) {
+          const int from = iy - d;
+          if (from < 0 || from >= kNY) continue;
+          const float c = cost[at(ix, from)] + kClimbCost[static_cast<std::size_t>(std::abs(d))];
+          if (c < best) best = c, how = static_cast<signed char>(d);
+        }
+        climbed[at(ix, iy)] = best;
+        climb[at(ix, iy)] = how;
+      }
+    }
+    Came* moves = &came[static_cast<std::size_t>(k) * kCells];
+    bool open = false;
+    for (int ix = 0; ix < kNX; ++ix) {
+      for (int iy = 0; iy < kNY; ++iy) {
+        float best = kInf;
+        Came how;
+        for (int d = -kMaxDX; d <= kMaxDX; ++d) {
+          const int from = ix - d;
+          if (from < 0 || from >= kNX) continue;
+          const int heading = d == 0 ? kStraight : kSlanting;
+          const float here = layer.at(heading, static_cast<int>(at(ix, iy)));
+          if (here == kInf) continue;
+          const float c =
+              climbed[at(from, iy)] + kSideCost[static_cast<std::size_t>(std::abs(d))] + here;
+          if (c < best) {
+            best = c;
+            how = {static_cast<signed char>(d), climb[at(from, iy)],
+                   layer.near(heading, static_cast<int>(at(ix, iy)))};
+          }
+        }
+        next[at(ix, iy)] = best;
+        if (best != kInf) open = true, moves[at(ix, iy)] = how;
+      }
+    }
+    if (!open) {
+      if (tracing()) std::fprintf(stderr, "carpet: shut at z %.1f (spare %.2f)\n", z, room.spare);
+      return {};
+    }
+    cost.swap(next);
+  }
+  // The cheapest cell of the last layer, followed back.
+  int cell = static_cast<int>(std::min_element(cost.begin(), cost.end()) - cost.begin());
+  std::vector<Waypoint> line(static_cast<std::size_t>(layers) + 1);
+  for (int k = layers - 1; k >= 0; --k) {
+    const int ix = cell / kNY, iy = cell % kNY;
+    const Came& m = came[static_cast<std::size_t>(k) * kCells + static_cast<std::size_t>(cell)];
+    line[static_cast<std::size_t>(k) + 1] = {z0 + kDZ * static_cast<float>(k + 1), cell_x(ix),
+                                             cell_y(iy), m.near};
+    cell = (ix - m.dx) * kNY + (iy - m.dy);
+  }
+  line[0] = {z0, x0, y0, line.size() > 1 && line[1].tight};
+  return line;
+}
+
+std::size_t items_in_sight(const Senses& senses) {
+  std::size_t n = 0;
+  for (const char* tag : {"coin", "jar", "lamp"}) {
+    senses.each_tagged(tag, [&](platform::GameObject&) { ++n; });
+  }
+  return n;
+}
+
+}  // namespace
 
 void CarpetPilot::reset() {
   *this = CarpetPilot{};
 }
 
-void CarpetPilot::step(const Senses& senses, double /*dt*/) {
+// The course as drawn: the obstacles' boxes, the finish gate, and the carpet's own room.
+void CarpetPilot::look_at_course(const Senses& senses) {
+  obstacles_.clear();
+  senses.each_tagged("CarpetObstacle", [&](platform::GameObject& o) {
+    if (auto e = senses.extent_of(o)) obstacles_.push_back(box_of(*e));
+  });
+  gate_seen_ = false;
+  senses.each_tagged("carpet_gate", [&](platform::GameObject& o) {
+    if (auto e = senses.extent_of(o); e && !gate_seen_) gate_ = box_of(*e), gate_seen_ = true;
+  });
+  if (platform::GameObject* carpet = senses.visible("Player")) {
+    // Measured while it faces down the course, as it does at the start.
+    const platform::Vec3 f = carpet->forward();
+    if (auto e = senses.extent_of(*carpet); e && f.z > 0.9999f) {
+      const platform::Vec3 p = carpet->position();
+      half_w_ = e->half.x;
+      half_l_ = e->half.z;
+      below_ = p.y - (e->center.y - e->half.y);
+      above_ = e->center.y + e->half.y - p.y;
+    }
+  }
+  course_seen_ = true;
+}
+
+bool CarpetPilot::plan(const Senses& senses, float x, float y, float z) {
+  std::vector<Item> items;
+  for (const char* tag : {"coin", "jar", "lamp"}) {
+    senses.each_tagged(tag, [&](platform::GameObject& o) {
+      const platform::Vec3 c = o.position();
+      float r = 0.5f;
+      if (auto e = senses.extent_of(o)) r = std::min({e->half.x, e->half.y, e->half.z});
+      if (c.z > z + 2) items.push_back({c.x, c.y, c.z, r});
+    });
+  }
+  items_planned_ = items_in_sight(senses);
+  // To just past the gate; with no gate in sight, a good way on.
+  const float z1 = gate_seen_ ? gate_.hi[2] + half_l_ + 1.5f : z + 150;
+  // With less room to spare when the roomy line is shut (the carpet put back close to
+  // something), and at last letting it through what is right beside it.
+  const std::pair<float, float> tries[] = {{0.35f, z}, {0.15f, z}, {0.02f, z}, {0.02f, z + 5}};
+  for (const auto& [spare, open_until] : tries) {
+    line_ = cheapest_line(obstacles_, items, x, y, z, z1, {half_w_, half_l_, below_, above_, spare},
+                          open_until);
+    if (tracing()) {
+      std::fprintf(stderr,
+                   "carpet: line from %.1f %.1f %.1f to z %.1f past %zu items, spare %.2f%s\n", x,
+                   y, z, z1, items.size(), spare, line_.empty() ? ": shut" : "");
+    }
+    if (!line_.empty()) return true;
+  }
+  return false;
+}
+
+CarpetPilot::Waypoint CarpetPilot::line_at(float z) const {
+  if (line_.empty()) return {z, 0, 6};
+  if (z <= line_.front().z) return line_.front();
+  if (z >= line_.back().z) return {z, line_.back().x, line_.back().y};
+  const auto k = static_cast<std::size_t>((z - line_.front().z) / kDZ);
+  const Waypoint& a = line_[std::min(k, line_.size() - 2)];
+  const Waypoint& b = line_[std::min(k, line_.size() - 2) + 1];
+  const float t = std::clamp((z - a.z) / (b.z - a.z), 0.0f, 1.0f);
+  return {z, a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+}
+
+// The fastest step at which the line ahead can be flown: slow past anything close; quicker
+// only where the line climbs or dives no steeper than the carpet can at that speed, and for
+// the fastest, keeps nearly straight on.
+int CarpetPilot::speed_for(float z, double dt) const {
+  if (line_.empty()) return kSlowStep;
+  const float frames = dt > 0 ? static_cast<float>(1.0 / dt) : 60.0f;
+  for (int step = kFastStep; step > kSlowStep; --step) {
+    const float v = kStepDistance[static_cast<std::size_t>(step)] * frames;
+    // A close pass slows the carpet a little before it; the line's shape matters as far as
+    // the carpet flies in most of a second.
+    const float close_ahead = kSlowAhead + v * 0.2f;
+    const float shape_ahead = std::max(kSlowAhead, v * kShapeSeconds);
+    bool ok = true;
+    for (std::size_t k = 1; k < line_.size() && ok; ++k) {
+      const Waypoint& a = line_[k - 1];
+      const Waypoint& b = line_[k];
+      if (b.z < z - 2 || a.z > z + std::max(close_ahead, shape_ahead)) continue;
+      const float dz = std::max(0.01f, b.z - a.z);
+      if (b.tight && a.z < z + close_ahead) ok = false;
+      if (a.z > z + shape_ahead) continue;
+      if (std::fabs(b.y - a.y) / dz * v > kClimbRate * 0.75f) ok = false;
+      if (step > kCruiseStep && std::fabs(b.x - a.x) / dz > 0.55f) ok = false;
+    }
+    if (ok) return step;
+  }
+  return kSlowStep;
+}
+
+void CarpetPilot::step(const Senses& senses, double dt) {
   platform::GameObject* carpet = senses.visible("Player");
   if (carpet == nullptr) {
     senses.let_go();
     return;
   }
+  if (!course_seen_) look_at_course(senses);
   const platform::Vec3 p = carpet->position();
-  platform::GameObject* item = nullptr;
-  float best = std::numeric_limits<float>::max();
-  for (const char* tag : {"coin", "jar", "lamp"}) {
-    senses.each_tagged(tag, [&](platform::GameObject& o) {
-      const float d = flat_distance(o.position(), p);
-      if (d < best) best = d, item = &o;
-    });
+  const double now = senses.time();
+
+  // Put back somewhere else (a respawn, a retry): a new line from there.
+  bool jumped = false;
+  if (have_last_) {
+    const float moved = std::hypot(p.x - last_[0], p.y - last_[1], p.z - last_[2]);
+    jumped = moved > 3.0f;
+    if (jumped) ++crashes_;
   }
-  if (item == nullptr) {
-    senses.let_go();
-    return;
+  last_[0] = p.x, last_[1] = p.y, last_[2] = p.z;
+  have_last_ = true;
+
+  const std::size_t items = items_in_sight(senses);
+  const Waypoint want = line_at(p.z);
+  const bool strayed = std::fabs(want.x - p.x) > 0.8f || std::fabs(want.y - p.y) > 0.6f;
+  // A line that could not be drawn is tried again a moment later, not every frame.
+  if (jumped || items > items_planned_ || ((line_.empty() || strayed) && now >= replan_after_)) {
+    plan(senses, p.x, p.y, p.z);
+    replan_after_ = now + 0.3;
   }
-  // A slow carpet turns in less room: the slider goes to its second step, as a finger drags it.
-  senses.slide("sliderUI", 2);
-  platform::GameObject* ahead = nullptr;
-  float ahead_d = 9.0f, ahead_b = 0;
-  senses.each_tagged("CarpetObstacle", [&](platform::GameObject& o) {
-    const float d = flat_distance(o.position(), p);
-    if (d >= ahead_d) return;
-    const float ob = bearing(*carpet, o.position());
-    if (std::fabs(ob) < 35) ahead = &o, ahead_d = d, ahead_b = ob;
-  });
-  if (ahead != nullptr) {
-    senses.stick(ahead_b > 0 ? -1.0f : 1.0f, 1);
-    return;
+
+  // The speed, dragged a step a frame towards the one the line ahead allows, as a finger
+  // moves the slider.
+  const int step_wanted = speed_for(p.z, dt);
+  const float knob = senses.slider_value("sliderUI").value_or(0);
+  const int at = static_cast<int>(std::lround(knob));
+  if (at != step_wanted) {
+    senses.slide("sliderUI", static_cast<float>(at + (step_wanted > at ? 1 : -1)));
   }
-  const float b = bearing(*carpet, item->position());
-  const float climb = std::clamp((item->position().y - p.y) / 3.0f, -1.0f, 1.0f);
-  senses.stick(std::clamp(b / 20.0f, -1.0f, 1.0f), climb);
+  const float per_frame = kStepDistance[static_cast<std::size_t>(std::clamp(at, 0, 10))];
+
+  // Turn towards a point a little ahead on the line; climb or dive to the line's height a
+  // few frames ahead.
+  const platform::Vec3 f = carpet->forward();
+  const float ahead = std::max(3.0f, 14.0f * per_frame);
+  const Waypoint aim = line_at(p.z + ahead);
+  const float heading = std::atan2(f.x, f.z) * 180.0f / 3.14159265f;
+  float turn = std::atan2(aim.x - p.x, aim.z - p.z) * 180.0f / 3.14159265f - heading;
+  while (turn > 180) turn -= 360;
+  while (turn < -180) turn += 360;
+  const float h = std::clamp(turn / 5.0f, -1.0f, 1.0f);
+  const Waypoint soon = line_at(p.z + per_frame * 3);
+  const float v = std::clamp((soon.y - p.y) / 0.25f, -1.0f, 1.0f);
+  senses.stick(h, v);
+  if (tracing()) {
+    std::fprintf(stderr,
+                 "carpet: t %.2f at %.2f %.2f %.2f heading %.1f line %.2f %.2f aim %.2f %.2f "
+                 "stick %.2f %.2f step %d crashes %d\n",
+                 now, p.x, p.y, p.z, heading, want.x, want.y, aim.x, aim.y, h, v, at, crashes_);
+  }
 }
 
 }  // namespace harness

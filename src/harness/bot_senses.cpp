@@ -236,3 +236,70 @@ float flat_distance(platform::Vec3 a, platform::Vec3 b) {
 }
 
 }  // namespace harness
+
+// --- what the carpet pilot looks at ---
+#include <algorithm>
+
+#include "platform/physics/physics.h"
+#include "platform/render/shape_hint.h"
+
+namespace harness {
+namespace {
+
+// A unit shape (half sizes `h` in its own axes) placed by `m`, as a box on the world's axes.
+Senses::Extent world_box(const platform::Mat4& m, platform::Vec3 h) {
+  Senses::Extent e;
+  e.center = {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+  float* out[3] = {&e.half.x, &e.half.y, &e.half.z};
+  for (int i = 0; i < 3; ++i) {
+    *out[i] =
+        std::fabs(m.at(i, 0)) * h.x + std::fabs(m.at(i, 1)) * h.y + std::fabs(m.at(i, 2)) * h.z;
+  }
+  return e;
+}
+
+Senses::Extent merged(const Senses::Extent& a, const Senses::Extent& b) {
+  const platform::Vec3 lo{std::min(a.center.x - a.half.x, b.center.x - b.half.x),
+                          std::min(a.center.y - a.half.y, b.center.y - b.half.y),
+                          std::min(a.center.z - a.half.z, b.center.z - b.half.z)};
+  const platform::Vec3 hi{std::max(a.center.x + a.half.x, b.center.x + b.half.x),
+                          std::max(a.center.y + a.half.y, b.center.y + b.half.y),
+                          std::max(a.center.z + a.half.z, b.center.z + b.half.z)};
+  return {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+}  // namespace
+
+std::optional<Senses::Extent> Senses::extent_of(const platform::GameObject& o) const {
+  std::optional<Extent> out;
+  for (const auto* hint : o.get_components<platform::MeshHint>()) {
+    if (!hint->enabled) continue;
+    // Capsules and cylinders are two units tall before their size; the rest one.
+    const bool tall = hint->mesh == "cylinder" || hint->mesh == "capsule";
+    const Extent e = world_box(hint->model_matrix(), {0.5f, tall ? 1.0f : 0.5f, 0.5f});
+    out = out ? merged(*out, e) : e;
+  }
+  if (out) return out;
+  const platform::Mat4 world = o.world_matrix();
+  for (const auto* box : o.get_components<platform::BoxCollider>()) {
+    const Extent e = world_box(
+        world * platform::Mat4::translation(box->center) * platform::Mat4::scaling(box->size),
+        {0.5f, 0.5f, 0.5f});
+    out = out ? merged(*out, e) : e;
+  }
+  for (const auto* ball : o.get_components<platform::SphereCollider>()) {
+    const Extent e = world_box(world * platform::Mat4::translation(ball->center),
+                               {ball->radius, ball->radius, ball->radius});
+    out = out ? merged(*out, e) : e;
+  }
+  return out;
+}
+
+std::optional<float> Senses::slider_value(std::string_view name) const {
+  platform::GameObject* o = visible(name);
+  auto* slider = o != nullptr ? o->get_component<platform::Slider>() : nullptr;
+  if (slider == nullptr) return std::nullopt;
+  return slider->value;
+}
+
+}  // namespace harness

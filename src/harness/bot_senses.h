@@ -93,6 +93,18 @@ class Senses {
   mutable Look look_;
   mutable platform::ObjectHandle pad_scene_;  // the first root of the scene last searched
   mutable platform::CompRef<platform::VirtualJoystick> pad_;
+
+ public:
+  // --- what the carpet pilot looks at ---
+  // The room a drawn object takes, as a box on the world's axes: its own shapes as the
+  // window draws them, or, with none drawn on it, its collider's box or ball.
+  struct Extent {
+    platform::Vec3 center;
+    platform::Vec3 half;
+  };
+  std::optional<Extent> extent_of(const platform::GameObject& o) const;
+  // Where a drawn slider's knob stands, if one shows.
+  std::optional<float> slider_value(std::string_view name) const;
 };
 
 // Degrees from an object's facing to `to` on the ground plane, positive to the right.
