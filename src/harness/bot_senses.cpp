@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/animation/animator.h"
 #include "platform/core/engine.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/services/ads_sdk.h"
@@ -201,6 +202,22 @@ bool Senses::type(std::string_view name, std::string_view text) const {
   if (field == nullptr) return false;
   field->set_text(std::string(text));
   return true;
+}
+
+// --- on foot: how the figures look ---
+
+platform::PoseKind Senses::pose(const platform::GameObject& figure) const {
+  const auto* anim = figure.get_component<platform::Animator>();
+  return anim != nullptr ? platform::pose_for_clip(anim->current_clip()).kind
+                         : platform::PoseKind::Stand;
+}
+
+void Senses::each_named(std::string_view name,
+                        const std::function<void(platform::GameObject&)>& f) const {
+  const std::vector<platform::GameObject*> drawn = look().drawn;
+  for (platform::GameObject* o : drawn) {
+    if (o->name == name) f(*o);
+  }
 }
 
 float bearing(const platform::GameObject& from, platform::Vec3 to) {

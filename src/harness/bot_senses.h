@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/animation/figure_pose.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
@@ -63,6 +64,13 @@ class Senses {
   void close_advert() const;
   // Types into a drawn text field (replacing what it held); false when none shows.
   bool type(std::string_view name, std::string_view text) const;
+
+  // --- on foot: how the figures look ---
+  // The pose a figure is drawn in (standing, walking, punching, hurt, dying, ...): the
+  // window draws it from the clip its animation plays. Standing for a figure without one.
+  platform::PoseKind pose(const platform::GameObject& figure) const;
+  // Every drawn object of that name (the posts of each arch, say).
+  void each_named(std::string_view name, const std::function<void(platform::GameObject&)>& f) const;
 
  private:
   // One look at the screen per frame: every drawn object and every button that answers a

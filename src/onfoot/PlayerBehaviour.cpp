@@ -3,6 +3,8 @@
 // input, animator, audio source, rigid body and downward ray cast.
 #include "onfoot/PlayerBehaviour.h"
 
+#include <cmath>
+
 #include "platform/animation/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -20,6 +22,10 @@ constexpr float kTurnSpeed = 150.0f;
 constexpr float kMoveSpeed = 8.0f;
 // The ground ray starts this far above the feet, so a floor flush with them is still hit.
 constexpr float kGroundRayLift = 0.1f;
+// How quickly a sideways slide dies away on the floor (seconds for it to fall to 1/e): the
+// floor's grip alone let a shove of 6 m/s slide the hero some 9 m, across the map and under
+// a diamond gate's arch; this stops him within about 0.6 m.
+constexpr float kFootingSeconds = 0.1f;
 
 // Animator access that tolerates a hero object without an animator.
 void set_param(const platform::CompRef<platform::Animator>& anim, std::string_view name,
@@ -74,6 +80,18 @@ void PlayerBehaviour::update() {
     set_param(anim, "running_idle", true);
     set_param(anim, "idle_running", false);
   }
+}
+
+void PlayerBehaviour::fixed_update() {
+  platform::Rigidbody* rb = m_Rigidbody.get();
+  if (rb == nullptr || rb->is_kinematic) return;
+  const platform::Vec3 v = rb->velocity();
+  if (v.x * v.x + v.z * v.z < 1e-6f) return;
+  platform::GameObject& self = game_object();
+  const platform::Vec3 origin = self.position() + platform::Vec3::up() * kGroundRayLift;
+  if (!platform::raycast(origin, platform::Vec3::down(), m_GroundCheckDistance, &self)) return;
+  const float keep = std::exp(-platform::engine().fixed_delta_time() / kFootingSeconds);
+  rb->set_velocity({v.x * keep, v.y, v.z * keep});
 }
 
 // --- buttons ---

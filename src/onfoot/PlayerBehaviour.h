@@ -47,6 +47,9 @@ class PlayerBehaviour : public platform::Component {
 
   void start() override;
   void update() override;
+  // A shove (a soldier running into him) moves the hero's body; on the floor his feet hold
+  // and the slide dies away within a hand's breadth of a metre, in the air it carries on.
+  void fixed_update() override;
 
   // Buttons.
   void hand_attack();

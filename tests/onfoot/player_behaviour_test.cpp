@@ -397,6 +397,25 @@ TEST_F(PlayerBehaviourTest, GroundCheckFindsTheFloorAndNotTheAir) {
   EXPECT_TRUE(hero->CheckGroundStatus_if_is_grounded());
 }
 
+// A soldier who runs into the hero gives his body a shove of some 6 m/s. On the floor his
+// footing stops him within a metre (the floor's grip alone slid him about 9 m: across the
+// map, under a diamond gate's arch); in the air the shove carries him on.
+TEST_F(PlayerBehaviourTest, AShoveOnTheFloorDiesAwayWithinAMetre) {
+  const Vec3 start = hero_obj->position();
+  hero->body()->set_velocity({6, 0, 0});
+  seconds(2.0);
+  const float slid = platform::distance_xz(start, hero_obj->position());
+  EXPECT_GT(slid, 0.3f) << "still knocked back";
+  EXPECT_LT(slid, 1.0f);
+  EXPECT_LT(std::fabs(hero->body()->velocity().x), 0.01f);
+
+  hero_obj->set_position({0, 8, 0});
+  frames(1);
+  hero->body()->set_velocity({6, 0, 0});
+  seconds(0.5);
+  EXPECT_GT(hero_obj->position().x, 2.5f) << "no footing in the air";
+}
+
 TEST_F(PlayerBehaviourTest, GroundedJumpLiftsTheBodyAndGravityBringsItBack) {
   const float floor_y = hero_obj->position().y;
   hero->jump_HandleGroundedMovement();

@@ -120,6 +120,29 @@ TEST_P(SoldierKind, TemplateControllerCarriesTheKindsClips) {
   EXPECT_NE(o->get_component<platform::NavMeshAgent>(), nullptr);
 }
 
+// On the maps the hero stands on a body that physics moves. A soldier that reaches him
+// stops at arm's length, its volume on him, rather than leaning on him: before, each kind
+// pushed a standing (or punching) hero along at its running speed for as long as the fight
+// lasted, metres across the floor and under a diamond gate's arch.
+TEST_P(SoldierKind, StopsAtArmsLengthWithoutShovingTheHero) {
+  const KindCase& k = GetParam();
+  std::string scene = onfoot_test::arena_json(soldier_json(k.tmpl, k.name, 6));
+  const std::string kinematic =
+      R"({"type": "Rigidbody", "is_kinematic": true, "use_gravity": false})";
+  const std::size_t at = scene.find(kinematic);  // the hero's, the first body of the arena
+  ASSERT_NE(at, std::string::npos);
+  scene.replace(at, kinematic.size(),
+                R"({"type": "Rigidbody", "mass": 70, "freeze_rotation": true})");
+  load(scene, "GameIIScene");
+  comp<man_cave_behaviour>(k.name).enemy_health = 1000;  // the fight goes on
+  steps(10);
+  const platform::Vec3 stood = obj("Tarvosh")->position();
+  wait(5);
+  EXPECT_LT(platform::distance_xz(obj(k.name)->position(), obj("Tarvosh")->position()), 1.8f)
+      << "the soldier reached the hero";
+  EXPECT_LT(platform::distance_xz(stood, obj("Tarvosh")->position()), 1.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, SoldierKind, testing::ValuesIn(kKinds), [](const auto& p) {
   std::string n = p.param.name;
   std::erase(n, ' ');
