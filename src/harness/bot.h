@@ -35,6 +35,10 @@ class Bot {
   void set_frame_runner(std::function<void(double dt)> runner) { runner_ = std::move(runner); }
   // Ends the run after this frame (a key or a tap in the attract mode).
   void stop() { stopped_ = true; }
+  // Answers what asks now, one tap a call: an advert (closed once it may be), a diamond
+  // gate or the carpet's continue panel (pay, else a video, else a life, else end the
+  // game). True while something asks; the map's pilot waits meanwhile.
+  bool answer_panels();
 
  private:
   enum class Outcome { Won, Lost, Stalled };
@@ -46,7 +50,6 @@ class Bot {
   Outcome play_mission(int mission, double& seconds);
   bool to_main_menu();
   bool start_mission(int mission);
-  bool answer_panels();
   // Taps the first of these handlers that shows; the trace says which.
   bool tap_any(std::initializer_list<const char*> handlers);
   void look_at_top_bar();
