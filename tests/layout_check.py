@@ -11,6 +11,8 @@ The rule (each src/platform/<folder>/README.md says its part):
   - a game folder includes platform, itself, and game folders earlier in GAME_ORDER
     (folders of one rank may include each other, but never in a circle).
 A folder that is not in the tables is an error too: a new folder says where it stands.
+And the player bot (harness/bot*) sees the game only as a player does: its files include the
+engine and each other, never a game folder (the game's state, its maps' components).
 """
 
 import os
@@ -70,6 +72,10 @@ def allowed(source, target):
     return GAME_RANK[target] <= GAME_RANK[source]
 
 
+def is_bot(relative):
+    return relative.startswith("harness/bot")
+
+
 def find_circle(edges):
     """A list of folders forming a circle in the folder graph, or None."""
     state = {}
@@ -125,6 +131,10 @@ def check(src_dir):
                         problems.append(f"{where}: unknown folder '{target}'")
                     elif not allowed(source, target):
                         problems.append(f"{where}: {source} may not include {target}")
+                    elif is_bot(relative) and not target.startswith("platform/") and \
+                            not is_bot(included):
+                        problems.append(f"{where}: the bot sees the game through its senses "
+                                        "(harness/bot_senses.h), not the game's own code")
                     elif source != target:
                         edges.setdefault(source, set()).add(target)
     circle = find_circle(edges)
@@ -154,6 +164,14 @@ def self_test():
         ("a folder nobody declared", {"extras/x.cpp": ""}, True),
         ("an include without a folder", {"menus/m.cpp": '#include "m.h"\n', "menus/m.h": ""},
          True),
+        ("the bot on the engine and itself", {"harness/bot.cpp": '#include "harness/bot_x.h"\n'
+                                              '#include "platform/core/a.h"\n',
+                                              "harness/bot_x.h": "", "platform/core/a.h": ""},
+         False),
+        ("the bot reading the game state", {"harness/bot.cpp": '#include "state/s.h"\n',
+                                            "state/s.h": ""}, True),
+        ("the bot reaching into the harness", {"harness/bot.cpp": '#include "harness/rec.h"\n',
+                                               "harness/rec.h": ""}, True),
     ]
     wrong = []
     for title, files, broken in cases:
