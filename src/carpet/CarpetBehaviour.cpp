@@ -1,8 +1,10 @@
-// The carpet's flight: the per-frame forward step, steering and its points, the height
+// The carpet's flight: the per-frame forward step (in parts when it is long, so nothing on the
+// way is passed unseen), steering and its points, the height
 // band, the speed slider, the pause control, obstacles with their respawn bands, the
 // ignored-obstacle window after a paid respawn, and the finish gate.
 #include "carpet/CarpetBehaviour.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -25,6 +27,14 @@ constexpr float kTurnDegreesPerSecond = 150.0f;
 constexpr float kClimbPerSecond = 8.0f;
 constexpr float kPointsPerSecond = 100.0f;
 constexpr double kIgnoreObstaclesSeconds = 8.0;
+// The longest forward move made without a look at what the carpet touches. The slider's top
+// steps move 3 to 10 units a frame, more than the carpet's box (3.4 long) and a 2-thick wall
+// overlap, so such a step is made in parts no longer than this with a contact pass after
+// each. Up to this length the physics steps see enough: at 60 frames on 50 steps a second
+// they look at least every second frame, 2 units on, well inside the carpet's own length.
+constexpr float kLongestUnseenMove = 1.0f;
+// A scene's own start speed could be anything; past this many parts a part grows instead.
+constexpr int kMostParts = 1024;
 
 }  // namespace
 
@@ -35,7 +45,7 @@ void CarpetBehaviour::update() {
   // through obstacles the stopped physics no longer reports.
   if (platform::engine().time_scale() == 0.0f) return;
   platform::GameObject& carpet = game_object();
-  carpet.translate(carpet.forward() * forward_speed);
+  if (!fly_forward()) return;
 
   const platform::Input& in = platform::engine().input();
   const bool steering = in.axis_key_held() || in.touched() || keep_running;
@@ -93,10 +103,35 @@ void CarpetBehaviour::pause_forward_move() {
 }
 
 void CarpetBehaviour::Start_Move_Action() {
-  platform::GameObject& carpet = game_object();
-  carpet.translate(carpet.forward() * forward_speed);
+  // A crash on this first step has stopped the carpet already; it stays stopped.
+  if (!fly_forward()) return;
   is_pause = false;
   duo_animation = true;
+}
+
+bool CarpetBehaviour::fly_forward() {
+  platform::GameObject& carpet = game_object();
+  const platform::Vec3 step = carpet.forward() * forward_speed;
+  const float length = std::fabs(forward_speed);
+  // NaN and infinite speeds move as they always did.
+  if (!(length > kLongestUnseenMove) || !std::isfinite(length)) {
+    carpet.translate(step);
+    return true;
+  }
+  const int parts = static_cast<int>(
+      std::min(std::ceil(length / kLongestUnseenMove), static_cast<float>(kMostParts)));
+  const platform::Vec3 from = carpet.position();
+  flight_stopped_ = false;
+  for (int k = 1; k <= parts; ++k) {
+    // The last part lands exactly where one whole step would.
+    carpet.set_position(k == parts
+                            ? from + step
+                            : from + step * (static_cast<float>(k) / static_cast<float>(parts)));
+    platform::contact_pass(carpet);
+    // A crash or the finish gate met on the way ends the step where it was met.
+    if (flight_stopped_ || platform::engine().pending_scene()) return false;
+  }
+  return true;
 }
 
 void CarpetBehaviour::Respawn_action() {
@@ -141,6 +176,7 @@ void CarpetBehaviour::on_collision_enter(platform::Collision& collision) {
                          std::to_string(band) + " (RespawnPoints needs 8)");
   }
   GameManager::Player_is_Dead = true;
+  flight_stopped_ = true;
   auto* ui = Carpetui_obj ? Carpetui_obj->get_component<Carpetui>() : nullptr;
   if (ui == nullptr) {
     platform::log::error("CarpetBehaviour: no continue panel (Carpetui) on Carpetui_obj");
@@ -151,6 +187,7 @@ void CarpetBehaviour::on_collision_enter(platform::Collision& collision) {
 
 void CarpetBehaviour::on_trigger_enter(platform::Collider& other) {
   if (other.game_object().tag != "carpet_gate") return;
+  flight_stopped_ = true;
   GameManager::general_mission_number += 1;
   GameManager::SceneMovement = GameManager::TraScene_Movement::From_Levels_to_Another_Level;
   platform::engine().load_scene("LoadingScene");

@@ -42,7 +42,8 @@ class CarpetBehaviour : public platform::Component {
 
   // The flight step. The forward distance is per frame on purpose: neither the frame time
   // nor the time scale enters it, which is why the window holds 60 frames a second. A time
-  // scale of 0 (a frozen game) stops the step altogether.
+  // scale of 0 (a frozen game) stops the step altogether. A step cut short by a crash or the
+  // finish gate ends the frame's flight there (no steering, no points).
   void update() override;
   void on_collision_enter(platform::Collision& collision) override;
   void on_trigger_enter(platform::Collider& other) override;
@@ -61,6 +62,14 @@ class CarpetBehaviour : public platform::Component {
   static int closest_z_to_RespawnPoints(float zii);
   // The speed a slider value selects, or `current` for a value outside the table.
   static float speed_for_slider(float value, float current);
+
+ private:
+  // One forward step of forward_speed. A long one is made in short parts with a contact
+  // pass after each, so the carpet meets every obstacle, item and gate on its way in order,
+  // as if it had flown there slowly. False when a crash or the finish gate stopped it on the
+  // way (it stays where it met them).
+  bool fly_forward();
+  bool flight_stopped_ = false;  // set by the obstacle and finish-gate rules
 };
 
 }  // namespace carpet

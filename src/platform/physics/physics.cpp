@@ -61,7 +61,27 @@ class PhysicsSystem : public Subsystem {
     sync();
     world_->step(dt);
     write_back();
-    deliver();
+    // A copy into a buffer kept between steps: handlers may destroy objects or add
+    // colliders, and the world's list must not be walked while they do.
+    delivering_.assign(world_->events().begin(), world_->events().end());
+    deliver(delivering_);
+  }
+
+  void contact_pass(GameObject& o) {
+    if (!world_) return;
+    std::vector<CompRef<Collider>> own;
+    for (const auto& comp : o.components()) {
+      if (auto* c = dynamic_cast<Collider*>(comp.get())) own.emplace_back(c);
+    }
+    for (const CompRef<Collider>& ref : own) {
+      Collider* c = ref.get();
+      if (c == nullptr || !c->body_ || !c->body_enabled_ || c->owner()->destroyed()) continue;
+      if (!(c->game_object().active_in_hierarchy() && c->enabled)) continue;
+      place(*c);
+      // Its own copy: a handler may start another pass.
+      const std::vector<ContactEvent> events = world_->contact_pass(c->body_);
+      deliver(events);
+    }
   }
 
   PhysicsWorld* world() { return world_.get(); }
@@ -117,16 +137,21 @@ class PhysicsSystem : public Subsystem {
         c->body_enabled_ = active;
       }
       wants_contacts(*c);  // components added to the object may change who hears its contacts
-      const std::uint64_t stamp = pose_stamp(o);
-      if (active && c->synced_stamp_ != stamp) {
-        if (world_->type(c->body_) == BodyType::Kinematic) {
-          world_->move_kinematic(c->body_, o.position(), o.rotation());
-        } else {
-          world_->set_transform(c->body_, o.position(), o.rotation());
-        }
-        c->synced_stamp_ = stamp;
-      }
+      if (active) place(*c);
     }
+  }
+
+  // Puts the body where its object stands, if game code moved the object since.
+  void place(Collider& c) {
+    GameObject& o = c.game_object();
+    const std::uint64_t stamp = pose_stamp(o);
+    if (c.synced_stamp_ == stamp) return;
+    if (world_->type(c.body_) == BodyType::Kinematic) {
+      world_->move_kinematic(c.body_, o.position(), o.rotation());
+    } else {
+      world_->set_transform(c.body_, o.position(), o.rotation());
+    }
+    c.synced_stamp_ = stamp;
   }
 
   void create_body(Collider& c) {
@@ -189,11 +214,8 @@ class PhysicsSystem : public Subsystem {
     }
   }
 
-  void deliver() {
-    // A copy into a buffer kept between steps: handlers may destroy objects or add
-    // colliders, and the world's list must not be walked while they do.
-    delivering_.assign(world_->events().begin(), world_->events().end());
-    for (const ContactEvent& e : delivering_) {
+  void deliver(const std::vector<ContactEvent>& events) {
+    for (const ContactEvent& e : events) {
       Collider* a = collider_of(e.a);
       Collider* b = collider_of(e.b);
       if (a == nullptr || b == nullptr) continue;
@@ -324,6 +346,10 @@ std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, flo
   auto hit = s->world()->raycast(origin, direction, max_distance, opts);
   if (!hit) return std::nullopt;
   return RaycastHit{hit->point, hit->normal, hit->distance, s->collider_of(hit->body)};
+}
+
+void contact_pass(GameObject& object) {
+  if (PhysicsSystem* s = system()) s->contact_pass(object);
 }
 
 PhysicsWorld* current_physics_world() {

@@ -9,8 +9,8 @@
 //   - a collider on a child of a rigid body's object moves with that object as a kinematic
 //     body (it senses and pushes, but is not simulated on its own);
 //   - trigger enter/stay/exit and collision enter go to the enabled components of both
-//     objects that take contact callbacks, once per pair and step; a pair whose object is
-//     destroyed or deactivated leaves quietly (no exit);
+//     objects that take contact callbacks, once per pair and step (or contact pass); a pair
+//     whose object is destroyed or deactivated leaves quietly (no exit);
 //   - a collider is on one collision layer and meets the layers of its mask (scene files:
 //     "layer": "Enemy", "mask": ["Player", "Ally"]; unset, the Default layer meeting every
 //     layer, except that a walkable or obstacle collider is on the Level layer); a pair whose
@@ -135,6 +135,15 @@ struct RaycastHit {
 // Closest solid hit along the ray within max_distance in the current scene.
 std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float max_distance,
                                   const GameObject* ignore = nullptr);
+
+// Contacts of the object's own colliders at its pose now, between two fixed steps: each body
+// is placed where the object stands and its pairs are measured at once; what began or ended
+// since the last step (or pass) goes to the components as a step's contacts do (enters and
+// trigger exits; no stays, as no time went by), and the next step carries on from there, so a
+// pair met here is not entered again. For game code that moves an object further in one frame
+// than what it should meet is deep: move it in short parts with a pass after each. Colliders
+// without a body yet, on inactive objects, or on children are left to the step.
+void contact_pass(GameObject& object);
 
 // The world of the current scene (for tools, tests and benchmarks); null before a scene.
 PhysicsWorld* current_physics_world();

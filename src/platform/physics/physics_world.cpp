@@ -155,6 +155,8 @@ struct PhysicsWorld::Impl {
   std::vector<Pair> previous;  // touching pairs of the last step, sorted
   std::vector<Pair> current;   // scratch for this step
   std::vector<ContactEvent> events;
+  std::vector<Pair> pass_now, pass_before;  // scratch for contact_pass
+  std::vector<ContactEvent> pass_events;
 
   Impl() {
     // Statics only move through set_transform, which refreshes their bounds there; the step
@@ -216,35 +218,39 @@ struct PhysicsWorld::Impl {
       world.getPairCache()->cleanProxyFromPairs(r.getBroadphaseHandle(), &dispatcher);
   }
 
+  // The pair a manifold stands for, if its deepest point is touching.
+  std::optional<Pair> touching_pair(const btPersistentManifold* m) const {
+    const int n = m->getNumContacts();
+    if (n == 0) return std::nullopt;
+    int deepest = 0;
+    for (int c = 1; c < n; ++c)
+      if (m->getContactPoint(c).getDistance() < m->getContactPoint(deepest).getDistance())
+        deepest = c;
+    const btManifoldPoint& pt = m->getContactPoint(deepest);
+    if (pt.getDistance() > kTouchSlop) return std::nullopt;
+
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    BodyHandle h0 = handle_of(o0);
+    BodyHandle h1 = handle_of(o1);
+    // Bullet's normal is on body 1 pointing toward body 0.
+    Vec3 normal = from_bt(pt.m_normalWorldOnB);
+    if (h1.value() < h0.value()) {
+      std::swap(h0, h1);
+      normal = -normal;
+    }
+    const bool trigger = (o0->getCollisionFlags() | o1->getCollisionFlags()) &
+                         btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    const Vec3 point =
+        (from_bt(pt.getPositionWorldOnA()) + from_bt(pt.getPositionWorldOnB())) * 0.5f;
+    return Pair{h0.value(), h1.value(), h0, h1, trigger, pt.getDistance(), point, normal};
+  }
+
   void collect_pairs() {
     current.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
-      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-      const int n = m->getNumContacts();
-      if (n == 0) continue;
-      int deepest = 0;
-      for (int c = 1; c < n; ++c)
-        if (m->getContactPoint(c).getDistance() < m->getContactPoint(deepest).getDistance())
-          deepest = c;
-      const btManifoldPoint& pt = m->getContactPoint(deepest);
-      if (pt.getDistance() > kTouchSlop) continue;
-
-      const btCollisionObject* o0 = m->getBody0();
-      const btCollisionObject* o1 = m->getBody1();
-      BodyHandle h0 = handle_of(o0);
-      BodyHandle h1 = handle_of(o1);
-      // Bullet's normal is on body 1 pointing toward body 0.
-      Vec3 normal = from_bt(pt.m_normalWorldOnB);
-      if (h1.value() < h0.value()) {
-        std::swap(h0, h1);
-        normal = -normal;
-      }
-      const bool trigger = (o0->getCollisionFlags() | o1->getCollisionFlags()) &
-                           btCollisionObject::CF_NO_CONTACT_RESPONSE;
-      const Vec3 point =
-          (from_bt(pt.getPositionWorldOnA()) + from_bt(pt.getPositionWorldOnB())) * 0.5f;
-      current.push_back({h0.value(), h1.value(), h0, h1, trigger, pt.getDistance(), point, normal});
+      if (auto p = touching_pair(dispatcher.getManifoldByIndexInternal(i))) current.push_back(*p);
     }
     // Bullet keeps its manifolds in a stable order from step to step, so the list is usually
     // sorted already and only pairs that came or went need moving.
@@ -278,6 +284,79 @@ struct PhysicsWorld::Impl {
       }
     }
     previous.swap(current);
+  }
+
+  // The touching pairs of one body at its pose now, sorted: the boxes the broadphase finds
+  // round it, the step's own filters, and the step's narrow phase on a manifold made for the
+  // test and released after it, so the step's persistent contacts stay as they were.
+  void measure(btRigidBody& r, std::vector<Pair>& out) {
+    out.clear();
+    const btBroadphaseProxy* self = r.getBroadphaseHandle();
+    if (self == nullptr) return;
+    struct Boxes : btBroadphaseAabbCallback {
+      std::vector<const btCollisionObject*> found;
+      bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+      }
+    } boxes;
+    broadphase.aabbTest(self->m_aabbMin, self->m_aabbMax, boxes);
+    for (const btCollisionObject* o : boxes.found) {
+      const btBroadphaseProxy* other = o->getBroadphaseHandle();
+      if (o == &r || other == nullptr) continue;
+      // The broadphase's layer rule, then the dispatcher's.
+      if (!(self->m_collisionFilterGroup & other->m_collisionFilterMask) ||
+          !(other->m_collisionFilterGroup & self->m_collisionFilterMask))
+        continue;
+      if (!dispatcher.needsCollision(&r, o)) continue;
+      btCollisionObjectWrapper w0(nullptr, r.getCollisionShape(), &r, r.getWorldTransform(), -1,
+                                  -1);
+      btCollisionObjectWrapper w1(nullptr, o->getCollisionShape(), o, o->getWorldTransform(), -1,
+                                  -1);
+      btPersistentManifold* m = dispatcher.getNewManifold(&r, o);
+      if (btCollisionAlgorithm* algo =
+              dispatcher.findAlgorithm(&w0, &w1, m, BT_CONTACT_POINT_ALGORITHMS)) {
+        btManifoldResult result(&w0, &w1);
+        result.setPersistentManifold(m);
+        algo->processCollision(&w0, &w1, world.getDispatchInfo(), &result);
+        // Some algorithms (box against box) keep a manifold of their own and put the points
+        // there: read whichever the result was given, before the algorithm goes.
+        if (auto p = touching_pair(result.getPersistentManifold())) out.push_back(*p);
+        algo->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(algo);
+      }
+      dispatcher.releaseManifold(m);
+    }
+    std::sort(out.begin(), out.end());
+  }
+
+  // Compares one body's pairs now with its pairs of the last step or pass (enters and trigger
+  // exits, no stays) and puts the new ones in the step's record.
+  void pass(BodyHandle h, btRigidBody& r) {
+    pass_events.clear();
+    measure(r, pass_now);
+    const std::uint64_t v = h.value();
+    auto involves = [v](const Pair& p) { return p.key_a == v || p.key_b == v; };
+    pass_before.clear();
+    for (const Pair& p : previous)
+      if (involves(p)) pass_before.push_back(p);
+    std::size_t i = 0, j = 0;
+    while (i < pass_before.size() || j < pass_now.size()) {
+      if (j == pass_now.size() || (i < pass_before.size() && pass_before[i] < pass_now[j])) {
+        const Pair& p = pass_before[i++];
+        if (p.trigger) pass_events.push_back({ContactKind::TriggerExit, p.a, p.b, {}, {}});
+      } else if (i == pass_before.size() || pass_now[j] < pass_before[i]) {
+        const Pair& p = pass_now[j++];
+        pass_events.push_back({p.trigger ? ContactKind::TriggerEnter : ContactKind::CollisionEnter,
+                               p.a, p.b, p.point, p.normal});
+      } else {
+        ++i;
+        ++j;
+      }
+    }
+    std::erase_if(previous, involves);
+    previous.insert(previous.end(), pass_now.begin(), pass_now.end());
+    std::sort(previous.begin(), previous.end());
   }
 };
 
@@ -474,6 +553,17 @@ void PhysicsWorld::step(float dt) {
 
 const std::vector<ContactEvent>& PhysicsWorld::events() const {
   return impl_->events;
+}
+
+const std::vector<ContactEvent>& PhysicsWorld::contact_pass(BodyHandle h) {
+  Impl& w = *impl_;
+  Impl::Body* b = w.find(h);
+  if (b == nullptr || !b->enabled) {
+    w.pass_events.clear();
+    return w.pass_events;
+  }
+  w.pass(h, *b->rigid);
+  return w.pass_events;
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,

@@ -17,9 +17,10 @@ namespace platform {
 // Index
 //   BodyHandle ....... generation-checked reference to a body
 //   ShapeDef/BodyDef . what a body is made of, with defaults
-//   ContactEvent ..... trigger enter/stay/exit and collision enter of the last step
+//   ContactEvent ..... trigger enter/stay/exit and collision enter of the last step (or pass)
 //   RayHit ........... result of a ray cast
-//   PhysicsWorld ..... the world: add/remove bodies, move them, step, read events, cast rays
+//   PhysicsWorld ..... the world: add/remove bodies, move them, step, read events, one body's
+//                      contact pass between steps, cast rays
 
 struct BodyHandle {
   std::uint32_t index = 0;
@@ -187,6 +188,14 @@ class PhysicsWorld {
   // contact events of that step. dt <= 0 does nothing and leaves no events.
   void step(float dt);
   const std::vector<ContactEvent>& events() const;
+  // The contacts of one body at its pose now, measured between steps for a body that game
+  // code moves further in a frame than what it should meet is deep (moved in short parts with
+  // a pass after each, it meets everything on its way). Its pairs are compared with those of
+  // the last step or pass: the enters and the trigger exits come back (no stays, as no time
+  // went by) and the next step compares with this pass, so a pair met here is not entered
+  // again there. The other bodies' pairs and events() are left alone. Nothing for a stale or
+  // disabled body. The list stays as it is until the next pass.
+  const std::vector<ContactEvent>& contact_pass(BodyHandle body);
 
   // --- queries
   // Closest hit along the ray within max_distance; disabled bodies are never hit. A zero

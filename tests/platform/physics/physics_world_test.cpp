@@ -462,5 +462,94 @@ TEST(PhysicsWorld, TeleportAppliesBeforeNextStep) {
   }
 }
 
+// --- contact passes between steps -----------------------------------------------------------
+
+// A kinematic box moved 1 m at a time, with a pass after each move, along a thin trigger, a
+// trigger on a layer it does not meet and a wall: each pass reports what began or ended at
+// that spot, in order; the step after carries on from the passes (the wall and the volume
+// it ends in are not entered again); another body's pair is neither reported by the passes
+// nor disturbed. Without passes, one move to the same end passes the thin volume unseen.
+TEST(PhysicsWorld, ContactPassesMeetWhatAMoveInPartsPassesThrough) {
+  for (const bool passes : {true, false}) {
+    PhysicsWorld w;
+    BodyDef thin = def_of(BodyType::Static, ShapeDef::box({0.05f, 1, 1}), {0, 0, 0});
+    thin.is_trigger = true;
+    const BodyHandle line = w.add_body(thin);
+    BodyDef other_layer = def_of(BodyType::Static, ShapeDef::box({0.05f, 1, 1}), {1, 0, 0});
+    other_layer.is_trigger = true;
+    other_layer.layer = 1u << 3;
+    w.add_body(other_layer);
+    BodyDef end = def_of(BodyType::Static, ShapeDef::box({1, 1, 1}), {3, 0, 0});
+    end.is_trigger = true;
+    const BodyHandle volume = w.add_body(end);
+    const BodyHandle wall =
+        w.add_body(def_of(BodyType::Static, ShapeDef::box({0.5f, 1, 1}), {4.3f, 0, 0}));
+    BodyDef rest_def = def_of(BodyType::Static, ShapeDef::box({1, 1, 1}), {0, 0, 5});
+    rest_def.is_trigger = true;
+    const BodyHandle rest_volume = w.add_body(rest_def);
+    const BodyHandle rester =
+        w.add_body(def_of(BodyType::Kinematic, ShapeDef::sphere(0.3f), {0, 0, 5}));
+    BodyDef box = def_of(BodyType::Kinematic, ShapeDef::box({0.5f, 0.5f, 0.5f}), {-5, 0, 0});
+    box.mask = kAllLayers & ~(1u << 3);
+    const BodyHandle mover = w.add_body(box);
+    w.step(kStep);
+    ASSERT_EQ(pair_events(w, rester, rest_volume).size(), 1u);
+
+    std::vector<std::pair<ContactKind, BodyHandle>> met;  // in the order the passes gave them
+    auto note = [&](const std::vector<ContactEvent>& events) {
+      for (const ContactEvent& e : events) {
+        EXPECT_TRUE(e.a == mover || e.b == mover) << "a pass reports only its own body's pairs";
+        met.emplace_back(e.kind, e.a == mover ? e.b : e.a);
+      }
+    };
+    if (passes) {
+      for (int x = -4; x <= 4; ++x) {
+        w.move_kinematic(mover, {static_cast<float>(x) - 0.6f, 0, 0}, Quat{});
+        note(w.contact_pass(mover));
+      }
+    } else {
+      w.move_kinematic(mover, {3.4f, 0, 0}, Quat{});
+    }
+    w.step(kStep);
+    const auto after_wall = pair_events(w, mover, wall);
+    const auto after_volume = pair_events(w, mover, volume);
+    const auto after_line = pair_events(w, mover, line);
+    if (passes) {
+      const std::vector<std::pair<ContactKind, BodyHandle>> want = {
+          {ContactKind::TriggerEnter, line},
+          {ContactKind::TriggerExit, line},
+          {ContactKind::TriggerEnter, volume},
+          {ContactKind::CollisionEnter, wall}};
+      EXPECT_EQ(met, want);
+      EXPECT_TRUE(after_wall.empty()) << "the wall met by a pass is not entered again";
+      ASSERT_EQ(after_volume.size(), 1u);
+      EXPECT_EQ(after_volume[0].kind, ContactKind::TriggerStay);
+      EXPECT_TRUE(after_line.empty());
+    } else {
+      EXPECT_TRUE(after_line.empty()) << "one long move passes the thin volume unseen";
+      ASSERT_EQ(after_volume.size(), 1u);
+      EXPECT_EQ(after_volume[0].kind, ContactKind::TriggerEnter);
+    }
+    const auto rest = pair_events(w, rester, rest_volume);
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(rest[0].kind, ContactKind::TriggerStay);
+  }
+}
+
+// A pass for a stale or disabled body measures nothing and leaves its pairs to the steps.
+TEST(PhysicsWorld, NoContactPassForAStaleOrDisabledBody) {
+  PhysicsWorld w;
+  BodyDef vol = def_of(BodyType::Static, ShapeDef::box({1, 1, 1}), {0, 0, 0});
+  vol.is_trigger = true;
+  w.add_body(vol);
+  const BodyHandle gone = w.add_body(def_of(BodyType::Kinematic, ShapeDef::sphere(0.5f), {}));
+  const BodyHandle off = w.add_body(def_of(BodyType::Kinematic, ShapeDef::sphere(0.5f), {}));
+  w.remove_body(gone);
+  w.set_enabled(off, false);
+  EXPECT_TRUE(w.contact_pass(gone).empty());
+  EXPECT_TRUE(w.contact_pass(off).empty());
+  EXPECT_TRUE(w.contact_pass(BodyHandle{}).empty());
+}
+
 }  // namespace
 }  // namespace platform
