@@ -63,8 +63,8 @@ TEST_F(Options, AssetFolderErrors) {
     const auto r = harness::parse_options(c.args);
     EXPECT_NE(r.error.find(c.error_contains), std::string::npos) << r.error;
   }
-  // Help and version need no data files.
-  for (const char* ask : {"--help", "--version"}) {
+  // Help, version and the list of play-script commands need no data files.
+  for (const char* ask : {"--help", "--version", "--script-words"}) {
     EXPECT_EQ(harness::parse_options({ask, "--assets", (root_ / "empty").string()}).error, "");
   }
 }
