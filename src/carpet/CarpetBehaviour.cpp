@@ -1,7 +1,7 @@
-// The carpet's flight: the per-frame forward step (in parts when it is long, so nothing on the
-// way is passed unseen), steering and its points, the height
-// band, the speed slider, the pause control, obstacles with their respawn bands, the
-// ignored-obstacle window after a paid respawn, and the finish gate.
+// The carpet's flight: the per-frame forward step (in parts when it is long, so nothing on
+// the way is passed unseen), steering and its points, the height band, the speed slider, the
+// pause control, obstacles with their respawn bands, the ignored-obstacle window after a paid
+// respawn, and the finish gate.
 #include "carpet/CarpetBehaviour.h"
 
 #include <algorithm>
@@ -27,11 +27,13 @@ constexpr float kTurnDegreesPerSecond = 150.0f;
 constexpr float kClimbPerSecond = 8.0f;
 constexpr float kPointsPerSecond = 100.0f;
 constexpr double kIgnoreObstaclesSeconds = 8.0;
-// The longest forward move made without a look at what the carpet touches. The slider's top
-// steps move 3 to 10 units a frame, more than the carpet's box (3.4 long) and a 2-thick wall
-// overlap, so such a step is made in parts no longer than this with a contact pass after
-// each. Up to this length the physics steps see enough: at 60 frames on 50 steps a second
-// they look at least every second frame, 2 units on, well inside the carpet's own length.
+// The longest forward move made without a look at what the carpet touches. The slider's
+// steps from 6 up move 3 to 10 units a frame; the carpet's box (3.4 long) overlaps a 2-thick
+// wall or the gate's volume over only 5.4 units of its way, and at 60 frames on 50 physics
+// steps a second the steps look at some frames only, at 3 units a frame 6 units apart. So such
+// a step is made in parts no longer than this, with a contact pass after each. Up to this
+// length the steps alone see enough: they look at most 2 units apart, inside the carpet's
+// own length.
 constexpr float kLongestUnseenMove = 1.0f;
 // A scene's own start speed could be anything; past this many parts a part grows instead.
 constexpr int kMostParts = 1024;
