@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -19,19 +18,22 @@ namespace {
 constexpr double kMissionCapSeconds = 240;  // of game time: past this a mission is a stall
 constexpr int kTries = 3;                   // goes at a mission before the bot moves on
 
-bool on_foot_map(const std::string& name) {
-  return name == "GameIIScene" || name == "GameIIScene2";
-}
-bool carpet_map(const std::string& name) {
-  return name == "GameIIScene3" || name == "GameIIScene4";
-}
-// The map as a player calls it.
-const char* map_word(const std::string& scene) {
-  if (scene == "GameIIScene") return "cave";
-  if (scene == "GameIIScene2") return "castle";
-  if (scene == "GameIIScene3") return "city";
-  if (scene == "GameIIScene4") return "winter";
-  return "?";
+// The four maps: their scenes, what a player calls them, and how they are played.
+struct Map {
+  const char* scene;
+  const char* word;
+  bool carpet;
+};
+constexpr Map kMaps[] = {{"GameIIScene", "cave", false},
+                         {"GameIIScene2", "castle", false},
+                         {"GameIIScene3", "city", true},
+                         {"GameIIScene4", "winter", true}};
+
+const Map* map_of(const std::string& scene) {
+  for (const Map& m : kMaps) {
+    if (scene == m.scene) return &m;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -54,9 +56,8 @@ void Bot::frame() {
 bool Bot::to_main_menu() {
   for (int i = 0; i < fps_ * 20 && !done(); ++i) {
     if (senses_.scene_name() == "MainMenu") return true;
-    if (senses_.advert_showing()) {
-      if (senses_.advert_may_close()) senses_.close_advert();
-    } else if (!senses_.tap("pause") || !senses_.tap("exit")) {
+    // Out of a map by its pause menu; an advert or a panel is answered first.
+    if (senses_.advert_showing() || !senses_.tap("pause") || !senses_.tap("exit")) {
       answer_panels();
     }
     frame();
@@ -119,7 +120,7 @@ bool Bot::answer_panels() {
 bool Bot::tap_any(std::initializer_list<const char*> handlers) {
   for (const char* h : handlers) {
     if (senses_.tap(h)) {
-      if (std::getenv("TARVOSH_BOT_TRACE") != nullptr) {
+      if (bot_trace_level() > 0) {
         std::fprintf(stderr, "bot: t %.1f tapped %s (lives %d, diamonds %d)\n", engine_.time(), h,
                      seen_.lives, seen_.diamonds);
       }
@@ -132,11 +133,13 @@ bool Bot::tap_any(std::initializer_list<const char*> handlers) {
 void Bot::look_at_top_bar() {
   if (auto lives = senses_.number_on("txt_life")) seen_.lives = *lives;
   if (auto diamonds = senses_.number_on("txt_diamond")) seen_.diamonds = *diamonds;
-  seen_.items = senses_.items_in_panel();
+  // The panel shows for a while after each pickup; between, the count is remembered.
+  if (auto items = senses_.items_in_panel()) seen_.items = *items;
 }
 
 Bot::Outcome Bot::play_mission(int mission, double& seconds) {
   const double start = engine_.time();
+  seen_.items = 0;  // a new go collects from none
   on_foot_.reset();
   carpet_.reset();
   // Counted in frames too: a game frozen at time scale 0 must still end as a stall.
@@ -157,15 +160,15 @@ Bot::Outcome Bot::play_mission(int mission, double& seconds) {
     } else if (name == "MainMenu") {
       outcome = Outcome::Lost;  // the game was ended
       break;
-    } else if (on_foot_map(name) || carpet_map(name)) {
-      seen_.map = map_word(name);
+    } else if (const Map* map = map_of(name)) {
+      seen_.map = map->word;
       look_at_top_bar();
       if (answer_panels()) {
         senses_.let_go();
-      } else if (on_foot_map(name)) {
-        on_foot_.step(senses_, 1.0 / fps_);
-      } else {
+      } else if (map->carpet) {
         carpet_.step(senses_, 1.0 / fps_);
+      } else {
+        on_foot_.step(senses_, 1.0 / fps_);
       }
     }
     frame();

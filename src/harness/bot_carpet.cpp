@@ -14,7 +14,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 #include "harness/bot_pilots.h"
@@ -53,8 +52,7 @@ constexpr float kSlowAhead = 6.0f;     // how far ahead a close pass slows the c
 constexpr float kShapeSeconds = 0.8f;  // how far ahead the line's climbs and turns count
 
 bool tracing() {
-  static const bool on = std::getenv("TARVOSH_BOT_TRACE") != nullptr;
-  return on;
+  return bot_trace_level() > 0;
 }
 
 float cell_x(int ix) {

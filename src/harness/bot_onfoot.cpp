@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -40,15 +39,8 @@ constexpr double kPickupPause = 7.2;
 constexpr float kLedge = 1.5f;  // an item this much higher is up on the ledge
 
 // TARVOSH_BOT_TRACE=1: a line at each choice of where to go; 2: a line each frame too.
-int trace_level() {
-  static const int level = [] {
-    const char* v = std::getenv("TARVOSH_BOT_TRACE");
-    return v == nullptr ? 0 : std::max(1, std::atoi(v));
-  }();
-  return level;
-}
 bool tracing() {
-  return trace_level() > 0;
+  return bot_trace_level() > 0;
 }
 
 Vec3 flat(Vec3 v) {
@@ -261,7 +253,8 @@ std::vector<Vec3> OnFootPilot::plan(const platform::NavMesh* mesh, Vec3 from, Ve
 void OnFootPilot::look(const Senses& senses, const platform::GameObject& hero) {
   if (auto h = senses.number_on("txt_heart")) health_ = *h;
   if (auto d = senses.number_on("txt_diamond")) diamonds_ = *d;
-  const int items = senses.items_in_panel();
+  // Each pickup shows the panel with one more picture (hidden, it counts none).
+  const int items = senses.items_in_panel().value_or(0);
   if (items_seen_ >= 0 && items > items_seen_) last_pickup_ = senses.time();
   items_seen_ = items;
 
@@ -491,7 +484,7 @@ void OnFootPilot::walk_to(const Senses& senses, const platform::GameObject& hero
     v = std::cos(theta);
   }
   push(senses, h, v);
-  if (trace_level() > 1) {
+  if (bot_trace_level() > 1) {
     std::fprintf(stderr, "bot: t %.2f at %.2f %.2f aim %.2f %.2f stick %.2f %.2f route %zu\n", now,
                  p.x, p.z, aim.x, aim.z, h, v, route_.size());
   }
@@ -560,7 +553,7 @@ void OnFootPilot::step(const Senses& senses, double dt) {
     return;
   }
   if (answer_soldiers(senses, *hero)) {
-    if (trace_level() > 1) {
+    if (bot_trace_level() > 1) {
       std::fprintf(stderr, "bot: t %.2f at %.2f %.2f %.2f meets a soldier (%.2f %.2f %.2f) %d\n",
                    now, p.x, p.y, p.z, foes_[0].at.x, foes_[0].at.y, foes_[0].at.z,
                    (int)senses.pose(*hero));

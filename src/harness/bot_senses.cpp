@@ -1,11 +1,18 @@
+// The bot's senses on the engine: one walk over the scene per frame for what is drawn,
+// labels read as the window shows them, drawn extents from the shapes the window draws, and
+// taps, the joystick, sliders and fields worked as the window's input layer works them.
 #include "harness/bot_senses.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
 #include "platform/navigation/nav_agent.h"
+#include "platform/physics/physics.h"
+#include "platform/render/shape_hint.h"
 #include "platform/services/ads_sdk.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/ui.h"
@@ -88,13 +95,23 @@ platform::GameObject* Senses::visible(std::string_view name) const {
   return nullptr;
 }
 
-void Senses::each_tagged(std::string_view tag,
-                         const std::function<void(platform::GameObject&)>& f) const {
+void Senses::each_drawn(const std::function<bool(const platform::GameObject&)>& match,
+                        const std::function<void(platform::GameObject&)>& f) const {
   // A copy: the caller may tap, which looks again.
   const std::vector<platform::GameObject*> drawn = look().drawn;
   for (platform::GameObject* o : drawn) {
-    if (o->tag == tag) f(*o);
+    if (match(*o)) f(*o);
   }
+}
+
+void Senses::each_tagged(std::string_view tag,
+                         const std::function<void(platform::GameObject&)>& f) const {
+  each_drawn([tag](const platform::GameObject& o) { return o.tag == tag; }, f);
+}
+
+void Senses::each_named(std::string_view name,
+                        const std::function<void(platform::GameObject&)>& f) const {
+  each_drawn([name](const platform::GameObject& o) { return o.name == name; }, f);
 }
 
 std::string Senses::text_on(std::string_view name) const {
@@ -117,10 +134,9 @@ std::optional<int> Senses::number_on(std::string_view name) const {
   return static_cast<int>(value);
 }
 
-int Senses::items_in_panel() const {
-  const platform::Scene* s = engine_.scene();
-  platform::GameObject* panel = s != nullptr ? s->find("inventory_panel") : nullptr;
-  if (panel == nullptr) return 0;
+std::optional<int> Senses::items_in_panel() const {
+  platform::GameObject* panel = visible("inventory_panel");
+  if (panel == nullptr) return std::nullopt;
   int n = 0;
   for (platform::GameObject* slot : panel->children()) {
     auto* image = slot->get_component<platform::Image>();
@@ -159,10 +175,6 @@ bool Senses::tap(std::string_view handler) const {
   if (b == nullptr) return false;
   look_.frame = ~std::uint64_t{0};  // what the tap changes shows at the next look
   return b->click();
-}
-
-bool Senses::can_tap(std::string_view handler) const {
-  return button(handler) != nullptr;
 }
 
 // The thumb goes on the joystick drawn on screen, so its knob shows where the bot pushes
@@ -204,20 +216,10 @@ bool Senses::type(std::string_view name, std::string_view text) const {
   return true;
 }
 
-// --- on foot: how the figures look ---
-
 platform::PoseKind Senses::pose(const platform::GameObject& figure) const {
   const auto* anim = figure.get_component<platform::Animator>();
   return anim != nullptr ? platform::pose_for_clip(anim->current_clip()).kind
                          : platform::PoseKind::Stand;
-}
-
-void Senses::each_named(std::string_view name,
-                        const std::function<void(platform::GameObject&)>& f) const {
-  const std::vector<platform::GameObject*> drawn = look().drawn;
-  for (platform::GameObject* o : drawn) {
-    if (o->name == name) f(*o);
-  }
 }
 
 float bearing(const platform::GameObject& from, platform::Vec3 to) {
@@ -235,15 +237,16 @@ float flat_distance(platform::Vec3 a, platform::Vec3 b) {
   return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-}  // namespace harness
+int bot_trace_level() {
+  static const int level = [] {
+    const char* v = std::getenv("TARVOSH_BOT_TRACE");
+    return v == nullptr ? 0 : std::max(1, std::atoi(v));
+  }();
+  return level;
+}
 
-// --- what the carpet pilot looks at ---
-#include <algorithm>
+// --- drawn extents ---
 
-#include "platform/physics/physics.h"
-#include "platform/render/shape_hint.h"
-
-namespace harness {
 namespace {
 
 // A unit shape (half sizes `h` in its own axes) placed by `m`, as a box on the world's axes.

@@ -40,9 +40,9 @@ class Senses {
   std::optional<int> number_on(std::string_view name) const;
   // The text a drawn label shows, or empty.
   std::string text_on(std::string_view name) const;
-  // Slots of the collection panel that show an item's picture (the panel is open to look at
-  // any time; what it would show is what the player has collected).
-  int items_in_panel() const;
+  // While the collection panel shows (it does for a while after each pickup): how many of
+  // its slots show an item's picture, which is what the player has collected.
+  std::optional<int> items_in_panel() const;
   // The paths a player would walk: the map's navigation mesh, or null.
   const platform::NavMesh* walkable() const;
   // The game stands still (a panel asks, an advert runs, the pause menu is open).
@@ -51,11 +51,26 @@ class Senses {
   // has played to its end (an interstitial may be closed at once).
   bool advert_showing() const;
   bool advert_may_close() const;
+  // The pose a figure is drawn in (standing, walking, punching, hurt, dying, ...): the
+  // window draws it from the clip its animation plays. Standing for a figure without one.
+  platform::PoseKind pose(const platform::GameObject& figure) const;
+  // Every drawn object of that name (the posts of each gate's arch, say).
+  void each_named(std::string_view name, const std::function<void(platform::GameObject&)>& f) const;
+  // The room a drawn object takes, as a box on the world's axes: its own shapes as the
+  // window draws them, or, with none drawn on it, its collider's box or ball.
+  struct Extent {
+    platform::Vec3 center;
+    platform::Vec3 half;
+  };
+  std::optional<Extent> extent_of(const platform::GameObject& o) const;
+  // Where a drawn slider's knob stands, if one shows.
+  std::optional<float> slider_value(std::string_view name) const;
 
   // --- hands ---
   // Taps the first drawn, clickable button bound to that handler; false when none shows.
   bool tap(std::string_view handler) const;
-  bool can_tap(std::string_view handler) const;
+  // A thumb on the joystick drawn on screen (its knob moves with it), or, on a screen with
+  // none, the arrow keys' axes with a touch held; let_go lifts it.
   void stick(float h, float v) const;
   void let_go() const;
   // Drags a drawn slider to a value; false when none shows.
@@ -64,13 +79,6 @@ class Senses {
   void close_advert() const;
   // Types into a drawn text field (replacing what it held); false when none shows.
   bool type(std::string_view name, std::string_view text) const;
-
-  // --- on foot: how the figures look ---
-  // The pose a figure is drawn in (standing, walking, punching, hurt, dying, ...): the
-  // window draws it from the clip its animation plays. Standing for a figure without one.
-  platform::PoseKind pose(const platform::GameObject& figure) const;
-  // Every drawn object of that name (the posts of each arch, say).
-  void each_named(std::string_view name, const std::function<void(platform::GameObject&)>& f) const;
 
  private:
   // One look at the screen per frame: every drawn object and every button that answers a
@@ -85,6 +93,9 @@ class Senses {
   };
   const Look& look() const;
   const Look& look_at_widgets() const;
+  // Every drawn object that `match` picks, in scene order.
+  void each_drawn(const std::function<bool(const platform::GameObject&)>& match,
+                  const std::function<void(platform::GameObject&)>& f) const;
   platform::Button* button(std::string_view handler) const;
   // The scene's joystick, looked for once per scene (it stays where the scene puts it);
   // null when none is drawn now.
@@ -93,22 +104,14 @@ class Senses {
   mutable Look look_;
   mutable platform::ObjectHandle pad_scene_;  // the first root of the scene last searched
   mutable platform::CompRef<platform::VirtualJoystick> pad_;
-
- public:
-  // --- what the carpet pilot looks at ---
-  // The room a drawn object takes, as a box on the world's axes: its own shapes as the
-  // window draws them, or, with none drawn on it, its collider's box or ball.
-  struct Extent {
-    platform::Vec3 center;
-    platform::Vec3 half;
-  };
-  std::optional<Extent> extent_of(const platform::GameObject& o) const;
-  // Where a drawn slider's knob stands, if one shows.
-  std::optional<float> slider_value(std::string_view name) const;
 };
 
 // Degrees from an object's facing to `to` on the ground plane, positive to the right.
 float bearing(const platform::GameObject& from, platform::Vec3 to);
 float flat_distance(platform::Vec3 a, platform::Vec3 b);
+
+// TARVOSH_BOT_TRACE: 0 when unset; 1 prints the bot's choices and taps on stderr, 2 every
+// frame's too.
+int bot_trace_level();
 
 }  // namespace harness
