@@ -19,7 +19,7 @@ for sig in TERM INT; do
   pid=$!
   # Once mission 1 has ended the bot is on its way through mission 2 (of 100).
   for _ in $(seq 1200); do
-    grep -q '^mission 1 ' "$out" && break
+    grep -qs '^mission 1 ' "$out" && break
     sleep 0.05
   done
   grep -q '^mission 1 ' "$out" || { kill -KILL "$pid"; fail "$sig: mission 1 never ended"; }
@@ -29,7 +29,8 @@ for sig in TERM INT; do
   rc=$?
   cat "$out"
   [[ $rc -eq 0 ]] || { tail -5 "$dir/$sig.err"; fail "SIG$sig: exit code $rc"; }
-  grep -qE '^mission [0-9]+ (cave|castle|city|winter) interrupted items ' "$out" ||
+  # The map is "?" when the signal comes on the loading screen, before the mission's map.
+  grep -qE '^mission [0-9]+ (cave|castle|city|winter|\?) interrupted items ' "$out" ||
     fail "SIG$sig: no line for the interrupted mission"
   grep -qE '^autoplay: [0-9]+ won, [0-9]+ lost, 0 stalled, 0 not started, 1 interrupted, ' "$out" ||
     fail "SIG$sig: the summary does not count one interrupted mission and no stall"
