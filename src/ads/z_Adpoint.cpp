@@ -42,8 +42,8 @@ void z_Adpoint::Load_Txts() {
 }
 
 // Only the hero opens a gate; soldiers, allies and bystanders pass it unnoticed. On a
-// carpet map the freeze holds the world while the carpet, which ignores the time scale,
-// flies on.
+// carpet map the freeze holds the carpet too: its flight stops itself while the time scale
+// is 0.
 void z_Adpoint::on_trigger_enter(platform::Collider& other) {
   if (other.game_object().tag != "Player" || disable_script) return;
   start_sequence(co_disablescript());
