@@ -102,7 +102,9 @@ void z_Adpoint::Watch_video() {
 // button has resumed play; it never resumes the game by itself.
 platform::Sequence z_Adpoint::adjust_time() {
   co_await platform::wait_seconds(kAdjustSeconds);
-  platform::engine().set_time_scale(1);
+  // The wait runs out only while the game runs; a freeze here was set in this very frame by
+  // another panel (the next gate, the pause menu), and is that panel's to lift.
+  if (platform::engine().time_scale() != 0.0f) platform::engine().set_time_scale(1);
   set_refresher(false);
 }
 
