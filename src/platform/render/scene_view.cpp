@@ -298,7 +298,7 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
     // Keep the shoulder the camera is already nearest to; swap only when far round.
     const float from_bearing = angle_between(bearing, yaw_);
     if (fight_ < 0.05f || std::fabs(from_bearing) > 70) side_ = from_bearing >= 0 ? 1.0f : -1.0f;
-    const float framed = bearing + side_ * 32.0f;
+    const float framed = bearing + side_ * 42.0f;
     want_yaw = hero_yaw + angle_between(hero_yaw, framed) * fight;
   }
   if (snapped) {
