@@ -26,7 +26,7 @@ using render::Rect;
 constexpr float kFlashSeconds = 0.45f;
 constexpr float kLowHealth = 30;  // of 100
 constexpr float kDimSeconds = 1.6f;
-constexpr float kGravity = 900;  // canvas units per second squared, for the sparks
+constexpr float kGravity = 900;       // canvas units per second squared, for the sparks
 constexpr float kWinCardSeconds = 5;  // the collection panel's wait before the next mission
 constexpr int kStreakStep = 4;        // speed steps from here on show streaks
 
@@ -182,10 +182,9 @@ void Feedback::draw(render::Renderer& r, platform::Scene& scene, const platform:
     platform::Vec2 centre{window.x + window.w * 0.5f, window.y + window.h * 0.45f};
     if (r.project(ahead, at)) centre = at;
     const float strength =
-        flying && step >= kStreakStep ? std::min(1.0f, (step - kStreakStep + 1) / 5.0f) : 0.0f;
+        flying && step >= kStreakStep ? std::min(1.0f, 0.45f + 0.15f * (step - kStreakStep)) : 0.0f;
     draw_streaks(r, window, centre, strength, dt);
-    if (c->pause_collision && r.project(c->game_object().position(), at) &&
-        unit(seed_) < dt * 30) {
+    if (c->pause_collision && r.project(c->game_object().position(), at) && unit(seed_) < dt * 30) {
       burst(at, 3, 260, Color::hex(0xfff3b0), Color::hex(0xffd23f), 0.5f);
     }
   }
@@ -270,19 +269,24 @@ void Feedback::draw_streaks(render::Renderer& r, Rect window, platform::Vec2 cen
     const float dx = std::cos(s.angle), dy = std::sin(s.angle);
     const float start = s.from * reach, len = s.length * reach * (0.6f + strength);
     // Faint near the middle (the course must stay clear), strongest near the edges.
-    const float alpha = 0.42f * strength * std::clamp((s.from - 0.2f) * 2.5f, 0.0f, 1.0f);
-    const int dots = 12;
+    const float alpha = 0.7f * strength * std::clamp((s.from - 0.2f) * 2.5f, 0.0f, 1.0f);
+    // Dots close enough to join into a line, thicker towards the outer end.
+    const int dots = std::clamp(static_cast<int>(len / 2.5f), 4, 80);
     for (int i = 0; i < dots; ++i) {
-      const float t = static_cast<float>(i) / (dots - 1);
+      const float t = static_cast<float>(i) / static_cast<float>(dots - 1);
       const float d = start + len * t;
-      const float size = 2.0f + 2.5f * t * strength;
+      const float size = 2.5f + 3.5f * t * strength;
       const platform::Vec2 p{centre.x + dx * d, centre.y + dy * d};
       if (p.x < window.x - 10 || p.y < window.y - 10 || p.x > window.x + window.w + 10 ||
           p.y > window.y + window.h + 10) {
         break;
       }
-      r.draw_rect({p.x - size * 0.5f, p.y - size * 0.5f, size, size},
-                  Color{1, 1, 1, alpha * (0.35f + 0.65f * t)}, size * 0.5f);
+      // A blue-grey core under a white one: white alone is lost on snow, grey on stone.
+      const float a = alpha * (0.35f + 0.65f * t);
+      r.draw_rect({p.x - size * 0.8f, p.y - size * 0.8f, size * 1.6f, size * 1.6f},
+                  Color{0.32f, 0.4f, 0.55f, a * 0.55f}, size * 0.8f);
+      r.draw_rect({p.x - size * 0.4f, p.y - size * 0.4f, size * 0.8f, size * 0.8f},
+                  Color{1, 1, 1, a}, size * 0.4f);
     }
   }
 }
@@ -308,8 +312,8 @@ void Feedback::draw_win_card(render::Renderer& r, const platform::UiScreen& scre
     for (int j = 0; j < 5; ++j) {
       const float d = (92 + 16.0f * static_cast<float>(j)) * k;
       const float size = (9 - 1.4f * static_cast<float>(j)) * k;
-      r.draw_rect({mid.x + std::cos(a) * d - size * 0.5f, mid.y - 70 * k + std::sin(a) * d -
-                       size * 0.5f, size, size},
+      r.draw_rect({mid.x + std::cos(a) * d - size * 0.5f,
+                   mid.y - 70 * k + std::sin(a) * d - size * 0.5f, size, size},
                   Color::hex(0xffe27a, 0.55f * fade * (1 - 0.17f * static_cast<float>(j))),
                   size * 0.5f);
     }

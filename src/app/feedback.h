@@ -64,7 +64,7 @@ class Feedback {
   float time_ = 0;
   int collected_ = -1;
   int carpet_collected_ = -1;
-  float win_ = -1;   // seconds since the winning pickup, or -1
+  float win_ = -1;  // seconds since the winning pickup, or -1
   float wind_ = 0;
   std::vector<Streak> streaks_;
   Pictures pictures_{};
