@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "carpet/CarpetBehaviour.h"
+#include "carpet/CarpetWind.h"
 #include "carpet/Carpetinventory.h"
 #include "onfoot/PlayerBehaviour.h"
 #include "onfoot/playerinventory.h"
@@ -36,20 +37,6 @@ carpet::CarpetBehaviour* find_carpet(platform::Scene& scene) {
   return o != nullptr ? o->get_component<carpet::CarpetBehaviour>() : nullptr;
 }
 
-// The slider step (0..10) the carpet flies at.
-int speed_step(const carpet::CarpetBehaviour& c) {
-  int best = 0;
-  for (int i = 0; i < static_cast<int>(carpet::CarpetBehaviour::kSpeedTable.size()); ++i) {
-    if (std::fabs(carpet::CarpetBehaviour::kSpeedTable[static_cast<std::size_t>(i)] -
-                  c.forward_speed) <
-        std::fabs(carpet::CarpetBehaviour::kSpeedTable[static_cast<std::size_t>(best)] -
-                  c.forward_speed)) {
-      best = i;
-    }
-  }
-  return best;
-}
-
 bool carpet_flying(const carpet::CarpetBehaviour& c) {
   return state::GameManager::GAME_STARTED && !c.is_pause && !c.in_death_mode &&
          !state::GameManager::Player_is_Dead && platform::engine().time_scale() > 0;
@@ -74,7 +61,7 @@ std::vector<render::Tint> Feedback::tints(platform::Scene& scene) const {
   // Passing through obstacles: the carpet and its riders glow gold and flicker, faster
   // towards the end of the spell so the player sees it running out.
   const float beat = std::sin(time_ * 16.0f);
-  out.push_back({c->game_object().handle(), Color::hex(0xffe27a), 0.42f + 0.28f * beat});
+  out.push_back({c->game_object().handle(), Color{1.5f, 1.25f, 0.45f, 1}, 0.36f + 0.26f * beat});
   return out;
 }
 
@@ -82,7 +69,6 @@ void Feedback::reset() {
   health_ = -1;
   carpet_collected_ = -1;
   win_ = -1;
-  wind_ = 0;
   streaks_.clear();
   flash_ = 0;
   dim_ = 0;
@@ -160,7 +146,7 @@ void Feedback::draw(render::Renderer& r, platform::Scene& scene, const platform:
     });
   }
 
-  // The carpet: the winning pickup, the speed streaks and the wind, the glow's sparkle.
+  // The carpet: the winning pickup, the speed streaks, the glow's sparkle.
   if (carpet::CarpetBehaviour* c = find_carpet(scene)) {
     const int collected = carpet::Carpetinventory::inventory_collected_in_current_mission;
     const int wanted = state::GameManager::inventory_wanted_in_this_mission;
@@ -173,9 +159,8 @@ void Feedback::draw(render::Renderer& r, platform::Scene& scene, const platform:
       }
     }
     carpet_collected_ = collected;
-    const int step = speed_step(*c);
+    const int step = carpet::CarpetWind::step_for_speed(c->forward_speed);
     const bool flying = carpet_flying(*c);
-    wind_ = flying ? std::clamp((static_cast<float>(step) - 1) / 9.0f, 0.0f, 1.0f) : 0.0f;
     // Streaks come from the point ahead the carpet flies towards.
     const platform::Vec3 ahead =
         c->game_object().position() + c->game_object().forward() * 60.0f + platform::Vec3{0, 2, 0};

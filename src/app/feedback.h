@@ -34,9 +34,6 @@ class Feedback {
             const platform::UiScreen& screen, float dt);
   // A new scene: nothing carries over.
   void reset();
-  // How strong the carpet's wind is this frame, 0 (standing or slow) to 1 (the top step):
-  // what a wind sound's level should follow.
-  float wind() const { return wind_; }
 
  private:
   struct Spark {
@@ -65,7 +62,6 @@ class Feedback {
   int collected_ = -1;
   int carpet_collected_ = -1;
   float win_ = -1;  // seconds since the winning pickup, or -1
-  float wind_ = 0;
   std::vector<Streak> streaks_;
   Pictures pictures_{};
   platform::render::Renderer* painted_for_ = nullptr;
