@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/animation/animator.h"
 #include "platform/render/shape_hint.h"
 #include "platform/render/window.h"
 #include "support/fixture.h"
@@ -210,6 +211,63 @@ TEST_F(SceneViewTest, AFightFramesTheHeroSmallAndTheSoldierInContactInSight) {
     std::printf("[ fight: %s ] hero %.1f%% of the screen, soldier shows %.0f%% of himself\n",
                 c.what, 100.0 * hero / all, 100.0 * soldier / std::max(soldier_alone, 1));
   }
+}
+
+// The carpet's riders are part of what the camera follows: however they sit in its line of
+// sight, they never fade to ghosts.
+TEST_F(SceneViewTest, TheCarpetsRidersNeverFade) {
+  load(std::string(R"({"objects": [
+    {"name": "SceneLook", "components": [{"type": "SceneLook",
+      "clear_color": [1, 0, 0], "fog_color": [1, 0, 0], "fog_start": 100, "fog_end": 300,
+      "light_color": [0, 0, 0], "ambient_color": [1, 1, 1], "follow": "Player",
+      "camera_distance": 10, "camera_height": 5.5, "look_height": 0.6, "look_ahead": 16}]},
+    {"name": "Player", "tag": "Player", "position": [0, 6, 0],
+     "components": [{"type": "MeshHint", "mesh": "box", "color": [0, 0, 1], "size": [2.2, 0.1, 3.4]}],
+     "children": [{"name": "Player_on_Carpet", "position": [0, 0, -0.85],
+                   "components": [{"type": "Animator", "controller": "carpet_rider"},
+                                  {"type": "MeshHint", "mesh": "box", "color": [0, 1, 0],
+                                   "size": [1.6, 2.0, 1.2], "offset": [0, 1.0, 0]}]}]}]})"));
+  for (int i = 0; i < 40; ++i) {
+    view_.draw(*renderer_, *engine().scene(), 1280, 720, 1.0f / 60);
+    renderer_->end_frame();
+  }
+  const PngImage img = draw("scene_view_riders.png");
+  // Solid green: a faded rider would blend with the red sky or the blue rug.
+  EXPECT_GT(count(img, [](int r, int g, int b) { return g > 150 && r < 30 && b < 30; }), 10000);
+}
+
+// A soldier killed face to face with the hero falls away from him, never through him
+// towards the camera: his body lies beyond the hero's feet on screen.
+TEST_F(SceneViewTest, AFallingSoldierFallsAwayFromTheHero) {
+  load(std::string(R"({"objects": [)") + kLook + R"(,
+    {"name": "floor", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "size": [40, 1, 40], "walkable": true}]},
+    {"name": "Tarvosh", "tag": "Player",
+     "components": [{"type": "MeshHint", "mesh": "box", "color": [0, 1, 0],
+                     "size": [0.5, 1.8, 0.4], "offset": [0, 0.9, 0]}]},
+    {"name": "Pirate1", "tag": "Enemy", "position": [0.9, 0, 0.9], "rotation": [0, 225, 0],
+     "components": [{"type": "Animator", "controller": "soldier"}],
+     "children": [{"name": "torso", "position": [0, 0.9, 0],
+                   "components": [{"type": "MeshHint", "mesh": "box", "color": [1, 0, 1],
+                                   "size": [0.5, 1.8, 0.4]}]}]}]})");
+  engine().scene()->find("Pirate1")->get_component<platform::Animator>()->set_bool("die", true);
+  for (int i = 0; i < 240; ++i) {
+    engine().frame(1.0 / 60);
+    view_.draw(*renderer_, *engine().scene(), 1280, 720, 1.0f / 60);
+    renderer_->end_frame();
+  }
+  const PngImage img = draw("scene_view_fallen.png");
+  int hero_feet = -1, body_nearest = -1;
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      const auto c = img.rgb(x, y);
+      if (green(c[0], c[1], c[2])) hero_feet = y;
+      if (magenta(c[0], c[1], c[2])) body_nearest = y;
+    }
+  }
+  ASSERT_GE(hero_feet, 0) << "the hero is not drawn";
+  ASSERT_GE(body_nearest, 0) << "the fallen soldier is not drawn";
+  EXPECT_LT(body_nearest, hero_feet) << "the body lies between the hero and the camera";
 }
 
 }  // namespace
