@@ -191,6 +191,7 @@ void CarpetBehaviour::on_trigger_enter(platform::Collider& other) {
   if (other.game_object().tag != "carpet_gate") return;
   flight_stopped_ = true;
   GameManager::general_mission_number += 1;
+  GameManager::Save_Mission_Won();
   GameManager::SceneMovement = GameManager::TraScene_Movement::From_Levels_to_Another_Level;
   platform::engine().load_scene("LoadingScene");
 }

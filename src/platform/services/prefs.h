@@ -3,6 +3,12 @@
 // Leans on SQLite 3, POSIX advisory locks and the log. Single-threaded, like the rest of
 // the game.
 //
+// The file itself is locked (flock), not its name, so every name of it (a symbolic or hard
+// link) finds it held. Only a regular file is ever opened as a store. The store is opened
+// with schema code distrusted, and a store knows its own identity (application_id and
+// user_version in its header; every commit rewrites that page) so that a write-ahead log
+// left beside it by another database is recognised and never replayed into it.
+//
 // What it promises: a set is committed before it returns (a batch commits all its sets at
 // once), so killing the process at any moment leaves the file whole with every value that
 // was set before. A file that is not a preference store is moved aside, never deleted. A
@@ -10,6 +16,7 @@
 // again, copied to the side table `prefs_set_aside (key, kind, value, at)` in the same file.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -39,17 +46,23 @@ class Prefs {
   };
 
   // Opens (creating if needed) the store at `path`; ":memory:" gives a throwaway store.
-  // The file is locked (NAME.lock) for as long as the store lives; a second store on the
-  // same file gets Mode::InUse at once instead of waiting. A file that is not a preference
-  // database is moved aside to NAME.corrupt-<unix time> (with its -wal, -shm and -journal)
-  // and the store starts empty; a file or folder that cannot be written is read as it is.
-  // Problems are logged, never thrown: the game runs on regardless.
+  // The file is locked for as long as the store lives; a second store on the same file,
+  // under whatever name, gets Mode::InUse at once instead of waiting. A path that is not a
+  // regular file (a FIFO, a device, a folder) is not touched: the store is kept in memory.
+  // A file that is not a preference database (or whose write-ahead log is another
+  // database's) is moved aside to NAME.corrupt-<unix time> (with its -wal, -shm and
+  // -journal) and the store starts empty; a file or folder that cannot be written is read
+  // as it is. Problems are logged, never thrown: the game runs on regardless.
   explicit Prefs(const std::filesystem::path& path);
   ~Prefs();
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
   Prefs(Prefs&&) = delete;
   Prefs& operator=(Prefs&&) = delete;
+
+  // The longest text or blob read from the file: far beyond anything the game writes, so a
+  // longer value is damage (or mischief) and is treated like any other unreadable value.
+  static constexpr std::size_t kMaxValueBytes = 64 * 1024;
 
   // Absent keys and keys holding a value that is not of the asked kind give the default.
   // An int reads from a whole number that fits 32 bits, stored as an integer, as a real
@@ -60,7 +73,8 @@ class Prefs {
   std::optional<int> find_int(std::string_view key) const;
   bool has_key(std::string_view key) const;
 
-  // Each set is committed on its own before it returns, unless a batch is open.
+  // Each set is committed on its own before it returns, unless a batch is open. A text
+  // longer than kMaxValueBytes is refused with an error line.
   void set_int(std::string_view key, int value);
   void set_string(std::string_view key, std::string_view value);
 
@@ -91,6 +105,8 @@ class Prefs {
   Mode mode() const { return mode_; }
   // Whether changes reach the file (false also for a throwaway store).
   bool saves() const { return mode_ == Mode::Saved; }
+  // Transactions committed to the file by this store (what belongs together is one).
+  long commits() const { return commits_; }
 
  private:
   struct Value {
@@ -107,6 +123,9 @@ class Prefs {
   bool open_read_only(const std::filesystem::path& path, const std::string& why);
   void open_memory();
   bool take_lock(const std::filesystem::path& path);
+  void release_lock();
+  void adopt_identity();
+  void save_failed(const std::string& what);
   bool prepare(bool writable);
   void close();
   void set(std::string_view key, Value value);
@@ -121,10 +140,16 @@ class Prefs {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* select_value_ = nullptr;
   sqlite3_stmt* set_aside_ = nullptr;
+  // Rewrites the store's identity in its header page inside every commit (see above).
+  sqlite3_stmt* touch_identity_ = nullptr;
   int lock_fd_ = -1;
   int batch_depth_ = 0;
   bool in_transaction_ = false;
+  long commits_ = 0;
+  // A failing file (full disk, taken away) is reported once until a save succeeds again.
+  bool failure_said_ = false;
   // Values set in this run that are not (yet) in the file: all of them in a read-only
   // store, and those whose commit failed (the file was busy) until a later set succeeds.
   std::map<std::string, Value, std::less<>> unsaved_;
