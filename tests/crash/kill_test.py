@@ -7,7 +7,9 @@ Usage: kill_test.py TARVOSH RUNS [--seed N] [--keep DIR]
 Each run starts the real program headless on a fresh preference file with a play script
 that takes the first-start gift, watches rewarded videos (one diamond each), redeems
 website codes (the code is marked used and its diamonds saved) and then pays diamonds at a
-diamond gate in the cave, and kills it after a random time within the script's length. After the kill:
+diamond gate in the cave, and kills it after a random time within the script's length, past the program's start-up (the saves are made on a writer thread
+and the script no longer waits for them, so the whole run is short and most of it would
+otherwise be the start). After the kill:
 
 - PRAGMA integrity_check says ok;
 - the diamond count is one the game reached on its way (a prefix of the script's
@@ -151,12 +153,19 @@ def main():
             print(out.decode(errors="replace")[-2000:])
             print("kill_test: the earning script does not pass on its own")
             return 1
+        # The first save (the first-start gift) comes with the first frame: a run of one
+        # frame is the start-up and that save.
+        start = time.monotonic()
+        first = run_game(a.tarvosh, ["--frames", "1", "--prefs", os.path.join(work, "one.sqlite3")])
+        first.communicate()
+        startup = time.monotonic() - start
+        earliest = 0.5 * startup if 0.5 * startup < 0.5 * length else 0.0
 
         for run in range(a.runs):
             folder = os.path.join(work, "run%d" % run)
             os.mkdir(folder)
             prefs = os.path.join(folder, "prefs.sqlite3")
-            delay = rng.uniform(0, 0.9 * length)
+            delay = rng.uniform(earliest, 0.9 * length)
             game = run_game(a.tarvosh, ["--script", script, "--prefs", prefs])
             time.sleep(delay)
             if game.poll() is None:

@@ -72,6 +72,7 @@ TEST_F(RegisterLevel, AMissionWonIsOneCommitOfItsPointsAndTheMissionItOpens) {
     const long before = prefs().commits();
     GameManager::Save_Mission_Won();
     EXPECT_EQ(prefs().commits(), before + 1) << "mission " << c.next_mission;
+    prefs().flush();
     EXPECT_EQ(money_and_mission(prefs().path()), c.file);
   }
   GameManager::reset();

@@ -25,6 +25,13 @@
 
 #include "platform/core/log.h"
 
+// The web build has no threads: there a set commits before it returns.
+#if defined(__EMSCRIPTEN__) || defined(TARVOSH_PREFS_SYNC)
+#define TARVOSH_PREFS_WRITER_THREAD 0
+#else
+#define TARVOSH_PREFS_WRITER_THREAD 1
+#endif
+
 namespace platform {
 namespace {
 
@@ -521,7 +528,183 @@ Prefs*& installed() {
   return p;
 }
 
+bool prepare_persistent(sqlite3* db, const char* sql, sqlite3_stmt** out) {
+  return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK;
+}
+
+// The row under `key` through `db` (with its kSelect and kSelectValue statements). A text or
+// blob longer than Prefs::kMaxValueBytes is measured, not read.
+std::optional<Stored> read_row(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* select_value,
+                               std::string_view key) {
+  if (select == nullptr) return std::nullopt;
+  std::optional<Stored> out;
+  sqlite3_int64 rowid = 0;
+  if (bind_text(select, 1, key) == SQLITE_OK) {
+    const int rc = sqlite3_step(select);
+    if (rc == SQLITE_ROW) {
+      Stored s;
+      rowid = sqlite3_column_int64(select, 0);
+      s.kind = column_text(select, 1);
+      const std::string type = column_text(select, 2);
+      if (type == "integer") {
+        s.type = SQLITE_INTEGER;
+        s.integer = sqlite3_column_int64(select, 3);
+      } else if (type == "real") {
+        s.type = SQLITE_FLOAT;
+        s.real = sqlite3_column_double(select, 3);
+      } else if (type == "text") {
+        s.type = SQLITE_TEXT;
+      } else if (type == "blob") {
+        s.type = SQLITE_BLOB;
+      }
+      out = std::move(s);
+    } else if (rc != SQLITE_DONE) {
+      log::error("prefs: cannot read key '" + std::string(key) + "': " + errmsg(db));
+    }
+  }
+  sqlite3_reset(select);
+  sqlite3_clear_bindings(select);
+  if (!out || (out->type != SQLITE_TEXT && out->type != SQLITE_BLOB)) return out;
+
+  sqlite3_blob* blob = nullptr;
+  if (sqlite3_blob_open(db, "main", "prefs", "value", rowid, 0, &blob) == SQLITE_OK) {
+    const auto bytes = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
+    if (bytes > Prefs::kMaxValueBytes) out->oversize = bytes;
+  }
+  sqlite3_blob_close(blob);  // nullptr is a no-op
+  if (out->oversize != 0) return out;
+  sqlite3_bind_int64(select_value, 1, rowid);
+  if (sqlite3_step(select_value) == SQLITE_ROW) {
+    if (out->type == SQLITE_TEXT) {
+      out->bytes = column_text(select_value, 0);
+    } else if (const auto* data = static_cast<const char*>(sqlite3_column_blob(select_value, 0))) {
+      out->bytes.assign(data, static_cast<std::size_t>(sqlite3_column_bytes(select_value, 0)));
+    }
+  }
+  sqlite3_reset(select_value);
+  return out;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The writer: one connection, its statements, and what a failed commit kept back.
+
+struct Prefs::Writer {
+  sqlite3* db = nullptr;
+  bool owns_db = false;
+  sqlite3_stmt* select = nullptr;
+  sqlite3_stmt* select_value = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* set_aside = nullptr;
+  // Rewrites the store's identity in its header page inside every commit (foreign_log).
+  sqlite3_stmt* touch = nullptr;
+  std::string name;
+  // Values whose commit failed (the file was busy): they go with the next commit.
+  Values carried;
+  // A failing file (full disk, taken away) is reported once until a commit gets through.
+  bool failure_said = false;
+
+  Writer() = default;
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer() {
+    for (sqlite3_stmt* s : {select, select_value, upsert, set_aside, touch}) sqlite3_finalize(s);
+    if (owns_db) sqlite3_close(db);
+  }
+
+  bool prepare(const std::string& touch_sql) {
+    // Each commit reaches the disk (the log is synced) before the next is started: what a
+    // power cut can take is only what was still queued, as for a kill.
+    exec("PRAGMA synchronous = FULL");
+    return prepare_persistent(db, kSelect, &select) &&
+           prepare_persistent(db, kSelectValue, &select_value) &&
+           prepare_persistent(db, kUpsert, &upsert) &&
+           prepare_persistent(db, kSetAside, &set_aside) &&
+           prepare_persistent(db, touch_sql.c_str(), &touch);
+  }
+
+  bool exec(const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+
+  void failed(const std::string& what) {
+    if (failure_said) return;
+    failure_said = true;
+    log::error("prefs: " + what);
+  }
+
+  // `sets` and everything carried over as one transaction: in the file all of it or none.
+  bool commit(const Values& sets) {
+    for (const auto& [key, value] : sets) carried.insert_or_assign(key, value);
+    if (carried.empty()) return true;
+    if (!exec("BEGIN IMMEDIATE")) {
+      failed("cannot start a save in " + name + ": " + errmsg(db) +
+             "; the values are kept for this run and tried again with the next save");
+      return false;
+    }
+    // A commit without the header page would make this store's log look like another's.
+    int rc = sqlite3_step(touch);
+    sqlite3_reset(touch);
+    bool ok = rc == SQLITE_DONE;
+    if (!ok) failed("cannot start a save in " + name + ": " + errmsg(db));
+    for (auto it = carried.begin(); ok && it != carried.end(); ++it)
+      ok = write(it->first, it->second);
+    if (ok && !exec("COMMIT")) {
+      failed("cannot commit a save in " + name + ": " + errmsg(db) +
+             "; the values are kept for this run and tried again with the next save");
+      ok = false;
+    }
+    if (!ok) {
+      exec("ROLLBACK");
+      return false;
+    }
+    carried.clear();
+    failure_said = false;
+    return true;
+  }
+
+  // One row, inside the open transaction. A row the readers cannot take, or one of the
+  // other kind, is copied aside first.
+  bool write(const std::string& key, const Value& value) {
+    const char* kind = kind_name(value.is_int);
+    const std::optional<Stored> old = read_row(db, select, select_value, key);
+    if (old && (old->kind != kind || (!as_int(*old) && !as_string(*old)))) {
+      int rc = bind_text(set_aside, 1, key);
+      if (rc == SQLITE_OK) rc = sqlite3_bind_int64(set_aside, 2, std::time(nullptr));
+      if (rc == SQLITE_OK) rc = sqlite3_step(set_aside);
+      sqlite3_reset(set_aside);
+      sqlite3_clear_bindings(set_aside);
+      if (rc != SQLITE_DONE) {
+        failed("cannot copy key '" + key + "' to prefs_set_aside in " + name + ": " + errmsg(db) +
+               "; it is not saved over");
+        return false;
+      }
+      if (old->kind != kind && (as_int(*old) || as_string(*old))) {
+        log::info("prefs: key '" + key + "' held " + describe(*old) + " and now holds a " + kind +
+                  "; the old row is kept in prefs_set_aside");
+      } else {
+        log::warning("prefs: key '" + key + "' held " + describe(*old) +
+                     ", which the game cannot read; it is kept in prefs_set_aside");
+      }
+    }
+    int rc = bind_text(upsert, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(upsert, 2, kind, -1, SQLITE_STATIC);
+    if (rc == SQLITE_OK) {
+      rc = value.is_int ? sqlite3_bind_int(upsert, 3, value.int_value)
+                        : bind_text(upsert, 3, value.text);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(upsert);
+    sqlite3_reset(upsert);
+    sqlite3_clear_bindings(upsert);
+    if (rc != SQLITE_DONE) {
+      failed("cannot save key '" + key + "' in " + name + ": " + errmsg(db) +
+             "; it is kept for this run and tried again with the next save");
+      return false;
+    }
+    return true;
+  }
+};
 
 // ---------------------------------------------------------------------------------------
 // Opening and closing.
@@ -551,15 +734,7 @@ Prefs::Prefs(const std::filesystem::path& path) {
 Prefs::~Prefs() {
   if (installed() == this) installed() = nullptr;
   while (batch_depth_ > 0) end_batch();
-  if (saves() && !unsaved_.empty()) {
-    sqlite3_busy_timeout(db_, kClosingBusyTimeoutMs);
-    begin_batch();
-    end_batch();
-    for (const auto& [key, value] : unsaved_) {
-      log::error("prefs: key '" + key + "' could not be saved in " + path_.string() +
-                 " before the end of the run");
-    }
-  }
+  stop_writer();
   close();
   release_lock();
 }
@@ -567,25 +742,19 @@ Prefs::~Prefs() {
 void Prefs::close() {
   sqlite3_finalize(select_);
   sqlite3_finalize(select_value_);
-  sqlite3_finalize(upsert_);
-  sqlite3_finalize(set_aside_);
-  sqlite3_finalize(touch_identity_);
   select_ = nullptr;
   select_value_ = nullptr;
-  upsert_ = nullptr;
-  set_aside_ = nullptr;
-  touch_identity_ = nullptr;
   sqlite3_close(db_);  // nullptr is a no-op
   db_ = nullptr;
-  in_transaction_ = false;
 }
 
+// A throwaway store keeps what is set in `pending_`; its database only answers that no
+// key is stored.
 void Prefs::open_memory() {
   close();
   path_ = kMemory;
   mode_ = Mode::Memory;
-  if (sqlite3_open(kMemory, &db_) != SQLITE_OK || !exec(kCreateTable) || !exec(kCreateSetAside) ||
-      !prepare(true)) {
+  if (sqlite3_open(kMemory, &db_) != SQLITE_OK || !exec(kCreateTable) || !prepare()) {
     log::error("prefs: cannot create an in-memory store: " + errmsg(db_));
     close();
   }
@@ -595,13 +764,9 @@ bool Prefs::exec(const char* sql) {
   return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool Prefs::prepare(bool writable) {
-  const auto prep = [&](const char* sql, sqlite3_stmt** out) {
-    return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK;
-  };
-  if (!prep(kSelect, &select_) || !prep(kSelectValue, &select_value_)) return false;
-  if (!writable) return true;
-  return prep(kUpsert, &upsert_) && prep(kSetAside, &set_aside_);
+bool Prefs::prepare() {
+  return prepare_persistent(db_, kSelect, &select_) &&
+         prepare_persistent(db_, kSelectValue, &select_value_);
 }
 
 // An advisory lock on the database file itself, held while the store lives: two copies of
@@ -638,10 +803,10 @@ void Prefs::release_lock() {
   lock_fd_ = -1;
 }
 
-// Gives a store of ours its identity once (see foreign_log) and prepares the statement that
+// Gives a store of ours its identity once (see foreign_log) and returns the statement that
 // rewrites it in every commit, so that the header page is in each transaction of the log.
 // Somebody else's database used as a store keeps its own application_id.
-void Prefs::adopt_identity() {
+std::string Prefs::adopt_identity() {
   std::uint32_t application_id = 0;
   std::uint32_t user_version = 0;
   for_each_row(db_, "PRAGMA application_id", [&](sqlite3_stmt* s) {
@@ -658,18 +823,12 @@ void Prefs::adopt_identity() {
         "BEGIN IMMEDIATE; PRAGMA application_id = " + std::to_string(kApplicationId) +
         "; PRAGMA user_version = " + std::to_string(id) + "; COMMIT";
     if (exec(sql.c_str())) {
-      application_id = kApplicationId;
       user_version = id;
     } else {
       exec("ROLLBACK");
     }
   }
-  const std::string touch =
-      "PRAGMA user_version = " + std::to_string(static_cast<std::int32_t>(user_version));
-  if (sqlite3_prepare_v3(db_, touch.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &touch_identity_,
-                         nullptr) != SQLITE_OK) {
-    touch_identity_ = nullptr;
-  }
+  return "PRAGMA user_version = " + std::to_string(static_cast<std::int32_t>(user_version));
 }
 
 bool Prefs::open(const std::filesystem::path& path) {
@@ -753,7 +912,7 @@ bool Prefs::open(const std::filesystem::path& path) {
                           [&](sqlite3_stmt* s) { mode = column_text(s, 0); });
     if (rc == SQLITE_DONE) rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kCreateSetAside, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK || !prepare(true)) {
+    if (rc != SQLITE_OK || !prepare()) {
       const std::string why = errmsg(db_);
       const int code = rc != SQLITE_OK ? rc : sqlite3_errcode(db_);
       close();
@@ -762,9 +921,9 @@ bool Prefs::open(const std::filesystem::path& path) {
       return false;
     }
     if (mode != "wal") log::warning("prefs: " + name + " runs in journal mode '" + mode + "'");
-    adopt_identity();
     path_ = path;
     mode_ = Mode::Saved;
+    start_writer(adopt_identity());
     return true;
   }
   return false;
@@ -793,7 +952,7 @@ bool Prefs::open_read_only(const std::filesystem::path& path, const std::string&
       close();
       return false;
     }
-    if (!prepare(false)) {
+    if (!prepare()) {
       // No prefs table: nothing was ever saved here.
       close();
       return false;
@@ -815,65 +974,25 @@ bool Prefs::open_read_only(const std::filesystem::path& path, const std::string&
 // Reading.
 
 std::optional<Stored> Prefs::fetch(std::string_view key) const {
-  if (auto it = unsaved_.find(key); it != unsaved_.end()) {
-    Stored s;
-    s.kind = kind_name(it->second.is_int);
-    s.type = it->second.is_int ? SQLITE_INTEGER : SQLITE_TEXT;
-    s.integer = it->second.int_value;
-    s.bytes = it->second.text;
-    return s;
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    if (auto it = pending_.find(key); it != pending_.end()) {
+      const Value& v = it->second.value;
+      Stored s;
+      s.kind = kind_name(v.is_int);
+      s.type = v.is_int ? SQLITE_INTEGER : SQLITE_TEXT;
+      s.integer = v.int_value;
+      s.bytes = v.text;
+      return s;
+    }
   }
+  // Not pending: the file holds the latest value (a commit is taken off `pending_` only
+  // once it is in the file).
   return fetch_file(key);
 }
 
 std::optional<Stored> Prefs::fetch_file(std::string_view key) const {
-  if (select_ == nullptr) return std::nullopt;
-  std::optional<Stored> out;
-  sqlite3_int64 rowid = 0;
-  if (bind_text(select_, 1, key) == SQLITE_OK) {
-    const int rc = sqlite3_step(select_);
-    if (rc == SQLITE_ROW) {
-      Stored s;
-      rowid = sqlite3_column_int64(select_, 0);
-      s.kind = column_text(select_, 1);
-      const std::string type = column_text(select_, 2);
-      if (type == "integer") {
-        s.type = SQLITE_INTEGER;
-        s.integer = sqlite3_column_int64(select_, 3);
-      } else if (type == "real") {
-        s.type = SQLITE_FLOAT;
-        s.real = sqlite3_column_double(select_, 3);
-      } else if (type == "text") {
-        s.type = SQLITE_TEXT;
-      } else if (type == "blob") {
-        s.type = SQLITE_BLOB;
-      }
-      out = std::move(s);
-    } else if (rc != SQLITE_DONE) {
-      log::error("prefs: cannot read key '" + std::string(key) + "': " + errmsg(db_));
-    }
-  }
-  sqlite3_reset(select_);
-  sqlite3_clear_bindings(select_);
-  if (!out || (out->type != SQLITE_TEXT && out->type != SQLITE_BLOB)) return out;
-
-  sqlite3_blob* blob = nullptr;
-  if (sqlite3_blob_open(db_, "main", "prefs", "value", rowid, 0, &blob) == SQLITE_OK) {
-    const auto bytes = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
-    if (bytes > kMaxValueBytes) out->oversize = bytes;
-  }
-  sqlite3_blob_close(blob);  // nullptr is a no-op
-  if (out->oversize != 0) return out;
-  sqlite3_bind_int64(select_value_, 1, rowid);
-  if (sqlite3_step(select_value_) == SQLITE_ROW) {
-    if (out->type == SQLITE_TEXT) {
-      out->bytes = column_text(select_value_, 0);
-    } else if (const auto* data = static_cast<const char*>(sqlite3_column_blob(select_value_, 0))) {
-      out->bytes.assign(data, static_cast<std::size_t>(sqlite3_column_bytes(select_value_, 0)));
-    }
-  }
-  sqlite3_reset(select_value_);
-  return out;
+  return read_row(db_, select_, select_value_, key);
 }
 
 std::vector<std::pair<std::string, Prefs::Row>> Prefs::rows() const {
@@ -885,7 +1004,10 @@ std::vector<std::pair<std::string, Prefs::Row>> Prefs::rows() const {
   if (rc != SQLITE_DONE) log::error("prefs: cannot list the keys: " + errmsg(db_));
   // The values of this run that are not in the file yet are listed as they read.
   std::set<std::string, std::less<>> all(keys.begin(), keys.end());
-  for (const auto& [key, value] : unsaved_) all.insert(key);
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    for (const auto& [key, value] : pending_) all.insert(key);
+  }
   for (const std::string& key : all) {
     // A value too long to read is left out, as it is left out of the game.
     const std::optional<Stored> s = fetch(key);
@@ -962,65 +1084,136 @@ void Prefs::set_string(std::string_view key, std::string_view value) {
 }
 
 void Prefs::set(std::string_view key, Value value) {
-  if (mode_ == Mode::ReadOnly || mode_ == Mode::InUse) {
-    // Said once when the store was opened; the run goes on with the value.
-    unsaved_.insert_or_assign(std::string(key), std::move(value));
+  std::string k(key);
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    pending_.insert_or_assign(k, Pending{value, ++seq_});
+  }
+  // A read-only, held or throwaway store keeps the value for the run (said once when it
+  // was opened).
+  if (!saves() || writer_ == nullptr) return;
+  if (batch_depth_ > 0) {
+    batch_.insert_or_assign(std::move(k), std::move(value));
     return;
   }
-  if (upsert_ == nullptr) return;
-  Batch batch(*this);
-  const std::string k(key);
-  if (saves() && !in_transaction_) {
-    // The file is busy: keep the value, the next save takes it along.
-    unsaved_.insert_or_assign(k, std::move(value));
-  } else if (write(k, value)) {
-    unsaved_.erase(k);
-    if (in_transaction_) batch_.insert_or_assign(k, std::move(value));
-  } else {
-    unsaved_.insert_or_assign(k, std::move(value));
+  Commit commit;
+  commit.sets.emplace(std::move(k), std::move(value));
+  hand_over(std::move(commit));
+}
+
+void Prefs::hand_over(Commit commit) {
+  ++commits_;
+  commit.seq = seq_;  // only this thread changes seq_
+  if (thread_.joinable()) {
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      queue_.push_back(std::move(commit));
+    }
+    work_.notify_one();
+    return;
+  }
+  if (writer_->commit(commit.sets)) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    committed(commit.seq);
   }
 }
 
-// One row into the file, inside the open transaction (or on its own when none could be
-// opened). A row the readers cannot take, or one of the other kind, is copied aside first.
-bool Prefs::write(const std::string& key, const Value& value) {
-  const char* kind = kind_name(value.is_int);
-  const std::optional<Stored> old = fetch_file(key);
-  if (old && (old->kind != kind || (!as_int(*old) && !as_string(*old)))) {
-    int rc = bind_text(set_aside_, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(set_aside_, 2, std::time(nullptr));
-    if (rc == SQLITE_OK) rc = sqlite3_step(set_aside_);
-    sqlite3_reset(set_aside_);
-    sqlite3_clear_bindings(set_aside_);
-    if (rc != SQLITE_DONE) {
-      save_failed("cannot copy key '" + key + "' to prefs_set_aside in " + path_.string() + ": " +
-                  errmsg(db_) + "; it is not saved over");
-      return false;
-    }
-    if (old->kind != kind && (as_int(*old) || as_string(*old))) {
-      log::info("prefs: key '" + key + "' held " + describe(*old) + " and now holds a " + kind +
-                "; the old row is kept in prefs_set_aside");
-    } else {
-      log::warning("prefs: key '" + key + "' held " + describe(*old) +
-                   ", which the game cannot read; it is kept in prefs_set_aside");
-    }
+// Everything set up to `seq` is in the file: reads may go there again. Called with
+// `mutex_` held.
+void Prefs::committed(std::uint64_t seq) {
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    it = it->second.seq <= seq ? pending_.erase(it) : std::next(it);
   }
+}
 
-  int rc = bind_text(upsert_, 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_text(upsert_, 2, kind, -1, SQLITE_STATIC);
-  if (rc == SQLITE_OK) {
-    rc = value.is_int ? sqlite3_bind_int(upsert_, 3, value.int_value)
-                      : bind_text(upsert_, 3, value.text);
+// The writer takes everything queued at once and commits it as one transaction: the queue
+// stays short however fast the game sets, and what the file holds after each commit is
+// still a state the game passed through.
+void Prefs::writer_loop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  std::uint64_t last_seq = 0;
+  for (;;) {
+    work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+    if (queue_.empty()) break;  // stopping, and nothing is left to write
+    Values sets;
+    while (!queue_.empty()) {
+      for (auto& [key, value] : queue_.front().sets) sets.insert_or_assign(key, std::move(value));
+      last_seq = queue_.front().seq;
+      queue_.pop_front();
+    }
+    writing_ = true;
+    lock.unlock();
+    const bool ok = writer_->commit(sets);
+    lock.lock();
+    writing_ = false;
+    if (ok) committed(last_seq);
+    idle_.notify_all();
   }
-  if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
-  const bool ok = rc == SQLITE_DONE;
-  if (!ok) {
-    save_failed("cannot save key '" + key + "' in " + path_.string() + ": " + errmsg(db_) +
-                "; it is kept for this run and tried again with the next save");
+  // The end of the run: what the busy file held back gets a last, longer try.
+  if (!writer_->carried.empty()) {
+    lock.unlock();
+    sqlite3_busy_timeout(writer_->db, kClosingBusyTimeoutMs);
+    const bool ok = writer_->commit({});
+    lock.lock();
+    if (ok) committed(last_seq);
   }
-  sqlite3_reset(upsert_);
-  sqlite3_clear_bindings(upsert_);
-  return ok;
+}
+
+void Prefs::start_writer(const std::string& touch_sql) {
+  auto writer = std::make_unique<Writer>();
+  writer->name = path_.string();
+#if TARVOSH_PREFS_WRITER_THREAD
+  // The writer has a connection of its own, so that reads on the game thread never wait
+  // for a commit (WAL lets them read the last committed state meanwhile).
+  if (sqlite3_open_v2(path_.c_str(), &writer->db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    writer->owns_db = true;
+    distrust_schema(writer->db);
+    sqlite3_busy_timeout(writer->db, kBusyTimeoutMs);
+    if (writer->prepare(touch_sql)) {
+      writer_ = std::move(writer);
+      thread_ = std::thread([this] { writer_loop(); });
+      return;
+    }
+  }
+  log::warning("prefs: no connection of its own for the writer (" + errmsg(writer->db) +
+               "); saves are made on the game thread");
+  writer = std::make_unique<Writer>();
+  writer->name = path_.string();
+#endif
+  writer->db = db_;
+  if (writer->prepare(touch_sql)) {
+    writer_ = std::move(writer);
+  } else {
+    log::error("prefs: cannot prepare the saves in " + path_.string() + ": " + errmsg(db_) +
+               "; changes made in this run cannot be saved");
+  }
+}
+
+// Waits for the writer to finish what it was handed (the quit of the game included) and
+// says which values never reached the file.
+void Prefs::stop_writer() {
+  if (writer_ == nullptr) return;
+  if (thread_.joinable()) {
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      stop_ = true;
+    }
+    work_.notify_one();
+    thread_.join();
+  } else if (!writer_->carried.empty()) {
+    sqlite3_busy_timeout(writer_->db, kClosingBusyTimeoutMs);
+    writer_->commit({});
+  }
+  for (const auto& [key, value] : writer_->carried) {
+    log::error("prefs: key '" + key + "' could not be saved in " + path_.string() +
+               " before the end of the run");
+  }
+  writer_.reset();
+}
+
+void Prefs::flush() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [&] { return queue_.empty() && !writing_; });
 }
 
 Prefs::Batch::Batch(Prefs& prefs) : prefs_(prefs) {
@@ -1032,60 +1225,15 @@ Prefs::Batch::~Batch() {
 }
 
 void Prefs::begin_batch() {
-  if (batch_depth_++ > 0 || !saves() || db_ == nullptr) return;
-  in_transaction_ = exec("BEGIN IMMEDIATE");
-  if (in_transaction_ && touch_identity_ != nullptr) {
-    // A commit without the header page would make this store's log look like another's.
-    const int rc = sqlite3_step(touch_identity_);
-    sqlite3_reset(touch_identity_);
-    if (rc != SQLITE_DONE) {
-      save_failed("cannot start a save in " + path_.string() + ": " + errmsg(db_));
-      exec("ROLLBACK");
-      in_transaction_ = false;
-      return;
-    }
-  }
-  if (!in_transaction_) {
-    save_failed("cannot start a save in " + path_.string() + ": " + errmsg(db_));
-    return;
-  }
-  flush_unsaved();
+  ++batch_depth_;
 }
 
 void Prefs::end_batch() {
-  if (batch_depth_ == 0 || --batch_depth_ > 0 || !in_transaction_) return;
-  in_transaction_ = false;
-  if (exec("COMMIT")) {
-    batch_.clear();
-    ++commits_;
-    failure_said_ = false;
-    return;
-  }
-  save_failed("cannot commit a save in " + path_.string() + ": " + errmsg(db_) +
-              "; the values are kept for this run and tried again with the next save");
-  exec("ROLLBACK");
-  for (auto& [key, value] : batch_) unsaved_.insert_or_assign(key, std::move(value));
+  if (batch_depth_ == 0 || --batch_depth_ > 0 || batch_.empty()) return;
+  Commit commit;
+  commit.sets = std::move(batch_);
   batch_.clear();
-}
-
-// The first failure is logged; the same trouble on every later save is not, until a save
-// gets through again (a full disk would otherwise write a line per diamond).
-void Prefs::save_failed(const std::string& what) {
-  if (failure_said_) return;
-  failure_said_ = true;
-  log::error("prefs: " + what);
-}
-
-// Values whose save failed earlier (the file was busy) go into the open transaction.
-void Prefs::flush_unsaved() {
-  for (auto it = unsaved_.begin(); it != unsaved_.end();) {
-    if (write(it->first, it->second)) {
-      batch_.insert_or_assign(it->first, std::move(it->second));
-      it = unsaved_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  hand_over(std::move(commit));
 }
 
 Prefs& prefs() {

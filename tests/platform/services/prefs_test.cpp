@@ -471,6 +471,7 @@ TEST_F(PrefsTest, StringsReadFromTextAndWholeNumbersOnly) {
   EXPECT_EQ(warnings_about("blob"), 1);
   EXPECT_EQ(warnings_about("int row"), 1);
   p.set_string("blob", "ARA");
+  p.flush();
   EXPECT_EQ(shell(file_, "select kind || '|' || quote(value) from prefs_set_aside"),
             "string|X'00FF'");
 }
@@ -478,6 +479,7 @@ TEST_F(PrefsTest, StringsReadFromTextAndWholeNumbersOnly) {
 TEST_F(PrefsTest, ASecondStoreOnTheSameFileIsRefusedAtOnceAndReadsOnly) {
   Prefs first(file_);
   first.set_int("diamond_count", 12);
+  first.flush();
   {
     Prefs second(file_);
     EXPECT_EQ(second.mode(), Prefs::Mode::InUse);
@@ -489,6 +491,7 @@ TEST_F(PrefsTest, ASecondStoreOnTheSameFileIsRefusedAtOnceAndReadsOnly) {
   }
   EXPECT_EQ(first.get_int("diamond_count"), 12);
   first.set_int("diamond_count", 13);
+  first.flush();
   EXPECT_EQ(shell(file_, "select value from prefs where key = 'diamond_count'"), "13");
 }
 
@@ -531,6 +534,7 @@ TEST_F(PrefsTest, TheGameRefusesToStartOnAFileAnotherCopyHoldsUnderAnyName) {
 TEST_F(PrefsTest, ASaveThatFindsTheFileBusyIsKeptAndGoesWithTheNextOne) {
   Prefs p(file_);
   p.set_int("a", 1);
+  p.flush();
   sqlite3* tool = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &tool), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(tool, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -538,16 +542,56 @@ TEST_F(PrefsTest, ASaveThatFindsTheFileBusyIsKeptAndGoesWithTheNextOne) {
   p.set_string("b", "kept");
   EXPECT_EQ(p.get_int("a"), 2);
   EXPECT_EQ(p.get_string("b"), "kept");
+  p.flush();  // the writer gave up on the busy file
+  EXPECT_EQ(p.get_int("a"), 2);
+  EXPECT_EQ(p.get_string("b"), "kept");
   ASSERT_EQ(sqlite3_exec(tool, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(tool);
   EXPECT_EQ(shell(file_, "select value from prefs where key = 'a'"), "1");
   p.set_int("c", 3);
+  p.flush();
   EXPECT_EQ(shell(file_, "select key || '=' || value from prefs order by key"), "a=2\nb=kept\nc=3");
+  // The busy file was said once, not once a save.
+  int said = 0;
+  for (const auto& line : platform::log::lines()) {
+    if (line.text.find("cannot") != std::string::npos) ++said;
+  }
+  EXPECT_EQ(said, 1);
+}
+
+TEST_F(PrefsTest, ReadsSeeTheLatestSetWhileTheWriterIsBehindAndTheEndWaitsForIt) {
+  {
+    Prefs p(file_);
+    // An outside tool holds the file, so nothing handed to the writer can reach it yet.
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &tool), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(tool, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int i = 1; i <= 50; ++i) {
+      p.set_int("diamond_count", i);
+      ASSERT_EQ(p.get_int("diamond_count"), i);
+    }
+    {
+      Prefs::Batch batch(p);
+      p.set_string("Language_Code", "TUR");
+      p.set_int("Max_mission_number", 9);
+    }
+    EXPECT_EQ(p.get_string("Language_Code"), "TUR");
+    const auto rows = p.rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].first, "Max_mission_number");
+    EXPECT_EQ(rows[2].second.value, "50");
+    EXPECT_EQ(shell(file_, "select count(*) from prefs"), "0");
+    ASSERT_EQ(sqlite3_exec(tool, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(tool);
+  }  // the end of the run waits for the writer
+  EXPECT_EQ(shell(file_, "select key || '=' || value from prefs order by key"),
+            "Language_Code=TUR\nMax_mission_number=9\ndiamond_count=50");
 }
 
 TEST_F(PrefsTest, ABatchIsOneCommit) {
   Prefs p(file_);
   p.set_int("diamond_count", 1);
+  p.flush();
   {
     Prefs::Batch batch(p);
     p.set_int("diamond_count", 10);
@@ -556,6 +600,7 @@ TEST_F(PrefsTest, ABatchIsOneCommit) {
     EXPECT_EQ(shell(file_, "select value from prefs where key = 'diamond_count'"), "1");
     EXPECT_EQ(p.get_int("diamond_count"), 10);
   }
+  p.flush();
   EXPECT_EQ(shell(file_, "select key || '=' || value from prefs order by key"),
             "count_to_rate=1\ndiamond_count=10");
 }
@@ -730,6 +775,7 @@ TEST_F(PrefsTest, AWriteAheadLogOfAnotherDatabaseIsMovedAsideWithItsStore) {
          leave_log([&] {
            auto* p = new Prefs(file_);  // never destroyed
            p->set_int("diamond_count", 78);
+           p->flush();  // killed once the writer is done
          });
        },
        false},
@@ -738,6 +784,7 @@ TEST_F(PrefsTest, AWriteAheadLogOfAnotherDatabaseIsMovedAsideWithItsStore) {
          leave_log([&] {
            auto* p = new Prefs(other);
            p->set_int("diamond_count", 5);
+           p->flush();  // killed once the writer is done
          });
        },
        true},
