@@ -142,17 +142,21 @@ def main():
         script = os.path.join(work, "earn.play")
         events = make_script(script, codes)
 
-        # One whole run first: the script passes, and its length bounds the kill moments.
-        prefs = os.path.join(work, "whole.sqlite3")
-        start = time.monotonic()
-        whole = run_game(a.tarvosh, ["--script", script, "--prefs", prefs],
-                         stdout=subprocess.PIPE)
-        out, _ = whole.communicate()
-        length = time.monotonic() - start
-        if whole.returncode != 0:
-            print(out.decode(errors="replace")[-2000:])
-            print("kill_test: the earning script does not pass on its own")
-            return 1
+        # Whole runs first: the script passes, and the shortest of three bounds the kill
+        # moments (the first run of a program is often the slowest).
+        length = None
+        for n in range(3):
+            prefs = os.path.join(work, "whole%d.sqlite3" % n)
+            start = time.monotonic()
+            whole = run_game(a.tarvosh, ["--script", script, "--prefs", prefs],
+                             stdout=subprocess.PIPE)
+            out, _ = whole.communicate()
+            took = time.monotonic() - start
+            length = took if length is None else min(length, took)
+            if whole.returncode != 0:
+                print(out.decode(errors="replace")[-2000:])
+                print("kill_test: the earning script does not pass on its own")
+                return 1
         # The first save (the first-start gift) comes with the first frame: a run of one
         # frame is the start-up and that save.
         start = time.monotonic()
