@@ -163,7 +163,7 @@ def main():
         first = run_game(a.tarvosh, ["--frames", "1", "--prefs", os.path.join(work, "one.sqlite3")])
         first.communicate()
         startup = time.monotonic() - start
-        earliest = 0.5 * startup if 0.5 * startup < 0.5 * length else 0.0
+        earliest = 0.8 * startup if 0.8 * startup < 0.7 * length else 0.0
 
         for run in range(a.runs):
             folder = os.path.join(work, "run%d" % run)
