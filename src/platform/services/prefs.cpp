@@ -533,9 +533,12 @@ bool prepare_persistent(sqlite3* db, const char* sql, sqlite3_stmt** out) {
 }
 
 // The row under `key` through `db` (with its kSelect and kSelectValue statements). A text or
-// blob longer than Prefs::kMaxValueBytes is measured, not read.
+// blob longer than Prefs::kMaxValueBytes is measured, not read. Measuring costs more than the
+// read itself, so keys found short once are remembered in `short_keys` (when given): the
+// game never writes a long value, only an outside tool could while it runs.
 std::optional<Stored> read_row(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* select_value,
-                               std::string_view key) {
+                               std::string_view key,
+                               std::set<std::string, std::less<>>* short_keys = nullptr) {
   if (select == nullptr) return std::nullopt;
   std::optional<Stored> out;
   sqlite3_int64 rowid = 0;
@@ -566,13 +569,16 @@ std::optional<Stored> read_row(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* 
   sqlite3_clear_bindings(select);
   if (!out || (out->type != SQLITE_TEXT && out->type != SQLITE_BLOB)) return out;
 
-  sqlite3_blob* blob = nullptr;
-  if (sqlite3_blob_open(db, "main", "prefs", "value", rowid, 0, &blob) == SQLITE_OK) {
-    const auto bytes = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
-    if (bytes > Prefs::kMaxValueBytes) out->oversize = bytes;
+  if (short_keys == nullptr || short_keys->find(key) == short_keys->end()) {
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db, "main", "prefs", "value", rowid, 0, &blob) == SQLITE_OK) {
+      const auto bytes = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
+      if (bytes > Prefs::kMaxValueBytes) out->oversize = bytes;
+    }
+    sqlite3_blob_close(blob);  // nullptr is a no-op
+    if (out->oversize != 0) return out;
+    if (short_keys != nullptr) short_keys->emplace(key);
   }
-  sqlite3_blob_close(blob);  // nullptr is a no-op
-  if (out->oversize != 0) return out;
   sqlite3_bind_int64(select_value, 1, rowid);
   if (sqlite3_step(select_value) == SQLITE_ROW) {
     if (out->type == SQLITE_TEXT) {
@@ -992,7 +998,7 @@ std::optional<Stored> Prefs::fetch(std::string_view key) const {
 }
 
 std::optional<Stored> Prefs::fetch_file(std::string_view key) const {
-  return read_row(db_, select_, select_value_, key);
+  return read_row(db_, select_, select_value_, key, &short_keys_);
 }
 
 std::vector<std::pair<std::string, Prefs::Row>> Prefs::rows() const {

@@ -193,6 +193,8 @@ class Prefs {
 
   // Keys whose stored value has been reported unreadable, so each is reported once.
   mutable std::set<std::string, std::less<>> reported_;
+  // Keys whose stored text or blob was measured and found short enough to read.
+  mutable std::set<std::string, std::less<>> short_keys_;
 };
 
 // The store the running game uses: an in-memory store until one is installed.
