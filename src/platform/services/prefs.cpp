@@ -2,7 +2,8 @@
 // of foreign files and of a write-ahead log that is not the store's, the read-only and
 // in-memory fallbacks), reading values in the forms an outside tool may have left, writing
 // with the set-aside of rows that would otherwise be lost, batches, and the process-wide
-// store slot. Leans on SQLite 3, flock and platform/log.
+// store slot, and the writer thread that makes the commits. Leans on SQLite 3, flock,
+// std::thread and platform/log.
 #include "platform/services/prefs.h"
 
 #include <fcntl.h>
@@ -760,7 +761,9 @@ void Prefs::open_memory() {
   close();
   path_ = kMemory;
   mode_ = Mode::Memory;
-  if (sqlite3_open(kMemory, &db_) != SQLITE_OK || !exec(kCreateTable) || !prepare()) {
+  const bool opened = sqlite3_open(kMemory, &db_) == SQLITE_OK;
+  if (opened) distrust_schema(db_);
+  if (!opened || !exec(kCreateTable) || !prepare()) {
     log::error("prefs: cannot create an in-memory store: " + errmsg(db_));
     close();
   }
