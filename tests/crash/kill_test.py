@@ -158,11 +158,15 @@ def main():
                 print("kill_test: the earning script does not pass on its own")
                 return 1
         # The first save (the first-start gift) comes with the first frame: a run of one
-        # frame is the start-up and that save.
-        start = time.monotonic()
-        first = run_game(a.tarvosh, ["--frames", "1", "--prefs", os.path.join(work, "one.sqlite3")])
-        first.communicate()
-        startup = time.monotonic() - start
+        # frame is the start-up and that save (the median of three, as the load varies).
+        startups = []
+        for n in range(3):
+            start = time.monotonic()
+            first = run_game(a.tarvosh,
+                             ["--frames", "1", "--prefs", os.path.join(work, "one%d.sqlite3" % n)])
+            first.communicate()
+            startups.append(time.monotonic() - start)
+        startup = sorted(startups)[1]
         earliest = 0.8 * startup if 0.8 * startup < 0.7 * length else 0.0
 
         for run in range(a.runs):
