@@ -17,6 +17,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/navigation/nav_agent.h"
+#include "platform/physics/physics.h"
 #include "state/GameManager.h"
 
 namespace {
@@ -107,12 +109,22 @@ void BM_CaveCrowdFrame(benchmark::State& state) {
   const double cpu_us_per_frame = (thread_cpu_us() - cpu_began) / frames;
   const auto enemies = scene.find_all_with_tag("Enemy");
   double gap = 0;
-  int near = 0;
+  int near = 0, walking = 0, waiting = 0;
   for (auto* s : enemies) {
     const double d = (s->position() - hero->position()).length();
     gap += d;
     if (d < 5.0) ++near;
+    if (auto* agent = s->get_component<platform::NavMeshAgent>()) {
+      if (agent->velocity().length() > 0.5f) ++walking;
+      if (agent->path_pending()) ++waiting;
+    }
   }
+  // What the crowd was doing at the end, since the cost per soldier depends on it: how many
+  // walk, how many wait for a path, and how many contact events the last step had.
+  state.counters["walking"] = walking;
+  state.counters["path_pending"] = waiting;
+  if (const platform::PhysicsWorld* world = platform::current_physics_world())
+    state.counters["contacts"] = static_cast<double>(world->events().size());
   state.counters["soldiers"] = static_cast<double>(enemies.size());
   state.counters["mean_gap_m"] = enemies.empty() ? 0 : gap / static_cast<double>(enemies.size());
   state.counters["within_5m"] = near;

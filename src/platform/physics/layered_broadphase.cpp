@@ -134,7 +134,10 @@ void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabb_
   btDbvt& tree = sets_[static_cast<std::size_t>(p->set)]->tree;
   btDbvtVolume box = btDbvtVolume::FromMM(aabb_min, aabb_max);
   if (Intersect(p->leaf->volume, box)) {
-    tree.update(p->leaf, box, kMargin);  // a walk: nothing to do while the fat box holds it
+    // A walk: nothing to do while the fat box holds it. The box is kept no fatter than this:
+    // a pair lasts while the boxes overlap, and Bullet keeps the contact points of a pair
+    // that is still there, even points a body left behind.
+    tree.update(p->leaf, box, kMargin);
   } else {
     tree.update(p->leaf, box);  // a jump
   }
