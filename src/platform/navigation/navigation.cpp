@@ -614,8 +614,8 @@ struct NavCrowd::Impl {
 
   // How far the agent looks for other agents and for walls: what it can cover within the
   // avoidance look-ahead and the coming frame at its top speed, plus its own radius and the
-  // widest neighbour's, so that an agent it touches is always among its neighbours. Farther
-  // than that nothing can meet it before the next look; nearer, it would miss what it can.
+  // widest neighbour's, so that an agent it touches is always among its neighbours. What is
+  // farther it could not reach within the look-ahead; a shorter range would miss what it can.
   float query_range(const AgentDef& d) const {
     return d.radius + std::max(widest, d.radius) + d.speed * (kAvoidanceHorizon + frame_dt);
   }
