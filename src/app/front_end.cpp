@@ -1,5 +1,6 @@
 // The desktop front end: opens the window, turns SDL events into engine input (pointers and
-// fingers to the UI layer, arrows/WASD to the axes, Escape to the back key, focus), plays
+// fingers to the UI layer, arrows/WASD to the axes, Escape to the back key, focus, game
+// controllers through platform/render/gamepad.h), plays
 // frames at a steady rate (60 a second unless --fps says otherwise), and takes screenshots
 // for scripted runs.
 // Leans on platform/render (Window, Renderer, SceneView, UiView), SDL2 and the engine.
@@ -22,6 +23,7 @@
 #include "platform/audio/audio_sdl.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/render/gamepad.h"
 #include "platform/render/renderer.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_view.h"
@@ -67,7 +69,14 @@ struct AxisKeys {
 class FrontEnd {
  public:
   FrontEnd(platform::Engine& engine, render::Window& window, render::Renderer& renderer)
-      : engine_(engine), window_(window), renderer_(renderer) {
+      : engine_(engine), window_(window), renderer_(renderer), pad_(engine, ui_) {
+    // Pads plugged in before the start count too; SDL's mapping database (and
+    // SDL_GAMECONTROLLERCONFIG) gives any pad it knows the same layout.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+      pad_.open_attached();
+    } else {
+      platform::log::warning(std::string("No game controllers: ") + SDL_GetError());
+    }
     engine_.scene_loaded_hooks.push_back([this](platform::Scene&) { scene_changed_ = true; });
     ui_.on_text_entry = [this](bool on, render::Rect field) {
       if (!on) {
@@ -98,6 +107,7 @@ class FrontEnd {
 
   bool frame(double dt, const std::filesystem::path* shot = nullptr) {
     pump_events();
+    pad_.update(dt);
     if (recorder_ != nullptr) recorder_->before_frame(dt);
     engine_.frame(dt);
     if (recorder_ != nullptr) recorder_->after_frame();
@@ -195,6 +205,11 @@ class FrontEnd {
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) {
         player_input_seen_ = true;
+        pad_.set_in_use(false);  // the keys, the mouse or a finger have the screen now
+      }
+      if (pad_.handle(e)) {
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) player_input_seen_ = true;
+        continue;
       }
       switch (e.type) {
         case SDL_QUIT:
@@ -266,6 +281,7 @@ class FrontEnd {
   render::Renderer& renderer_;
   render::SceneView view_;
   render::UiView ui_;
+  render::Gamepad pad_;
   Feedback feedback_;
   AxisKeys keys_;
   std::map<SDL_FingerID, int> fingers_;
