@@ -84,7 +84,9 @@ class FrontEnd {
         return;
       }
       // The IME's box goes under the field, in window coordinates.
-      const render::Rect px = renderer_.canvas().to_pixels(field);
+      render::Rect px = renderer_.canvas().to_pixels(field);
+      px.x += static_cast<float>(area_.x);
+      px.y += static_cast<float>(area_.y);
       const render::Size d = window_.drawable_size();
       int ww = 0, wh = 0;
       SDL_GetWindowSize(window_.sdl_window(), &ww, &wh);
@@ -120,7 +122,12 @@ class FrontEnd {
     }
     bool ok = true;
     platform::Scene* scene = engine_.scene();
-    const render::Size size = window_.drawable_size();
+    // A window taller than wide shows the landscape game letterboxed; from here on the
+    // frame is that area of the window.
+    const render::Size window = window_.drawable_size();
+    area_ = render::FrameArea::fit(window.width, window.height);
+    renderer_.set_window_area(window.width, window.height, area_);
+    const render::Size size{area_.width, area_.height};
     render::UiView::place_banner(renderer_, size.height);
     if (scene != nullptr) {
       view_.draw(renderer_, *scene, size.width, size.height, static_cast<float>(dt));
@@ -144,8 +151,10 @@ class FrontEnd {
     const render::Size d = window_.drawable_size();
     const float px = ww > 0 ? window_x * static_cast<float>(d.width) / ww : window_x;
     const float py = wh > 0 ? window_y * static_cast<float>(d.height) / wh : window_y;
-    // The mapping of the frame on screen (a banner may have moved the canvas down).
-    return renderer_.canvas().to_canvas({px, py});
+    // The mapping of the frame on screen (a banner may have moved the canvas down), in the
+    // frame's area of the window (letterboxed in a portrait window).
+    return renderer_.canvas().to_canvas(
+        {px - static_cast<float>(area_.x), py - static_cast<float>(area_.y)});
   }
   platform::Vec2 finger_to_canvas(const SDL_TouchFingerEvent& f) const {
     int ww = 0, wh = 0;
@@ -282,6 +291,7 @@ class FrontEnd {
   render::SceneView view_;
   render::UiView ui_;
   render::Gamepad pad_;
+  render::FrameArea area_;  // where the game's frame sits in the window
   Feedback feedback_;
   AxisKeys keys_;
   std::map<SDL_FingerID, int> fingers_;
