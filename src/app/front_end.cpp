@@ -387,10 +387,13 @@ int run_window(platform::Engine& engine, const harness::Options& options, std::u
     engine.post_focus(true);
 
     const double fixed_dt = 1.0 / options.fps;
+    // The script lives as long as the window: what it plugged in (a virtual game
+    // controller) stays for the screenshot after it.
+    std::unique_ptr<harness::PlayScript> script;
     if (options.script) {
-      harness::PlayScript script(engine, options.fps, std::cout);
-      script.set_frame_runner([&](double dt) { front.frame(dt); });
-      rc = script.run_file(*options.script);
+      script = std::make_unique<harness::PlayScript>(engine, options.fps, std::cout);
+      script->set_frame_runner([&](double dt) { front.frame(dt); });
+      rc = script->run_file(*options.script);
     }
     bool shot_taken = false;
     if (options.autoplay) {

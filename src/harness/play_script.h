@@ -48,6 +48,8 @@ class PlayScript {
  private:
   // The table of commands (play_script.cpp): a member, so that its handlers reach the engine.
   struct Commands;
+  // A virtual game controller for `pad` and `pad-stick`, attached on first use.
+  struct Pad;
 
   // True when the command held; otherwise `got` says what to print after "got".
   bool execute(const std::vector<std::string>& w, std::string& got);
@@ -55,6 +57,7 @@ class PlayScript {
   void frames(long n);
   void dump();
   bool probe_wait(std::string& got);
+  bool need_pad(std::string& got);
 
   platform::Engine& engine_;
   int fps_;
@@ -65,6 +68,7 @@ class PlayScript {
   // `fresh prefs`: a throwaway store for the rest of the script, and the one it replaced.
   std::unique_ptr<platform::Prefs> fresh_prefs_;
   platform::Prefs* prefs_before_ = nullptr;
+  std::unique_ptr<Pad> pad_;
 };
 
 }  // namespace harness

@@ -164,7 +164,8 @@ Gamepad::Group Gamepad::group(Scene& scene) {
   }
   for (std::size_t j = panel == placed.size() ? 0 : panel + 1; j < placed.size(); ++j) {
     GameObject* o = placed[j].obj;
-    if (!focusable(*o) || placed[j].alpha <= 0.05f) continue;
+    // A panel popping in (faint in its first frames) already takes the pad.
+    if (!focusable(*o)) continue;
     if (panel == placed.size() || inside(o, placed[panel].obj) || !under_a_panel(*o)) {
       g.widgets.push_back(o);
     }

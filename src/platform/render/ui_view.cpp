@@ -714,11 +714,11 @@ void UiView::draw(Renderer& renderer, Scene& scene, int width, int height, doubl
   if (const GameObject* f = pad_focus_.get()) {
     for (const Node& n : nodes) {
       if (n.obj != f) continue;
-      const float pulse = 0.75f + 0.25f * std::sin(static_cast<float>(real_time) * 6.0f);
+      const float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(real_time) * 6.0f);
       const Rect ring = inset(n.rect, -6, -6);
       const float radius = std::min(ring.h * 0.5f, 18.0f);
       renderer.draw_rect_outline(ring, Color{0.05f, 0.05f, 0.1f, 0.55f * n.alpha}, 9, radius);
-      renderer.draw_rect_outline(ring, Color{kAccent.r, kAccent.g, kAccent.b, pulse * n.alpha}, 5,
+      renderer.draw_rect_outline(ring, Color{kAccent.r, kAccent.g, kAccent.b, pulse * n.alpha}, 6,
                                  radius);
     }
   }

@@ -2,7 +2,8 @@
 // sees a real one, with the standard layout): the language chooser, the main menu and the
 // level panel answered with the focus and A, then in the cave the stick walks, X punches,
 // B pauses and A continues, and at a diamond gate the D-pad moves between the panel's
-// buttons and A pays. Headless: no window, the UI layer laid out at 1280x720.
+// buttons and A pays; on the carpet the stick steers and the shoulders and Y drive the
+// speed controls. Headless: no window, the UI layer laid out at 1280x720.
 #include "platform/render/gamepad.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,29 @@ TEST_F(GamepadTest, WalksPunchesAndAnswersAGatePanel) {
   run({"frames 1", "expect active Panel_diamond no", "expect timescale 1",
        "expect pref diamond_count 9"});
   EXPECT_EQ(pad_->mode(), Gamepad::Mode::Walk);
+}
+
+// On the carpet: the stick steers, the shoulders step the speed slider, Y stops and starts.
+TEST_F(GamepadTest, FliesTheCarpet) {
+  ASSERT_TRUE(engine().load_scene_now("MainMenu"));
+  run({"set pref diamond_count int 1", "press lang_ENG", "frames 1", "press Main_A_startgame",
+       "frames 1", "press Lvl_3", "frames 1", "wait 3.7", "expect scene GameIIScene3",
+       "expect state GAME_STARTED true", "slide sliderUI 2"});
+  EXPECT_EQ(pad_->mode(), Gamepad::Mode::Walk);
+  stick(-1, 0.5f);
+  run({"frames 3"});
+  EXPECT_LT(engine().input().axis_horizontal(), -0.85f);
+  EXPECT_GT(engine().input().axis_vertical(), 0.4f);
+  stick(0, 0);
+  button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  run({"expect field sliderUI value 4"});
+  button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+  run({"expect field sliderUI value 3"});
+  button(SDL_CONTROLLER_BUTTON_Y);
+  run({"frames 1", "expect field Player is_pause true"});
+  button(SDL_CONTROLLER_BUTTON_Y);
+  run({"frames 1", "expect field Player is_pause false"});
 }
 
 TEST_F(GamepadTest, APadUnpluggedLetsGoOfTheStick) {
