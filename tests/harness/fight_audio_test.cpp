@@ -25,6 +25,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_mix.h"
 #include "platform/audio/audio_sdl.h"
+#include "platform/core/assets.h"
 #include "platform/core/scene.h"
 #include "platform/render/ui_view.h"
 #include "platform/ui/ui.h"
@@ -176,6 +177,58 @@ TEST_F(DiskAudio, AButtonTapIsHeard) {
 // Every punch of a cave fight peaks at least 8 dB above the music around it (the theme as
 // heard alone, half a second either side), with the soldiers hitting back; the music ducks
 // under each one; nothing clips.
+// The mixer itself ducks the music: under a hit played very softly (its own sound far
+// under the music) a steady looping tone drops by the duck, and comes back after it. Where
+// in the file the hit starts is the file's length when it is played (the driver writes as
+// it mixes). The tone and a copy of the hit sit in an asset folder of the test's own.
+TEST_F(DiskAudio, TheMusicDucksUnderAHit) {
+  const std::filesystem::path assets = dir() / "assets";
+  std::filesystem::create_directories(assets / "sounds");
+  std::vector<float> tone(44100 * 2 * 2);  // 2 s of 441 Hz, a whole number of cycles
+  for (std::size_t f = 0; f < tone.size() / 2; ++f) {
+    tone[2 * f] = tone[2 * f + 1] =
+        0.3f * static_cast<float>(std::sin(2 * M_PI * 441.0 * f / 44100));
+  }
+  ASSERT_TRUE(platform::mix::write_wav(assets / "sounds/tone.wav", tone, 44100, 2));
+  std::filesystem::copy_file(platform::asset_path("sounds/soldier_punch.wav"),
+                             assets / "sounds/soldier_punch.wav");
+  struct Restore {  // the shipped folder comes back however the test ends
+    std::filesystem::path dir = platform::asset_dir();
+    ~Restore() { platform::set_asset_dir(dir); }
+  } restore;
+  platform::set_asset_dir(assets);
+  load(R"({"objects": [
+    {"name": "obj_theme", "components": [
+      {"type": "AudioSource", "clip": "tone", "play_on_awake": true, "loop": true}]},
+    {"name": "hit", "components": [
+      {"type": "AudioSource", "clip": "soldier_punch", "volume": 0.02, "duck_music": 0.3}]}]})");
+  real_frames(1.0);
+  std::error_code ec;
+  const std::uintmax_t written = std::filesystem::file_size(file_, ec);
+  ASSERT_FALSE(ec);
+  engine().scene()->find_any("hit")->get_component<platform::AudioSource>()->play();
+  real_frames(1.5);
+  const Recording r = finish();
+  const int frame_bytes = channels_ * (format_ == AUDIO_F32SYS ? 4 : 2);
+  const auto at = static_cast<double>(written / frame_bytes) / frequency_;
+  auto level = [&](double from, double to) {
+    const auto a = static_cast<std::size_t>(from * frequency_) * channels_;
+    const auto b =
+        std::min(static_cast<std::size_t>(to * frequency_) * channels_, r.samples.size());
+    double power = 0;
+    for (std::size_t i = a; i < b; ++i) power += static_cast<double>(r.samples[i]) * r.samples[i];
+    return 10 * std::log10(
+                    std::max(power / static_cast<double>(std::max<std::size_t>(b - a, 1)), 1e-12));
+  };
+  // A device buffer (23 ms) may pass between the call and the hit; its 0.42 s end by 0.45 s,
+  // and the music is back within a second of that.
+  const double before = level(at - 0.6, at - 0.05), under = level(at + 0.1, at + 0.35);
+  const double after = level(at + 1.3, at + 1.45);
+  EXPECT_NEAR(under - before, 20 * std::log10(0.3), 2.0)
+      << "the tone before the hit " << before << " dB, under it " << under << " dB";
+  EXPECT_NEAR(after, before, 1.0) << "and back after it";
+}
+
 using RecordedAudio = testing_support::EngineTest;
 
 TEST_F(RecordedAudio, EveryPunchStandsOutOverTheMusic) {
