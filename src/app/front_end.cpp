@@ -393,6 +393,7 @@ int run_window(platform::Engine& engine, const harness::Options& options, std::u
     if (options.script) {
       script = std::make_unique<harness::PlayScript>(engine, options.fps, std::cout);
       script->set_frame_runner([&](double dt) { front.frame(dt); });
+      script->set_window_reads_pads(true);
       rc = script->run_file(*options.script);
     }
     bool shot_taken = false;

@@ -242,8 +242,7 @@ void PlayScript::frame(double dt) {
 bool PlayScript::need_pad(std::string& got) {
   if (pad_) return true;
   auto pad = std::make_unique<Pad>();
-  // With a frame runner (the window) the events go to the window's own pad handling.
-  if (!pad->open(engine_, !runner_, got)) return false;
+  if (!pad->open(engine_, !window_reads_pads_, got)) return false;
   pad_ = std::move(pad);
   // The pad is opened when its arrival is read, before any button of it counts: headless
   // that is now; the window reads it in its next frame, played here.

@@ -31,6 +31,9 @@ class PlayScript {
   // How one frame of `dt` seconds is played: the engine's frame by default; the window puts
   // in its own (events, the frame, drawing) so that a script plays with real frames.
   void set_frame_runner(std::function<void(double dt)> runner) { runner_ = std::move(runner); }
+  // The window reads game controllers itself: the virtual pad of `pad` and `pad-stick` is
+  // left to it (headless, the script drives the game with the pad on its own).
+  void set_window_reads_pads(bool yes) { window_reads_pads_ = yes; }
 
   // At most this many frames for one `frames`, `wait` or `wait-near` command (negative: no
   // limit). The
@@ -69,6 +72,7 @@ class PlayScript {
   std::unique_ptr<platform::Prefs> fresh_prefs_;
   platform::Prefs* prefs_before_ = nullptr;
   std::unique_ptr<Pad> pad_;
+  bool window_reads_pads_ = false;
 };
 
 }  // namespace harness
