@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/render/materials.h"
@@ -69,11 +71,11 @@ uniform vec2 u_fog;  // start, end
 out vec4 frag;
 
 // Surfaces from the world position, so that a box of any size gets the same scale of
-// stone, read from pictures baked once at start (materials.h): a face is mapped in its own
-// plane, floors in x-z and walls in whichever of z-y or x-y they face, and shifted by its
-// distance along the normal so that parallel faces differ.
-uniform sampler2D u_noise;  // r: four octaves of value noise over 16 cells; g: one over 64
-uniform sampler2D u_stone;  // 8 x 16 blocks: r, g stone not mortar on walls, floors; b shade
+// stone, each read with one fetch from pictures baked at start (materials.h): a face is
+// mapped in its own plane, floors in x-z and walls in whichever of z-y or x-y they face.
+// WALL_TILE, FLOOR_TILE and ROCK_TILE (metres a picture covers) come from materials.h.
+uniform mediump sampler2DArray u_stone;  // layer 0 walls, 1 floors: r stone, g shade, b grain
+uniform sampler2D u_rock;                // r lumps, g detail and grit
 vec2 face_plane(vec3 p, vec3 n, out bool level, out float along) {
   vec3 a = abs(n);
   level = a.y > 0.7;
@@ -86,22 +88,18 @@ vec3 stone(vec3 base, vec3 p, vec3 n) {
   bool level;
   float along;
   vec2 face = face_plane(p, n, level, along);
-  vec4 s = texture(u_stone, face / (level ? vec2(1.4 * 8.0, 1.4 * 16.0) : vec2(1.2 * 8.0, 0.6 * 16.0)));
-  float mortar = level ? s.g : s.r;
-  float tint = 0.82 + 0.3 * s.b;
-  float grain = 0.85 + 0.3 * texture(u_noise, (face + along * vec2(0.71, 0.37)) * (3.0 / 16.0)).r;
-  return base * mix(0.45, tint * grain, mortar);
+  vec3 s = texture(u_stone, vec3(face / (level ? FLOOR_TILE : WALL_TILE), level ? 1.0 : 0.0)).rgb;
+  return base * mix(0.45, (0.82 + 0.3 * s.g) * (0.85 + 0.3 * s.b), s.r);
 }
-// Rough rock: large lumps, a finer grit over them, and strata that run along the walls.
+// Rough rock: large lumps, a finer grit over them, and strata that run along the walls. The
+// distance along the normal shifts the picture, so that parallel faces differ.
 vec3 rock(vec3 base, vec3 p, vec3 n) {
   bool level;
   float along;
   vec2 q = face_plane(p, n, level, along) + along * vec2(0.71, 0.37);
-  float lumps = texture(u_noise, q * (0.6 / 16.0)).r;
-  // Detail, and grit four times finer, on a lattice turned against the lumps' own.
-  vec2 fine = texture(u_noise, (mat2(0.8, 0.6, -0.6, 0.8) * q * 4.0 + 11.0) / 16.0).rg;
-  float strata = 0.5 + 0.5 * sin(p.y * 5.0 + lumps * 6.0);
-  return base * (0.55 + 0.55 * lumps + 0.25 * fine.r + 0.08 * fine.g) * (0.9 + 0.1 * strata);
+  vec2 r = texture(u_rock, q / ROCK_TILE).rg;
+  float strata = 0.5 + 0.5 * sin(p.y * 5.0 + r.r * 6.0);
+  return base * (0.55 + 0.55 * r.r + 0.33 * r.g) * (0.9 + 0.1 * strata);
 }
 
 void main() {
@@ -211,26 +209,49 @@ GLuint link(const char* vertex, const char* fragment, const char* name) {
   return program;
 }
 
-// A baked material picture as a repeating, mipmapped texture (RG8 or RGBA8: both filter and
-// make mipmaps on every OpenGL ES 3 and WebGL2 device).
-GLuint material_texture(const MaterialImage& image) {
+// Baked material pictures as repeating, mipmapped textures (RG8 and RGBA8: both filter and
+// make mipmaps on every OpenGL ES 3 and WebGL2 device). `target` is GL_TEXTURE_2D for one
+// picture, GL_TEXTURE_2D_ARRAY for layers of one size.
+GLuint material_texture(GLenum target, const std::vector<MaterialImage>& layers) {
+  const MaterialImage& first = layers.front();
+  const bool rg = first.channels == 2;
+  const GLenum internal = rg ? GL_RG8 : GL_RGBA8, format = rg ? GL_RG : GL_RGBA;
   GLuint tex = 0;
   glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
+  glBindTexture(target, tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  const bool rg = image.channels == 2;
-  glTexImage2D(GL_TEXTURE_2D, 0, rg ? GL_RG8 : GL_RGBA8, image.width, image.height, 0,
-               rg ? GL_RG : GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  if (target == GL_TEXTURE_2D_ARRAY) {
+    const auto count = static_cast<GLsizei>(layers.size());
+    glTexImage3D(target, 0, static_cast<GLint>(internal), first.width, first.height, count, 0,
+                 format, GL_UNSIGNED_BYTE, nullptr);
+    for (GLsizei i = 0; i < count; ++i) {
+      glTexSubImage3D(target, 0, 0, 0, i, first.width, first.height, 1, format, GL_UNSIGNED_BYTE,
+                      layers[static_cast<std::size_t>(i)].pixels.data());
+    }
+  } else {
+    glTexImage2D(target, 0, static_cast<GLint>(internal), first.width, first.height, 0, format,
+                 GL_UNSIGNED_BYTE, first.pixels.data());
+  }
+  glGenerateMipmap(target);
+  glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_REPEAT);
   return tex;
 }
 
+// The tiles' sizes in metres, for the mesh shaders.
+std::string material_defines() {
+  auto vec2 = [](float x, float y) {
+    return "vec2(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  };
+  return "#define WALL_TILE " + vec2(kWallStone.tile_width(), kWallStone.tile_height()) +
+         "\n#define FLOOR_TILE " + vec2(kFloorStone.tile_width(), kFloorStone.tile_height()) +
+         "\n#define ROCK_TILE " + std::to_string(kRockTile) + "\n";
+}
+
 // Texture units of the baked materials; the UI pass keeps unit 0 to itself.
-constexpr GLint kNoiseUnit = 1, kStoneUnit = 2;
+constexpr GLint kStoneUnit = 1, kRockUnit = 2;
 
 constexpr int kMaxQuads = 16384;  // per UI draw; 4 vertices each stay within 16-bit indices
 
@@ -284,8 +305,8 @@ Renderer::Renderer(Window& window, RendererDef def)
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   const char* names[kSurfaceCount] = {"plain mesh", "stone mesh", "rock mesh"};
   for (int i = 0; i < kSurfaceCount; ++i) {
-    const std::string fragment =
-        "#version 300 es\n#define SURFACE " + std::to_string(i) + "\n" + kMeshFragment;
+    const std::string fragment = "#version 300 es\n#define SURFACE " + std::to_string(i) + "\n" +
+                                 material_defines() + kMeshFragment;
     MeshProgram& m = mesh_programs_[static_cast<std::size_t>(i)];
     m.id = link(kMeshVertex, fragment.c_str(), names[i]);
     if (!m.id) return;
@@ -301,14 +322,14 @@ Renderer::Renderer(Window& window, RendererDef def)
   if (!ui_program_) return;
   uu_ = {loc(ui_program_, "u_screen"), loc(ui_program_, "u_texture")};
 
-  // The materials' sizes: the noise's finest octave keeps 4 texels a cell, and 64 texels a
-  // block keep a joint (4 to 8 cm) two or more texels wide.
-  noise_texture_ = material_texture(bake_noise(512, 16));
-  stone_texture_ = material_texture(bake_stone(64, 8, 16));
+  stone_texture_ =
+      material_texture(GL_TEXTURE_2D_ARRAY, {bake_stone(kWallStone), bake_stone(kFloorStone)});
+  // 2 cm a texel: the grit's cells (6 cm) stay three texels wide.
+  rock_texture_ = material_texture(GL_TEXTURE_2D, {bake_rock(1024)});
   for (const MeshProgram& m : mesh_programs_) {
     glUseProgram(m.id);
-    glUniform1i(loc(m.id, "u_noise"), kNoiseUnit);  // -1 where a program has no use for it
-    glUniform1i(loc(m.id, "u_stone"), kStoneUnit);
+    glUniform1i(loc(m.id, "u_stone"), kStoneUnit);  // -1 where a program has no use for it
+    glUniform1i(loc(m.id, "u_rock"), kRockUnit);
   }
   glUseProgram(0);
 
@@ -364,8 +385,8 @@ Renderer::~Renderer() {
     glDeleteTextures(static_cast<GLsizei>(deferred_deletes_.size()), deferred_deletes_.data());
   }
   glDeleteTextures(1, &white_);
-  glDeleteTextures(1, &noise_texture_);
   glDeleteTextures(1, &stone_texture_);
+  glDeleteTextures(1, &rock_texture_);
   glDeleteBuffers(1, &instance_vbo_);
   glDeleteBuffers(1, &ui_vbo_);
   glDeleteBuffers(1, &ui_ibo_);
@@ -414,10 +435,10 @@ void Renderer::use_mesh_state() {
   // left-handed camera that is clockwise on screen.
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
-  glActiveTexture(GL_TEXTURE0 + kNoiseUnit);
-  glBindTexture(GL_TEXTURE_2D, noise_texture_);
   glActiveTexture(GL_TEXTURE0 + kStoneUnit);
-  glBindTexture(GL_TEXTURE_2D, stone_texture_);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, stone_texture_);
+  glActiveTexture(GL_TEXTURE0 + kRockUnit);
+  glBindTexture(GL_TEXTURE_2D, rock_texture_);
   glActiveTexture(GL_TEXTURE0);
   mesh_state_ready_ = true;
 }

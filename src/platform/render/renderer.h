@@ -222,7 +222,7 @@ class Renderer {
   std::vector<SeeThrough> see_through_;
   std::vector<MeshInstance> instances_;  // upload staging, kept to avoid reallocating
   unsigned instance_vbo_ = 0;
-  unsigned noise_texture_ = 0, stone_texture_ = 0;  // baked materials (materials.h)
+  unsigned stone_texture_ = 0, rock_texture_ = 0;  // baked materials (materials.h)
 
   unsigned ui_vao_ = 0, ui_vbo_ = 0, ui_ibo_ = 0, white_ = 0;
   std::vector<UiVertex> ui_vertices_;
