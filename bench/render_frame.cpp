@@ -10,9 +10,11 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/render/icons.h"
@@ -41,7 +43,13 @@ Stage& stage(int width, int height) {
   s.renderer.reset();
   s.window.reset();
   open_w = width, open_h = height;
-  if (!display_available(&s.error)) return s;
+  // A virtual display on a busy machine now and then refuses a connection: ask again.
+  bool available = display_available(&s.error);
+  for (int attempt = 1; !available && attempt < 5; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    available = display_available(&s.error);
+  }
+  if (!available) return s;
   WindowDef def;
   def.width = width;
   def.height = height;

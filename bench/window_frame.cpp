@@ -12,10 +12,12 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "onfoot/SceneAManager.h"
 #include "onfoot/man_cave_behaviour.h"
@@ -52,7 +54,13 @@ Stage& stage(int width, int height) {
   s.renderer.reset();
   s.window.reset();
   open_w = width, open_h = height;
-  if (!render::display_available(&s.error)) return s;
+  // A virtual display on a busy machine now and then refuses a connection: ask again.
+  bool available = render::display_available(&s.error);
+  for (int attempt = 1; !available && attempt < 5; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    available = render::display_available(&s.error);
+  }
+  if (!available) return s;
   render::WindowDef def;
   def.width = width;
   def.height = height;

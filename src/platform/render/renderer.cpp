@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -322,10 +323,16 @@ Renderer::Renderer(Window& window, RendererDef def)
   if (!ui_program_) return;
   uu_ = {loc(ui_program_, "u_screen"), loc(ui_program_, "u_texture")};
 
-  stone_texture_ =
-      material_texture(GL_TEXTURE_2D_ARRAY, {bake_stone(kWallStone), bake_stone(kFloorStone)});
-  // 2 cm a texel: the grit's cells (6 cm) stay three texels wide.
-  rock_texture_ = material_texture(GL_TEXTURE_2D, {bake_rock(1024)});
+  {
+    // The three pictures bake side by side (a tenth of a second on one core); the textures
+    // are made here, on the thread that owns the context.
+    auto wall = std::async([] { return bake_stone(kWallStone); });
+    auto flag = std::async([] { return bake_stone(kFloorStone); });
+    // 2 cm a texel: the grit's cells (6 cm) stay three texels wide.
+    const MaterialImage rock = bake_rock(1024);
+    stone_texture_ = material_texture(GL_TEXTURE_2D_ARRAY, {wall.get(), flag.get()});
+    rock_texture_ = material_texture(GL_TEXTURE_2D, {rock});
+  }
   for (const MeshProgram& m : mesh_programs_) {
     glUseProgram(m.id);
     glUniform1i(loc(m.id, "u_stone"), kStoneUnit);  // -1 where a program has no use for it
