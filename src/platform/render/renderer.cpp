@@ -251,6 +251,13 @@ std::string material_defines() {
          "\n#define ROCK_TILE " + std::to_string(kRockTile) + "\n";
 }
 
+// The web build has no threads: there the pictures bake one after the other.
+#if defined(__EMSCRIPTEN__)
+constexpr auto kBakeLaunch = std::launch::deferred;
+#else
+constexpr auto kBakeLaunch = std::launch::async | std::launch::deferred;
+#endif
+
 // Texture units of the baked materials; the UI pass keeps unit 0 to itself.
 constexpr GLint kStoneUnit = 1, kRockUnit = 2;
 
@@ -326,8 +333,8 @@ Renderer::Renderer(Window& window, RendererDef def)
   {
     // The three pictures bake side by side (a tenth of a second on one core); the textures
     // are made here, on the thread that owns the context.
-    auto wall = std::async([] { return bake_stone(kWallStone); });
-    auto flag = std::async([] { return bake_stone(kFloorStone); });
+    auto wall = std::async(kBakeLaunch, [] { return bake_stone(kWallStone); });
+    auto flag = std::async(kBakeLaunch, [] { return bake_stone(kFloorStone); });
     // 2 cm a texel: the grit's cells (6 cm) stay three texels wide.
     const MaterialImage rock = bake_rock(1024);
     stone_texture_ = material_texture(GL_TEXTURE_2D_ARRAY, {wall.get(), flag.get()});
