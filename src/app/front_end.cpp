@@ -1,5 +1,6 @@
 // The desktop front end: opens the window, turns SDL events into engine input (pointers and
-// fingers to the UI layer, arrows/WASD to the axes, Escape to the back key, focus), plays
+// fingers to the UI layer, arrows/WASD to the axes, Escape to the back key, focus, game
+// controllers through platform/render/gamepad.h), plays
 // frames at a steady rate (60 a second unless --fps says otherwise), and takes screenshots
 // for scripted runs.
 // Leans on platform/render (Window, Renderer, SceneView, UiView), SDL2 and the engine.
@@ -22,6 +23,7 @@
 #include "platform/audio/audio_sdl.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/render/gamepad.h"
 #include "platform/render/renderer.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_view.h"
@@ -67,7 +69,14 @@ struct AxisKeys {
 class FrontEnd {
  public:
   FrontEnd(platform::Engine& engine, render::Window& window, render::Renderer& renderer)
-      : engine_(engine), window_(window), renderer_(renderer) {
+      : engine_(engine), window_(window), renderer_(renderer), pad_(engine, ui_) {
+    // Pads plugged in before the start count too; SDL's mapping database (and
+    // SDL_GAMECONTROLLERCONFIG) gives any pad it knows the same layout.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+      pad_.open_attached();
+    } else {
+      platform::log::warning(std::string("No game controllers: ") + SDL_GetError());
+    }
     engine_.scene_loaded_hooks.push_back([this](platform::Scene&) { scene_changed_ = true; });
     ui_.on_text_entry = [this](bool on, render::Rect field) {
       if (!on) {
@@ -75,7 +84,9 @@ class FrontEnd {
         return;
       }
       // The IME's box goes under the field, in window coordinates.
-      const render::Rect px = renderer_.canvas().to_pixels(field);
+      render::Rect px = renderer_.canvas().to_pixels(field);
+      px.x += static_cast<float>(area_.x);
+      px.y += static_cast<float>(area_.y);
       const render::Size d = window_.drawable_size();
       int ww = 0, wh = 0;
       SDL_GetWindowSize(window_.sdl_window(), &ww, &wh);
@@ -98,6 +109,7 @@ class FrontEnd {
 
   bool frame(double dt, const std::filesystem::path* shot = nullptr) {
     pump_events();
+    pad_.update(dt);
     if (recorder_ != nullptr) recorder_->before_frame(dt);
     engine_.frame(dt);
     if (recorder_ != nullptr) recorder_->after_frame();
@@ -110,7 +122,12 @@ class FrontEnd {
     }
     bool ok = true;
     platform::Scene* scene = engine_.scene();
-    const render::Size size = window_.drawable_size();
+    // A window taller than wide shows the landscape game letterboxed; from here on the
+    // frame is that area of the window.
+    const render::Size window = window_.drawable_size();
+    area_ = render::FrameArea::fit(window.width, window.height);
+    renderer_.set_window_area(window.width, window.height, area_);
+    const render::Size size{area_.width, area_.height};
     render::UiView::place_banner(renderer_, size.height);
     if (scene != nullptr) {
       view_.set_tints(feedback_.tints(*scene));
@@ -135,8 +152,10 @@ class FrontEnd {
     const render::Size d = window_.drawable_size();
     const float px = ww > 0 ? window_x * static_cast<float>(d.width) / ww : window_x;
     const float py = wh > 0 ? window_y * static_cast<float>(d.height) / wh : window_y;
-    // The mapping of the frame on screen (a banner may have moved the canvas down).
-    return renderer_.canvas().to_canvas({px, py});
+    // The mapping of the frame on screen (a banner may have moved the canvas down), in the
+    // frame's area of the window (letterboxed in a portrait window).
+    return renderer_.canvas().to_canvas(
+        {px - static_cast<float>(area_.x), py - static_cast<float>(area_.y)});
   }
   platform::Vec2 finger_to_canvas(const SDL_TouchFingerEvent& f) const {
     int ww = 0, wh = 0;
@@ -196,6 +215,11 @@ class FrontEnd {
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) {
         player_input_seen_ = true;
+        pad_.set_in_use(false);  // the keys, the mouse or a finger have the screen now
+      }
+      if (pad_.handle(e)) {
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) player_input_seen_ = true;
+        continue;
       }
       switch (e.type) {
         case SDL_QUIT:
@@ -267,6 +291,8 @@ class FrontEnd {
   render::Renderer& renderer_;
   render::SceneView view_;
   render::UiView ui_;
+  render::Gamepad pad_;
+  render::FrameArea area_;  // where the game's frame sits in the window
   Feedback feedback_;
   AxisKeys keys_;
   std::map<SDL_FingerID, int> fingers_;
@@ -362,10 +388,14 @@ int run_window(platform::Engine& engine, const harness::Options& options, std::u
     engine.post_focus(true);
 
     const double fixed_dt = 1.0 / options.fps;
+    // The script lives as long as the window: what it plugged in (a virtual game
+    // controller) stays for the screenshot after it.
+    std::unique_ptr<harness::PlayScript> script;
     if (options.script) {
-      harness::PlayScript script(engine, options.fps, std::cout);
-      script.set_frame_runner([&](double dt) { front.frame(dt); });
-      rc = script.run_file(*options.script);
+      script = std::make_unique<harness::PlayScript>(engine, options.fps, std::cout);
+      script->set_frame_runner([&](double dt) { front.frame(dt); });
+      script->set_window_reads_pads(true);
+      rc = script->run_file(*options.script);
     }
     bool shot_taken = false;
     if (options.autoplay) {
