@@ -126,19 +126,7 @@ float first_solid(platform::Scene& scene, platform::Vec3 a, platform::Vec3 b) {
     const platform::Vec3 p = to_local.transform_point(a) - box->center;
     const platform::Vec3 d = to_local.transform_point(b) - box->center - p;
     const platform::Vec3 h = box->size * 0.5f;
-    const float ps[3] = {p.x, p.y, p.z}, ds[3] = {d.x, d.y, d.z}, hs[3] = {h.x, h.y, h.z};
-    float enter = 0, leave = 1;
-    for (int i = 0; i < 3 && enter <= leave; ++i) {
-      if (std::fabs(ds[i]) < 1e-8f) {
-        if (ps[i] < -hs[i] || ps[i] > hs[i]) enter = 2;
-        continue;
-      }
-      float t0 = (-hs[i] - ps[i]) / ds[i], t1 = (hs[i] - ps[i]) / ds[i];
-      if (t0 > t1) std::swap(t0, t1);
-      enter = std::max(enter, t0);
-      leave = std::min(leave, t1);
-    }
-    if (enter <= leave && enter < best) best = enter;
+    best = std::min(best, platform::segment_box_entry(p, d, h));
   });
   return best;
 }

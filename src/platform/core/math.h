@@ -568,4 +568,23 @@ inline Quat rotate_towards(Quat from, Quat to, float max_degrees) {
   return slerp(from, to, max_degrees / angle);
 }
 
+// Where the segment p + t·d, t from 0 to `limit`, enters the box of half extents `half`
+// centred on the origin (the segment already in the box's own frame), as t; a value above
+// `limit` when it misses the box within that stretch. Sight lines and clear paths use it.
+inline float segment_box_entry(Vec3 p, Vec3 d, Vec3 half, float limit = 1) {
+  float enter = 0, leave = limit;
+  const float ps[3] = {p.x, p.y, p.z}, ds[3] = {d.x, d.y, d.z}, hs[3] = {half.x, half.y, half.z};
+  for (int i = 0; i < 3 && enter <= leave; ++i) {
+    if (std::fabs(ds[i]) < 1e-8f) {
+      if (ps[i] < -hs[i] || ps[i] > hs[i]) return limit + 1;  // parallel and outside
+      continue;
+    }
+    float t0 = (-hs[i] - ps[i]) / ds[i], t1 = (hs[i] - ps[i]) / ds[i];
+    if (t0 > t1) std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+  }
+  return enter <= leave ? enter : limit + 1;
+}
+
 }  // namespace platform

@@ -167,19 +167,7 @@ float SceneView::first_hit(Vec3 a, Vec3 b, float margin) const {
     const Vec3 p = box.to_local.transform_point(a) - box.centre;
     const Vec3 d = box.to_local.transform_point(b) - box.centre - p;
     const Vec3 half = box.half + Vec3{margin, margin, margin};
-    float enter = 0, leave = best;
-    const float ps[3] = {p.x, p.y, p.z}, ds[3] = {d.x, d.y, d.z}, hs[3] = {half.x, half.y, half.z};
-    for (int i = 0; i < 3 && enter <= leave; ++i) {
-      if (std::fabs(ds[i]) < 1e-8f) {
-        if (ps[i] < -hs[i] || ps[i] > hs[i]) enter = 2;  // parallel and outside
-        continue;
-      }
-      float t0 = (-hs[i] - ps[i]) / ds[i], t1 = (hs[i] - ps[i]) / ds[i];
-      if (t0 > t1) std::swap(t0, t1);
-      enter = std::max(enter, t0);
-      leave = std::min(leave, t1);
-    }
-    if (enter <= leave && enter < best) best = enter;
+    best = std::min(best, segment_box_entry(p, d, half, best));
   }
   return best;
 }
