@@ -5,6 +5,9 @@
 #include "platform/services/prefs.h"
 
 #include <fcntl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -773,6 +776,7 @@ void Prefs::end_batch() {
   in_transaction_ = false;
   if (exec("COMMIT")) {
     batch_.clear();
+    persist_to_browser();
     return;
   }
   log::error("prefs: cannot commit a save in " + path_.string() + ": " + errmsg(db_) +
@@ -780,6 +784,17 @@ void Prefs::end_batch() {
   exec("ROLLBACK");
   for (auto& [key, value] : batch_) unsaved_.insert_or_assign(key, std::move(value));
   batch_.clear();
+}
+
+// In a browser the file lives in memory until the page copies its folder to IndexedDB:
+// the page does that after every commit (one copy at a time, another after it when more
+// commits came meanwhile), so a reload or a closed tab keeps what was saved.
+void Prefs::persist_to_browser() {
+#ifdef __EMSCRIPTEN__
+  EM_ASM({
+    if (Module.tarvoshPersist) Module.tarvoshPersist();
+  });
+#endif
 }
 
 // Values whose save failed earlier (the file was busy) go into the open transaction.

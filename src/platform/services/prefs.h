@@ -115,6 +115,7 @@ class Prefs {
   void begin_batch();
   void end_batch();
   void flush_unsaved();
+  void persist_to_browser();  // the browser build: copy the save folder to IndexedDB
 
   std::filesystem::path path_;
   Mode mode_ = Mode::Memory;
