@@ -49,7 +49,7 @@ def options():
     o.name_languages = ["*"]
     o.notdef_outline = True
     o.glyph_names = False
-    o.hinting = False
+    o.hinting = True
     return o
 
 

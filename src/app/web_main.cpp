@@ -81,8 +81,9 @@ void one_frame(void* arg) {
 
 }  // namespace
 
-// Read by the page's tests and the browser's console: what an object shows (its position and
-// what the readouts know of it), as play scripts' `dump` sees it. "" names the scene itself.
+// Read by the page's tests and the browser's console, as play scripts' `dump` reads the
+// game: what an object shows (its position, where it is drawn on the page, what the readouts
+// know of it), the diamonds saved and the advert on screen. "" names the scene alone.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_look(const char* path) {
   static std::string out;
   nlohmann::json j;
@@ -102,12 +103,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_look(const char* path) {
         const platform::Vec3 p = o->position();
         j["position"] = {p.x, p.y, p.z};
         j["active"] = o->active_in_hierarchy();
+        if (auto r = g_game->front->window_rect(o)) j["rect"] = {r->x, r->y, r->w, r->h};
         nlohmann::json props = nlohmann::json::object();
         platform::read_out(*o, props);
         j["props"] = props;
       }
     }
     j["diamonds"] = platform::prefs().get_int(state::keys::kDiamondCount, 0);
+    const auto ad = platform::ad_network::overlay();
+    if (ad.showing != platform::ad_network::Showing::Nothing) {
+      const auto r = g_game->front->window_rect(nullptr);
+      j["advert"] = {{"video", ad.showing == platform::ad_network::Showing::RewardedVideo},
+                     {"close_offered", ad.close_offered},
+                     {"watched", ad.watched},
+                     {"close", {r->x, r->y, r->w, r->h}}};
+    }
   }
   out = j.dump();
   return out.c_str();

@@ -84,6 +84,29 @@ class FrontEnd {
   // A key, a click or a touch since the window opened: the attract mode hands over.
   bool player_input_seen() const { return player_input_seen_; }
 
+  // Where a UI object was drawn, in window coordinates (CSS pixels in a browser); none when
+  // it is not on screen. `object` null: the close button of the advert on screen.
+  std::optional<render::Rect> window_rect(const platform::GameObject* object) const {
+    const render::Size d = window_.drawable_size();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_.sdl_window(), &ww, &wh);
+    const float kx = d.width > 0 ? static_cast<float>(ww) / d.width : 1.0f;
+    const float ky = d.height > 0 ? static_cast<float>(wh) / d.height : 1.0f;
+    auto to_window = [&](render::Rect canvas) {
+      const render::Rect px = renderer_.canvas().to_pixels(canvas);
+      return render::Rect{px.x * kx, px.y * ky, px.w * kx, px.h * ky};
+    };
+    if (object == nullptr) {
+      return to_window(render::ad_close_rect(renderer_.canvas().visible(d.width, d.height)));
+    }
+    platform::Scene* scene = engine_.scene();
+    if (scene == nullptr) return std::nullopt;
+    for (const auto& p : ui_.placed(*scene)) {
+      if (p.obj == object) return to_window(p.rect);
+    }
+    return std::nullopt;
+  }
+
   bool frame(double dt, const std::filesystem::path* shot = nullptr) {
     pump_events();
     if (recorder_ != nullptr) recorder_->before_frame(dt);
