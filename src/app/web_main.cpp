@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/window_frames.h"
+#include "harness/play_script.h"
 #include "platform/audio/audio_sdl.h"
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
@@ -93,6 +96,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_look(const char* path) {
     platform::Scene& scene = *g_game->engine->scene();
     j["scene"] = scene.name();
     j["frame"] = g_game->engine->frame_count();
+    j["time"] = g_game->engine->time();
+    j["time_scale"] = g_game->engine->time_scale();
+    j["focused"] = g_game->engine->has_focus();
     if (path != nullptr && *path != '\0') {
       platform::GameObject* o = scene.find(path);
       if (o == nullptr) o = scene.find_path(path);
@@ -120,6 +126,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_look(const char* path) {
     }
   }
   out = j.dump();
+  return out.c_str();
+}
+
+// Plays a play script (its lines in one text) on the running game, headless inside one call,
+// and returns what the interpreter printed: the same words and checks as `tarvosh --script`.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_script(const char* text, int drawn) {
+  static std::string out;
+  std::ostringstream printed;
+  std::vector<std::string> lines;
+  std::istringstream in(text != nullptr ? text : "");
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  harness::PlayScript script(*g_game->engine, 60, printed);
+  if (drawn) script.set_frame_runner([](double dt) { g_game->front->frame(dt); });
+  const int rc = script.run_lines(lines);
+  printed << "exit " << rc << "\n";
+  out = printed.str();
   return out.c_str();
 }
 

@@ -131,12 +131,17 @@ async function drag(objectPath, dx, dy, ms) {
   await touch("touchEnd", cx + dx, cy + dy);
 }
 const dist = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
+// The menu up and its panels done popping in, as a player would see it before tapping.
+async function menu() {
+  await waitFor("the menu", async () => (await look()).scene === "MainMenu", 30);
+  await sleep(1500);
+}
 
-// RGBA pixels of a PNG, decoded by the browser itself (a second, plain page).
-const helper = await context.newPage();
+// RGBA pixels of a PNG, decoded by the browser itself. In the game's own page: a second page
+// would send this one to the background, where the browser stops its frames.
 async function pixels(png) {
   const b64 = Buffer.from(png).toString("base64");
-  const data = await helper.evaluate(async (src) => {
+  const data = await page.evaluate(async (src) => {
     const img = new Image();
     img.src = "data:image/png;base64," + src;
     await img.decode();
@@ -203,9 +208,8 @@ const menuButtons = ["btn_lang_ENG", "btn_lang_ARA", "btn_lang_DEU", "btn_lang_J
 let firstLoad;
 await check("the main menu draws its buttons where the desktop draws them", async () => {
   firstLoad = await open(true);
-  await waitFor("the menu", async () => (await look()).scene === "MainMenu");
   // The desktop's picture is of the frame 1.5 s in; panels have stopped popping by then.
-  await sleep(1500);
+  await menu();
   const bad = await matchButtons(path.join(shotsDir, "menu.png"), menuButtons, 0.85, "menu");
   if (bad.length) throw new Error(bad.join("; "));
   return `${menuButtons.length} buttons`;
@@ -239,11 +243,14 @@ async function hero() {
 let fightFps;
 await check("a tapped mission loads and the hero walks with a drag on the joystick", async () => {
   const scene = (await startMission(1)).scene;
-  await sleep(1500);  // the mission's start (camera, soldiers)
+  // The mission's card shows first and the hero stands until it goes: the stick is tried
+  // until he walks, for at most 15 s.
   const before = await hero();
-  await drag("joystick", 0, -60, 1500);
-  const after = (await look(before.name)).position;
-  const moved = dist(before.at, after);
+  let moved = 0;
+  for (const end = Date.now() + 15000; moved <= 2 && Date.now() < end;) {
+    await drag("joystick", 0, -60, 1000);
+    moved = dist(before.at, (await look(before.name)).position);
+  }
   if (!(moved > 2)) throw new Error(`${before.name} moved ${moved.toFixed(2)} units in ${scene}`);
   // A cave fight's frame rate: punching for a few seconds where the soldiers come.
   const f0 = (await look()).frame, t0 = Date.now();
@@ -257,21 +264,23 @@ await check("a tapped mission loads and the hero walks with a drag on the joysti
 
 await check("a carpet mission flies", async () => {
   await open(false);
-  await waitFor("the menu", async () => (await look()).scene === "MainMenu");
+  await menu();
   await tap("btn_play");
   const scene = (await startMission(3)).scene;
-  await sleep(1000);
-  const a = (await look("Carpet")).position;
-  await drag("joystick", 40, 0, 1500);
-  const b = (await look("Carpet")).position;
-  const flown = dist(a, b);
+  // As on foot, the mission's card comes first; then the carpet flies on by itself.
+  const a = await waitFor("the carpet", async () => (await look("Carpet")).position, 10);
+  let flown = 0;
+  for (const end = Date.now() + 15000; flown <= 3 && Date.now() < end;) {
+    await drag("joystick", 40, 0, 1000);
+    flown = dist(a, (await look("Carpet")).position);
+  }
   if (!(flown > 3)) throw new Error(`the carpet moved ${flown.toFixed(2)} units in ${scene}`);
-  return `${flown.toFixed(1)} units in 1.5 s over ${scene}`;
+  return `${flown.toFixed(1)} units over ${scene}`;
 });
 
 await check("switching to Arabic shows shaped text", async () => {
   await open(false);
-  await waitFor("the menu", async () => (await look()).scene === "MainMenu");
+  await menu();
   await tap("btn_option");
   await tap("btn_language");
   await tap("btn_lang_ARA");
@@ -294,6 +303,7 @@ await check("a video earns a diamond and a reload still shows it", async () => {
   await tap("btn_language");
   await tap("btn_lang_ENG");
   await waitFor("English", async () => (await look("txtplaybtn")).props?.text === "Play", 20);
+  await menu();
   const before = (await look()).diamonds;
   await tap("btn_getdiamond");
   await sleep(800);  // the advert loads half a second after it was asked for
@@ -307,7 +317,7 @@ await check("a video earns a diamond and a reload still shows it", async () => {
   await waitFor("the diamond", async () => (await look()).diamonds === before + 1, 5);
   await waitFor("the save to reach IndexedDB", async () => !(await page.evaluate(() => Module.tarvoshSaving())), 5);
   await open(false);
-  await waitFor("the menu", async () => (await look()).scene === "MainMenu");
+  await menu();
   const shown = await waitFor("the counter", async () => (await look("diamondcount_txt")).props?.text, 5);
   if ((await look()).diamonds !== before + 1 || shown !== String(before + 1)) {
     throw new Error(`after the reload: ${(await look()).diamonds} saved, "${shown}" shown`);
