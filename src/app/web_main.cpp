@@ -108,6 +108,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_look(const char* path) {
         j["found"] = true;
         const platform::Vec3 p = o->position();
         j["position"] = {p.x, p.y, p.z};
+        const platform::Vec3 f = o->forward();
+        j["forward"] = {f.x, f.y, f.z};
         j["active"] = o->active_in_hierarchy();
         if (auto r = g_game->front->window_rect(o)) j["rect"] = {r->x, r->y, r->w, r->h};
         nlohmann::json props = nlohmann::json::object();

@@ -48,8 +48,10 @@ export function serve(dir, port = 0) {
     }
     headers["Content-Length"] = body.length;
     res.writeHead(200, headers);
+    if (req.method !== "HEAD") server.bytesSent += body.length;
     res.end(req.method === "HEAD" ? undefined : body);
   });
+  server.bytesSent = 0;  // bodies sent so far, as compressed on the wire
   return new Promise((resolve) => {
     server.listen(port, "127.0.0.1", () => resolve(server));
   });

@@ -57,11 +57,7 @@ page.on("console", (m) => {
 });
 page.on("pageerror", (e) => pageErrors.push("uncaught: " + e.message));
 const cdp = await context.newCDPSession(page);
-let transferBytes = 0;
-page.on("response", async (r) => {
-  const len = Number((await r.allHeaders())["content-length"] || 0);
-  transferBytes += len;
-});
+
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 async function look(p = "") {
@@ -268,14 +264,21 @@ await check("a carpet mission flies", async () => {
   await tap("btn_play");
   const scene = (await startMission(3)).scene;
   // As on foot, the mission's card comes first; then the carpet flies on by itself.
-  const a = await waitFor("the carpet", async () => (await look("Carpet")).position, 10);
-  let flown = 0;
-  for (const end = Date.now() + 15000; flown <= 3 && Date.now() < end;) {
-    await drag("joystick", 40, 0, 1000);
-    flown = dist(a, (await look("Carpet")).position);
-  }
-  if (!(flown > 3)) throw new Error(`the carpet moved ${flown.toFixed(2)} units in ${scene}`);
-  return `${flown.toFixed(1)} units over ${scene}`;
+  // The carpet is the scene's "Player". After the mission's card it flies on by itself
+  // (slowly at the slider's first speed), and a drag on the stick turns its course.
+  const at = async () => (await look("Player")).position;
+  const yaw = async () => {
+    const f = (await look("Player")).forward;
+    return (Math.atan2(f[0], f[2]) * 180) / Math.PI;
+  };
+  const a = await waitFor("the carpet", at, 10);
+  await waitFor("the carpet to fly", async () => dist(a, await at()) > 1.5, 20);
+  const before = await yaw();
+  await drag("joystick", 30, 0, 2000);
+  let turn = Math.abs((await yaw()) - before);
+  if (turn > 180) turn = 360 - turn;
+  if (!(turn > 5)) throw new Error(`with the stick held right the carpet turned ${turn.toFixed(1)} degrees`);
+  return `${dist(a, await at()).toFixed(1)} units over ${scene}, turning ${turn.toFixed(0)} degrees with the stick`;
 });
 
 await check("switching to Arabic shows shaped text", async () => {
@@ -284,9 +287,12 @@ await check("switching to Arabic shows shaped text", async () => {
   await tap("btn_option");
   await tap("btn_language");
   await tap("btn_lang_ARA");
+  // The label shows FriBidi's shaped, visual-order text (joined letter forms from the
+  // Arabic presentation blocks) of the logical text it was given.
   const label = await waitFor("the Play button in Arabic", async () => {
     const l = await look("txtplaybtn");
-    return l.scene === "MainMenu" && /[\u0600-\u06ff]/.test(l.props?.text || "") ? l : null;
+    return l.scene === "MainMenu" && /[\ufb50-\ufdff\ufe70-\ufeff]/.test(l.props?.text || "") &&
+      /[\u0600-\u06ff]/.test(l.props?.shaping_input || "") ? l : null;
   }, 20);
   await sleep(1500);
   // Shaped and laid out right to left, the words look as the desktop (FriBidi and
@@ -294,7 +300,7 @@ await check("switching to Arabic shows shaped text", async () => {
   const bad = await matchButtons(path.join(shotsDir, "menu_ara.png"),
     ["btn_play", "btn_getdiamond", "btn_exit"], 0.9, "menu_ara");
   if (bad.length) throw new Error(bad.join("; "));
-  return `Play reads "${label.props.text}"`;
+  return `Play reads "${label.props.shaping_input}", drawn as "${label.props.text}"`;
 });
 
 await check("a video earns a diamond and a reload still shows it", async () => {
@@ -335,9 +341,10 @@ let fresh = 0;
 {
   const c2 = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, isMobile: true, hasTouch: true });
   const p2 = await c2.newPage();
-  p2.on("response", async (r) => { fresh += Number((await r.allHeaders())["content-length"] || 0); });
+  const before = server.bytesSent;
   await p2.goto(url);
   await p2.waitForFunction(() => window.Module && Module.tarvoshFirstFrame !== undefined, null, { timeout: 60000 });
+  fresh = server.bytesSent - before;
   await c2.close();
 }
 notes.push(`transfer ${(fresh / 1e6).toFixed(1)} MB compressed`);

@@ -530,6 +530,11 @@ bool Prefs::open(const std::filesystem::path& path) {
     }
 
     std::string mode;
+#ifdef __EMSCRIPTEN__
+    // A page has one connection and no shared memory between processes: in exclusive mode
+    // SQLite keeps the WAL's index in its own memory, and no -shm file goes to IndexedDB.
+    exec("PRAGMA locking_mode = EXCLUSIVE");
+#endif
     int rc = for_each_row(db_, "PRAGMA journal_mode = WAL",
                           [&](sqlite3_stmt* s) { mode = column_text(s, 0); });
     if (rc == SQLITE_DONE) rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
