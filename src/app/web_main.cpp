@@ -44,15 +44,19 @@ struct WebGame {
   std::unique_ptr<render::Window> window;
   std::unique_ptr<render::Renderer> renderer;
   std::unique_ptr<app::FrontEnd> front;
-  double last = 0;      // seconds, the last game frame
-  double started = 0;   // seconds, main's start
+  double last = 0;     // seconds, the last game frame
+  double started = 0;  // seconds, main's start
   bool first_frame_told = false;
 };
 
 WebGame* g_game = nullptr;
 
 void tell_page(const char* what, double value) {
-  EM_ASM({ if (Module.tarvoshEvent) Module.tarvoshEvent(UTF8ToString($0), $1); }, what, value);
+  EM_ASM(
+      {
+        if (Module.tarvoshEvent) Module.tarvoshEvent(UTF8ToString($0), $1);
+      },
+      what, value);
 }
 
 // The page's size in CSS pixels: the window fills it.

@@ -74,8 +74,8 @@ struct HttpClient::Impl {
         if (succeeded || fetch->status != 0) {
           a.answered = true;
           a.status = fetch->status;
-          const std::size_t n =
-              std::min<std::size_t>(entry->second.max_body, static_cast<std::size_t>(fetch->numBytes));
+          const std::size_t n = std::min<std::size_t>(entry->second.max_body,
+                                                      static_cast<std::size_t>(fetch->numBytes));
           if (fetch->data != nullptr) a.body.assign(fetch->data, n);
         } else {
           a.error = why;
