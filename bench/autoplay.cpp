@@ -44,9 +44,15 @@ void BM_AutoplayMissions(benchmark::State& state) {
   state.counters["game_s_per_wall_s"] =
       benchmark::Counter(game_seconds, benchmark::Counter::kIsRate);
 }
-// The first four (one of each map), and the whole game once (a run takes seconds).
-BENCHMARK(BM_AutoplayMissions)->Arg(4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AutoplayMissions)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+// The first four (one of each map), and the whole game once (a run takes seconds). Timed on
+// the wall clock, so the rates are per second a player would wait, not per CPU second of
+// this thread (which leaves out the time the process was not running it).
+BENCHMARK(BM_AutoplayMissions)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayMissions)
+    ->Arg(100)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Checks that the README's table of play-script commands is the program's own list.
+"""Checks that the documented table of play-script commands is the program's own list.
 
-Usage: script_words_check.py TARVOSH README.md  exit 1 and one line per difference
+Usage: script_words_check.py TARVOSH docs/play-scripts.md  exit 1 and one line per difference
        script_words_check.py --self-test        the checker catches each kind of drift
 
-`tarvosh --script-words` prints one line per command, its usage and its help; the README's
-"Play scripts" section has a table whose first column names the same usages, in backquotes
+`tarvosh --script-words` prints one line per command, its usage and its help; the page's
+"Play scripts" heading is followed by a table whose first column names the same usages, in backquotes
 (several to a row, such as `frames N` / `wait S`). Each usage printed must be in the table
 exactly once, and the table may name no usage the program does not print.
 """
@@ -15,7 +15,7 @@ import re
 import subprocess
 import sys
 
-SECTION = "## Play scripts"
+SECTION = "# Play scripts"
 UNESCAPED_BAR = re.compile(r"(?<!\\)\|")
 CODE = re.compile(r"`([^`]*)`")
 
@@ -39,11 +39,11 @@ def readme_words(text):
     """The usages the first table of the Play scripts section names -> ([usage], [problem])."""
     lines = text.splitlines()
     if SECTION not in lines:
-        return [], [f"README: no '{SECTION}' section"]
+        return [], [f"docs: no '{SECTION}' section"]
     usages = []
     in_table = False
     for line in lines[lines.index(SECTION) + 1:]:
-        if line.startswith("## "):
+        if line.startswith("#"):
             break
         if not line.startswith("|"):
             if in_table:
@@ -55,7 +55,7 @@ def readme_words(text):
             continue  # the separator row
         usages += [code.replace("\\|", "|") for code in CODE.findall(cells[1])]
     if not usages:
-        return [], [f"README: the '{SECTION}' section has no table of commands"]
+        return [], [f"docs: the '{SECTION}' section has no table of commands"]
     return usages, []
 
 
@@ -68,19 +68,19 @@ def compare(words_text, readme_text):
     have = collections.Counter(listed)
     for usage in printed:
         if have[usage] == 0:
-            problems.append(f"README: the Play scripts table lacks `{usage}`")
+            problems.append(f"docs: the Play scripts table lacks `{usage}`")
     for usage, count in have.items():
         if usage not in printed:
-            problems.append(f"README: `{usage}` is not a command tarvosh --script-words prints")
+            problems.append(f"docs: `{usage}` is not a command tarvosh --script-words prints")
         elif count > 1:
-            problems.append(f"README: `{usage}` is in the Play scripts table {count} times")
+            problems.append(f"docs: `{usage}` is in the Play scripts table {count} times")
     return problems
 
 
 def self_test():
     """Each case is a tiny word list and README; the checker must find exactly the drifts."""
     words = "frames N     advance N frames\nset pref KEY int|string VALUE  write a saved key\n"
-    readme = ("intro\n\n## Play scripts\n\ntext\n\n| Command | Meaning |\n|---|---|\n"
+    readme = ("# Play scripts\n\nintro\n\ntext\n\n| Command | Meaning |\n|---|---|\n"
               "| `frames N` / `set pref KEY int\\|string VALUE` | the two |\n\nafter\n"
               "\n## Next\n\n| `other` | not ours |\n")
     cases = [
@@ -90,7 +90,7 @@ def self_test():
         ("arguments that differ", words.replace("frames N ", "frames N M "), readme, True),
         ("a command twice", words, readme.replace("| the two |", "| the two |\n| `frames N` | again |"), True),
         ("a command without help", words + "dump\n", readme + "| `dump` | |\n", True),
-        ("no table", words, readme.replace("## Play scripts", "## Scripts"), True),
+        ("no table", words, readme.replace("# Play scripts", "# Scripts"), True),
         ("the program printing nothing", "", readme, True),
     ]
     wrong = []
@@ -121,10 +121,10 @@ def main(argv):
     for line in problems:
         print(line)
     if problems:
-        print(f"script_words_check: {len(problems)} difference(s) between the README's Play "
+        print(f"script_words_check: {len(problems)} difference(s) between the Play "
               "scripts table and tarvosh --script-words")
         return 1
-    print(f"script_words_check: the README lists the {len(program_words(run.stdout)[0])} "
+    print(f"script_words_check: docs/play-scripts.md lists the {len(program_words(run.stdout)[0])} "
           "commands tarvosh --script-words prints")
     return 0
 

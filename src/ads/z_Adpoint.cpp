@@ -42,8 +42,8 @@ void z_Adpoint::Load_Txts() {
 }
 
 // Only the hero opens a gate; soldiers, allies and bystanders pass it unnoticed. On a
-// carpet map the freeze holds the world while the carpet, which ignores the time scale,
-// flies on.
+// carpet map the freeze holds the carpet too: its flight stops itself while the time scale
+// is 0.
 void z_Adpoint::on_trigger_enter(platform::Collider& other) {
   if (other.game_object().tag != "Player" || disable_script) return;
   start_sequence(co_disablescript());
@@ -102,7 +102,9 @@ void z_Adpoint::Watch_video() {
 // button has resumed play; it never resumes the game by itself.
 platform::Sequence z_Adpoint::adjust_time() {
   co_await platform::wait_seconds(kAdjustSeconds);
-  platform::engine().set_time_scale(1);
+  // The wait runs out only while the game runs; a freeze here was set in this very frame by
+  // another panel (the next gate, the pause menu), and is that panel's to lift.
+  if (platform::engine().time_scale() != 0.0f) platform::engine().set_time_scale(1);
   set_refresher(false);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "carpet/Carpetui.h"
 #include "platform/core/engine.h"
@@ -37,8 +38,52 @@ constexpr double kIgnoreObstaclesSeconds = 8.0;
 constexpr float kLongestUnseenMove = 1.0f;
 // A scene's own start speed could be anything; past this many parts a part grows instead.
 constexpr int kMostParts = 1024;
+// Two things met closer together than this along the carpet's way were met at one moment.
+constexpr float kSameMoment = 1e-3f;
+
+float axis(const platform::Vec3& v, int i) {
+  return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
+
+// The fraction of the move (0 its start, 1 its end) at which the carpet's box, sliding along
+// it to `carpet`, first touched `other`. An axis the carpet did not move along overlapped
+// all along, so only the moved axes say when the boxes came together.
+float touched_at(const platform::Bounds& carpet, const platform::Vec3& move,
+                 const platform::Bounds& other) {
+  float t = 0;
+  for (int i = 0; i < 3; ++i) {
+    const float m = axis(move, i);
+    if (std::fabs(m) < 1e-6f) continue;
+    const float depth =
+        m > 0 ? axis(carpet.max, i) - axis(other.min, i) : axis(other.max, i) - axis(carpet.min, i);
+    t = std::max(t, 1.0f - depth / std::fabs(m));
+  }
+  return std::clamp(t, 0.0f, 1.0f);
+}
+
+// How much of the carpet's box lies inside `other`.
+float held_in(const platform::Bounds& carpet, const platform::Bounds& other) {
+  float volume = 1;
+  for (int i = 0; i < 3; ++i) {
+    const float lo = std::max(axis(carpet.min, i), axis(other.min, i));
+    const float hi = std::min(axis(carpet.max, i), axis(other.max, i));
+    volume *= std::max(0.0f, hi - lo);
+  }
+  return volume;
+}
+
+// The box round a collider that has just reported a contact (it has a body by then).
+platform::Bounds bounds_of(const platform::Collider& c) {
+  if (auto b = platform::world_bounds(c)) return *b;
+  const platform::Vec3 p = c.game_object().position();
+  return {p, p};
+}
 
 }  // namespace
+
+void CarpetBehaviour::fixed_update() {
+  settle_contacts();
+}
 
 void CarpetBehaviour::update() {
   if (!duo_animation || !GameManager::GAME_STARTED) return;
@@ -105,6 +150,7 @@ void CarpetBehaviour::pause_forward_move() {
 }
 
 void CarpetBehaviour::Start_Move_Action() {
+  crashed_ = false;
   // A crash on this first step has stopped the carpet already; it stays stopped.
   if (!fly_forward()) return;
   is_pause = false;
@@ -130,6 +176,7 @@ bool CarpetBehaviour::fly_forward() {
                             ? from + step
                             : from + step * (static_cast<float>(k) / static_cast<float>(parts)));
     platform::contact_pass(carpet);
+    settle_contacts();
     // A crash or the finish gate met on the way ends the step where it was met.
     if (flight_stopped_ || platform::engine().pending_scene()) return false;
   }
@@ -139,11 +186,17 @@ bool CarpetBehaviour::fly_forward() {
 void CarpetBehaviour::Respawn_action() {
   start_sequence(co_pausescript());
   if (respawn_point) {
+    // The heading is kept: a paid respawn goes on with the same flight, and the 8 s in which
+    // obstacles are ignored leave time to steer back along the course.
     game_object().set_position(respawn_point->position());
   } else {
     platform::log::error("CarpetBehaviour: no respawn point was chosen; flying on from here");
   }
+  settled_at_.reset();  // a jump, not a move along the way
+  crashed_ = false;
   duo_animation = true;
+  // The carpet flies, so the pause control shows it flying and its first press stops it.
+  is_pause = false;
 }
 
 platform::Sequence CarpetBehaviour::co_pausescript() {
@@ -166,10 +219,61 @@ int CarpetBehaviour::closest_z_to_RespawnPoints(float zii) {
   return 7;
 }
 
+bool CarpetBehaviour::met_first(const platform::Bounds& carpet, const platform::Vec3& move,
+                                const platform::Bounds& a, const platform::Bounds& b) {
+  const float ta = touched_at(carpet, move, a), tb = touched_at(carpet, move, b);
+  if (std::fabs(ta - tb) * move.length() > kSameMoment) return ta < tb;
+  return held_in(carpet, a) >= held_in(carpet, b);
+}
+
+// Both rules only note what was met; settle_contacts acts once the step (or the contact
+// pass) has delivered everything. A mission already ended (a load is asked for) or a crash
+// waiting for its panel meets nothing more.
 void CarpetBehaviour::on_collision_enter(platform::Collision& collision) {
   platform::GameObject* other = collision.game_object;
   if (other == nullptr || other->tag != "CarpetObstacle" || pause_collision) return;
-  const int band = closest_z_to_RespawnPoints(other->position().z);
+  if (crashed_ || obstacle_met_ || platform::engine().pending_scene()) return;
+  obstacle_met_ =
+      Met{collision.collider != nullptr ? bounds_of(*collision.collider)
+                                        : platform::Bounds{other->position(), other->position()},
+          other->position().z};
+}
+
+void CarpetBehaviour::on_trigger_enter(platform::Collider& other) {
+  if (other.game_object().tag != "carpet_gate") return;
+  if (crashed_ || gate_met_ || platform::engine().pending_scene()) return;
+  gate_met_ = Met{bounds_of(other), other.game_object().position().z};
+}
+
+void CarpetBehaviour::settle_contacts() {
+  const platform::Vec3 here = game_object().position();
+  const platform::Vec3 from = settled_at_.value_or(here);
+  settled_at_ = here;
+  std::optional<Met> obstacle = std::exchange(obstacle_met_, std::nullopt);
+  std::optional<Met> gate = std::exchange(gate_met_, std::nullopt);
+  if (!obstacle && !gate) return;
+  if (platform::engine().pending_scene()) return;  // the mission ended meanwhile
+  if (obstacle && gate) {
+    // A carpet flying through the gate close to a post meets both in one step: the one met
+    // first along the way counts.
+    const auto* own = game_object().get_component<platform::Collider>();
+    const std::optional<platform::Bounds> carpet =
+        own != nullptr ? platform::world_bounds(*own) : std::nullopt;
+    if (carpet && met_first(*carpet, here - from, obstacle->bounds, gate->bounds)) {
+      gate.reset();
+    } else {
+      obstacle.reset();
+    }
+  }
+  if (gate) {
+    win();
+  } else {
+    crash(obstacle->z);
+  }
+}
+
+void CarpetBehaviour::crash(float obstacle_z) {
+  const int band = closest_z_to_RespawnPoints(obstacle_z);
   if (band < static_cast<int>(RespawnPoints.size()) &&
       RespawnPoints[static_cast<std::size_t>(band)]) {
     respawn_point = RespawnPoints[static_cast<std::size_t>(band)];
@@ -179,6 +283,7 @@ void CarpetBehaviour::on_collision_enter(platform::Collision& collision) {
   }
   GameManager::Player_is_Dead = true;
   flight_stopped_ = true;
+  crashed_ = true;
   auto* ui = Carpetui_obj ? Carpetui_obj->get_component<Carpetui>() : nullptr;
   if (ui == nullptr) {
     platform::log::error("CarpetBehaviour: no continue panel (Carpetui) on Carpetui_obj");
@@ -187,8 +292,7 @@ void CarpetBehaviour::on_collision_enter(platform::Collision& collision) {
   ui->Show_After_Death_Panel();
 }
 
-void CarpetBehaviour::on_trigger_enter(platform::Collider& other) {
-  if (other.game_object().tag != "carpet_gate") return;
+void CarpetBehaviour::win() {
   flight_stopped_ = true;
   GameManager::general_mission_number += 1;
   GameManager::SceneMovement = GameManager::TraScene_Movement::From_Levels_to_Another_Level;

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
+#include "platform/physics/physics_world.h"
 
 namespace platform {
 class Slider;
@@ -45,6 +47,9 @@ class CarpetBehaviour : public platform::Component {
   // scale of 0 (a frozen game) stops the step altogether. A step cut short by a crash or the
   // finish gate ends the frame's flight there (no steering, no points).
   void update() override;
+  // A crash and the finish gate are settled after all of a step's contacts have come in:
+  // when both came in one step, the one the carpet met first along its way counts, never both.
+  void fixed_update() override;
   void on_collision_enter(platform::Collision& collision) override;
   void on_trigger_enter(platform::Collider& other) override;
 
@@ -62,14 +67,35 @@ class CarpetBehaviour : public platform::Component {
   static int closest_z_to_RespawnPoints(float zii);
   // The speed a slider value selects, or `current` for a value outside the table.
   static float speed_for_slider(float value, float current);
+  // True from a crash until the carpet flies again (a paid respawn, a retry): the continue
+  // panel is the player's to answer, and a win that falls meanwhile waits for it.
+  bool crashed() const { return crashed_; }
+
+  // Which of two boxes the carpet met first on its last move (`move`, ending with its box at
+  // `carpet`): the earlier along the move, and when both were met at once (the finish gate and
+  // its posts share one face), the one holding more of the carpet. True for `a`.
+  static bool met_first(const platform::Bounds& carpet, const platform::Vec3& move,
+                        const platform::Bounds& a, const platform::Bounds& b);
 
  private:
+  struct Met {
+    platform::Bounds bounds;  // of what was met, when it was met
+    float z = 0;              // its position along the course (the respawn band of a crash)
+  };
   // One forward step of forward_speed. A long one is made in short parts with a contact
   // pass after each, so the carpet meets every obstacle, item and gate on its way in order,
   // as if it had flown there slowly. False when a crash or the finish gate stopped it on the
   // way (it stays where it met them).
   bool fly_forward();
+  // Acts on what the last step or contact pass met: the crash or the win.
+  void settle_contacts();
+  void crash(float obstacle_z);
+  void win();
   bool flight_stopped_ = false;  // set by the obstacle and finish-gate rules
+  bool crashed_ = false;
+  std::optional<Met> obstacle_met_, gate_met_;
+  // Where the carpet stood when its contacts were last settled: its move since runs from here.
+  std::optional<platform::Vec3> settled_at_;
 };
 
 }  // namespace carpet

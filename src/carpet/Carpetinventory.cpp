@@ -2,6 +2,8 @@
 // pictures, the panel's timed showing with the completion check, and the status line.
 #include "carpet/Carpetinventory.h"
 
+#include "carpet/CarpetBehaviour.h"
+
 #include "carpet/SceneCarpetManager.h"
 #include "onfoot/inventory_slots.h"
 #include "onfoot/playerinventory.h"
@@ -94,6 +96,16 @@ platform::Sequence Carpetinventory::show_inventory_panel() {
   if (inventory_panel) inventory_panel->set_active(true);
   co_await platform::wait_seconds(kPanelSeconds);
   if (inventory_panel) inventory_panel->set_active(false);
+  // A crash in the frame the panel closes came first (a frame's physics run before its timed
+  // steps): the mission's end waits until the continue panel is answered. After a paid
+  // respawn the items still count and the mission ends then; a retry has emptied the count.
+  if (const auto* flight = game_object().get_component<CarpetBehaviour>();
+      flight != nullptr && flight->crashed()) {
+    co_await platform::wait_until([this] {
+      const auto* f = game_object().get_component<CarpetBehaviour>();
+      return f == nullptr || !f->crashed();
+    });
+  }
   auto* manager = Scene_obj ? Scene_obj->get_component<SceneCarpetManager>() : nullptr;
   if (manager == nullptr) {
     platform::log::error("Carpetinventory: no level manager on Scene_obj to report the pickup to");

@@ -118,7 +118,9 @@ void Carpetui::a_Watch_video() {
 
 platform::Sequence Carpetui::adjust_time() {
   co_await platform::wait_seconds(kRefresherSeconds);
-  platform::engine().set_time_scale(1);
+  // The wait runs out only while the game runs; a freeze here was set in this very frame by
+  // another panel (a new crash, the pause menu), and is that panel's to lift.
+  if (platform::engine().time_scale() != 0.0f) platform::engine().set_time_scale(1);
   set_refresher(false);
 }
 

@@ -62,7 +62,12 @@ platform::Sequence SceneCarpetManager::load_mission(platform::ObjectRef Loading_
   if (is_Retrying_Level) {
     GameManager::Player_Health = 100.0f;
     Update_Ui_Text(txt_heart.get(), "100");
-    if (Player && Respawn_point) Player->set_position(Respawn_point->position());
+    // A retry starts as the mission did: at the start point, facing along the course (not
+    // with the heading of the crash, which would send it sideways into the course).
+    if (Player && Respawn_point) {
+      Player->set_position(Respawn_point->position());
+      Player->set_rotation(Respawn_point->rotation());
+    }
   }
   if (destroy_last_Level) {
     co_await destroy_objects_by_name(list_inventory_names_on_scene);
@@ -190,6 +195,11 @@ platform::Sequence SceneCarpetManager::destroy_objects_by_name(std::vector<std::
 void SceneCarpetManager::Check_if_inventory_is_completed(
     int inventory_collected_in_current_mission) {
   if (inventory_collected_in_current_mission < GameManager::inventory_wanted_in_this_mission) {
+    return;
+  }
+  // The finish gate may have ended the mission in this very frame: one win, one mission on.
+  if (platform::engine().pending_scene()) {
+    platform::log::info("mission completed at the finish gate already");
     return;
   }
   platform::log::info("mission completed");

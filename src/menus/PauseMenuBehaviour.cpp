@@ -56,7 +56,13 @@ void PauseMenuBehaviour::start() {
 }
 
 void PauseMenuBehaviour::update() {
-  if (platform::engine().input().escape_down()) pause();
+  auto& engine = platform::engine();
+  if (!engine.input().escape_down()) return;
+  // A game frozen by another panel (a diamond gate, the carpet's continue panel) is that
+  // panel's to release: the back key leaves it alone, as the panel keeps taps off the pause
+  // button. Otherwise a second press would continue the game under the panel.
+  if (!is_paused && engine.time_scale() == 0.0f) return;
+  pause();
 }
 
 void PauseMenuBehaviour::Load_Pause_Menu() {

@@ -1,6 +1,6 @@
 // The diamond gate in a small scene built from the real templates: who opens it, paying
 // with and without diamonds, the 15 s lock counted in play only, the shared captions, the
-// video offer and its refresher, and a carpet that flies on while the gate holds the world.
+// video offer and its refresher, and a carpet that holds still with the world under the gate.
 // Also the placement of the gates in the on-foot maps.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/z_Adpoint.h"
+#include "carpet/CarpetBehaviour.h"
 #include "localization/Localization.h"
 #include "onfoot/z_fixBug.h"
 #include "platform/core/assets.h"
@@ -257,24 +258,16 @@ TEST_F(DiamondGate, EndGameGoesToTheMenuThroughTheLoadingScene) {
   EXPECT_EQ(saved_diamonds(), 3);
 }
 
-// Moves on by real time, whatever the time scale says, as the carpet flies.
-class UnscaledFlyer : public platform::Component {
- public:
-  float speed = 5;
-  void update() override {
-    platform::Vec3 p = game_object().position();
-    p.z += speed * platform::engine().unscaled_delta_time();
-    game_object().set_position(p);
-  }
-};
-TARVOSH_COMPONENT(UnscaledFlyer, "TestUnscaledFlyer") {}
-
-TEST_F(DiamondGate, OnACarpetMapTheWorldFreezesWhileTheCarpetFliesOn) {
+// The carpet's forward step is per frame and blind to the time scale, so the flight stops
+// itself while the game is frozen: under a gate's panel the carpet holds still with the world,
+// and flies on once the gate is paid.
+TEST_F(DiamondGate, OnACarpetMapTheCarpetHoldsStillWithTheWorldUnderTheGate) {
+  GameManager::Diamond_Count = 1;
   load(R"({"objects": [
     {"name": "carpet", "tag": "Player", "position": [0, 1, -3], "components": [
       {"type": "BoxCollider", "size": [2, 0.2, 3]},
       {"type": "Rigidbody", "is_kinematic": true, "use_gravity": false},
-      {"type": "TestUnscaledFlyer"}]},
+      {"type": "CarpetBehaviour", "forward_speed": 0.1}]},
     {"name": "stone", "position": [20, 5, 0], "components": [
       {"type": "SphereCollider", "radius": 0.5}, {"type": "Rigidbody", "use_gravity": false}]},
     {"name": "txt_diamond", "components": [{"type": "Label"}]},
@@ -283,6 +276,7 @@ TEST_F(DiamondGate, OnACarpetMapTheWorldFreezesWhileTheCarpetFliesOn) {
     {"template": "AdsController", "name": "AdsController"}
   ]})",
        "GameIIScene3");
+  GameManager::GAME_STARTED = true;
   obj("stone")->get_component<platform::Rigidbody>()->set_velocity({0, 0, 2});
   seconds(1);
   ASSERT_TRUE(shown("Panel_diamond"));
@@ -291,7 +285,10 @@ TEST_F(DiamondGate, OnACarpetMapTheWorldFreezesWhileTheCarpetFliesOn) {
   const float carpet = obj("carpet")->position().z;
   seconds(1);
   EXPECT_FLOAT_EQ(obj("stone")->position().z, stone) << "the world holds still";
-  EXPECT_NEAR(obj("carpet")->position().z, carpet + 5, 0.1) << "the carpet flies on";
+  EXPECT_FLOAT_EQ(obj("carpet")->position().z, carpet) << "and the carpet with it";
+  gate().pay_a_diamond();
+  frames(60);
+  EXPECT_NEAR(obj("carpet")->position().z, carpet + 6, 0.01) << "paid: it flies on";
 }
 
 // --- the gates in the maps ---------------------------------------------------------------

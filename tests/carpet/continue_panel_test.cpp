@@ -1,16 +1,28 @@
 // The continue panel: its labels only when no diamond gate has loaded them, paying with no
 // diamond, trying again with no life, and the video's refresher that never resumes the
-// game by itself.
+// game by itself, nor lifts a freeze another panel set in the frame its wait ran out.
 #include <gtest/gtest.h>
 
 #include "carpet_fixture.h"
 #include "onfoot/z_fixBug.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/registry.h"
 #include "state/GameManager.h"
 
 namespace {
 
 using carpet_test::CarpetMapTest;
+
+// Freezes the game from its update once armed, as a panel opening in that frame would.
+class FreezeInFrame : public platform::Component {
+ public:
+  bool armed = false;
+  void update() override {
+    if (armed) platform::engine().set_time_scale(0);
+  }
+};
+TARVOSH_COMPONENT(FreezeInFrame, "TestFreezeInFrame") {}
 using state::GameManager;
 
 TEST_F(CarpetMapTest, LabelsLoadOnlyWhenNoOtherPanelHasLoadedThem) {
@@ -73,6 +85,31 @@ TEST_F(CarpetMapTest, TheVideosRefresherWaitsForPlayToResume) {
   EXPECT_TRUE(refresher->enabled);
   seconds(0.3);
   EXPECT_FALSE(refresher->enabled);
+}
+
+// The refresher's wait runs out in the frame in which another panel freezes the game (the
+// frame's updates run before its timed steps): the new freeze holds.
+TEST_F(CarpetMapTest, TheVideosRefresherLeavesAFreezeOfTheSameFrameAlone) {
+  auto frames_until_refresher_stops = [this](int freeze_at) {
+    start_flying();
+    GameManager::Diamond_Count = 1;
+    panel().Show_After_Death_Panel();
+    panel().a_Watch_video();
+    panel().A_pay_a_diamond();
+    auto& freezer = obj("Player")->add_component<FreezeInFrame>();
+    auto* refresher = obj("txt_z_fixBug")->get_component<onfoot::z_fixBug>();
+    int n = 0;
+    while (refresher->enabled && n < 1200) {
+      freezer.armed = (n == freeze_at);
+      frames(1);
+      ++n;
+    }
+    return n;
+  };
+  const int n = frames_until_refresher_stops(-1);
+  ASSERT_LT(n, 1200);
+  EXPECT_EQ(frames_until_refresher_stops(n - 1), n);
+  EXPECT_EQ(engine().time_scale(), 0.0f);
 }
 
 }  // namespace

@@ -75,6 +75,75 @@ TEST(RespawnBands, WholeZPicksTheBand) {
   }
 }
 
+// What a step met first when a crash and the finish gate came in together: the earlier
+// along the move, and at one moment (the gate and its posts share a face) the one holding
+// more of the carpet. Boxes as {min, max}; the carpet's is where the move ended.
+TEST(MeetingOrder, TheEarlierAlongTheMoveCountsAndAtOneMomentTheOneHoldingMore) {
+  using platform::Bounds;
+  struct Case {
+    const char* what;
+    Bounds carpet;
+    platform::Vec3 move;
+    Bounds a, b;
+    bool a_first;
+  };
+  const Bounds gate{{-9, 0, 365}, {9, 16, 367}};
+  const Bounds east_post{{9, 0, 365}, {11, 16, 367}};
+  const Case cases[] = {
+      {"middle inside the gate",
+       {{7.4f, 5.5f, 364.3f}, {9.6f, 6.9f, 367.7f}},
+       {0, 0, 1},
+       gate,
+       east_post,
+       true},
+      {"middle over the post",
+       {{8.4f, 5.5f, 364.3f}, {10.6f, 6.9f, 367.7f}},
+       {0, 0, 1},
+       gate,
+       east_post,
+       false},
+      {"a teleport (no move) asks only which holds more",
+       {{7.4f, 5.5f, 364.3f}, {9.6f, 6.9f, 367.7f}},
+       {0, 0, 0},
+       east_post,
+       gate,
+       false},
+      {"the nearer face first",
+       {{0, 0, 0}, {2, 1, 2}},
+       {0, 0, 2},
+       {{0, 0, 1}, {2, 1, 3}},
+       {{0, 0, 1.5f}, {2, 1, 3}},
+       true},
+      {"the farther face later",
+       {{0, 0, 0}, {2, 1, 2}},
+       {0, 0, 2},
+       {{0, 0, 1.5f}, {2, 1, 3}},
+       {{0, 0, 1}, {2, 1, 3}},
+       false},
+      {"met earlier though holding less",
+       {{0, 0, 0}, {2, 1, 2}},
+       {0, 0, 2},
+       {{0, 0, 1.9f}, {2, 1, 3}},
+       {{0, 0, 0.5f}, {0.1f, 1, 3}},
+       false},
+      {"drifting east through the gate's face, into the post after it",
+       {{8.5f, 5.5f, 362.4f}, {10.7f, 6.9f, 365.8f}},
+       {2.5f, 0, 1},
+       gate,
+       east_post,
+       true},
+      {"drifting west off the post, into the gate after it",
+       {{8.5f, 5.5f, 362.4f}, {10.7f, 6.9f, 365.8f}},
+       {-1, 0, 1},
+       east_post,
+       gate,
+       true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CarpetBehaviour::met_first(c.carpet, c.move, c.a, c.b), c.a_first) << c.what;
+  }
+}
+
 TEST_F(CarpetMapTest, TheSliderSetsTheSpeedInWholeSteps) {
   start_flying();
   auto* slider = obj("sliderUI")->get_component<platform::Slider>();

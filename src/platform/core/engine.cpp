@@ -327,6 +327,10 @@ std::vector<std::string> Engine::build_new_scene(std::string_view name, const nl
   // old scene asked for is superseded by this one.
   pending_scene_.reset();
   drop_scene();
+  // A freeze belongs to the panel that set it, and that panel ended with its scene: a scene
+  // asked for in the frame that froze the game (a crash and the finish line in one step, the
+  // back key as a level is won) would otherwise open with its clock stopped for ever.
+  time_scale_ = 1;
   scene_ = std::make_unique<Scene>(std::string(name), index);
   clear_tracked();
   scene_->set_component_observer([this](Component& c) {

@@ -99,6 +99,7 @@ class Engine {
   Scene* scene() const { return scene_.get(); }
   // Asks for a scene by name or build index; it replaces the current one at the end of
   // the frame. False (with an error line) for a name that is not in the scene list.
+  // Every scene starts with the time scale at 1, whatever the scene before it left.
   bool load_scene(std::string_view name);
   bool load_scene(int build_index);
   // Asks for any scene file of assets/scenes/ by its plain name ("HeroTest"), scene list or

@@ -47,25 +47,40 @@ bool Settings::load(const std::filesystem::path& path) {
     log::error("settings: cannot read " + path.string() + "; using built-in defaults");
     return false;
   }
+  nlohmann::json j;
   try {
-    nlohmann::json j = nlohmann::json::parse(*in);
-    for (const auto& s : kTextSettings) {
-      if (j.contains(s.key)) this->*s.field = j.at(s.key).get<std::string>();
-    }
-    if (j.contains(kTimeoutKey)) {
-      const double t = j.at(kTimeoutKey).get<double>();
-      if (good_timeout(t)) {
-        probe_timeout_seconds = t;
-      } else {
-        log::error("settings: " + std::string(kTimeoutKey) + " in " + path.string() +
-                   " must be a number of seconds above 0 and at most 600; using " +
-                   std::to_string(probe_timeout_seconds));
-      }
-    }
+    j = nlohmann::json::parse(*in);
   } catch (const std::exception& e) {
     log::error("settings: " + path.string() + " is not valid (" + e.what() +
                "); fix the file or restore it from the repository");
     return false;
+  }
+  if (!j.is_object()) {
+    log::error("settings: " + path.string() +
+               " is not valid (not a JSON object); fix the file or restore it from the "
+               "repository");
+    return false;
+  }
+  // One key of the wrong kind costs only that key: the others are read all the same.
+  for (const auto& s : kTextSettings) {
+    if (!j.contains(s.key)) continue;
+    if (j.at(s.key).is_string()) {
+      this->*s.field = j.at(s.key).get<std::string>();
+    } else {
+      log::error("settings: " + std::string(s.key) + " in " + path.string() +
+                 " must be a text in quotes; using \"" + this->*s.field + "\"");
+    }
+  }
+  if (j.contains(kTimeoutKey)) {
+    const nlohmann::json& v = j.at(kTimeoutKey);
+    const double t = v.is_number() ? v.get<double>() : -1;
+    if (v.is_number() && good_timeout(t)) {
+      probe_timeout_seconds = t;
+    } else {
+      log::error("settings: " + std::string(kTimeoutKey) + " in " + path.string() +
+                 " must be a number of seconds above 0 and at most 600 (not in quotes); using " +
+                 std::to_string(probe_timeout_seconds));
+    }
   }
   return true;
 }

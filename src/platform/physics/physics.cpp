@@ -352,6 +352,12 @@ void contact_pass(GameObject& object) {
   if (PhysicsSystem* s = system()) s->contact_pass(object);
 }
 
+std::optional<Bounds> world_bounds(const Collider& collider) {
+  PhysicsSystem* s = system();
+  if (s == nullptr || s->world() == nullptr || !collider.body()) return std::nullopt;
+  return s->world()->bounds(collider.body());
+}
+
 PhysicsWorld* current_physics_world() {
   PhysicsSystem* s = system();
   return s != nullptr ? s->world() : nullptr;

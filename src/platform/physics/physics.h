@@ -145,6 +145,11 @@ std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, flo
 // without a body yet, on inactive objects, or on children are left to the step.
 void contact_pass(GameObject& object);
 
+// The world box round a collider as the physics last placed it (after a step or a contact
+// pass of its object): nothing for a collider that has no body yet. Game code that has to
+// tell which of two things an object met first along its way compares these.
+std::optional<Bounds> world_bounds(const Collider& collider);
+
 // The world of the current scene (for tools, tests and benchmarks); null before a scene.
 PhysicsWorld* current_physics_world();
 

@@ -470,6 +470,14 @@ std::optional<BodyTransform> PhysicsWorld::get_transform(BodyHandle h) const {
   return BodyTransform{from_bt(pose.getOrigin()), from_bt(pose.getRotation())};
 }
 
+std::optional<Bounds> PhysicsWorld::bounds(BodyHandle h) const {
+  const Impl::Body* b = impl_->find(h);
+  if (!b) return std::nullopt;
+  btVector3 lo, hi;
+  b->shape->getAabb(b->rigid->getWorldTransform(), lo, hi);
+  return Bounds{from_bt(lo), from_bt(hi)};
+}
+
 void PhysicsWorld::set_velocity(BodyHandle h, Vec3 velocity) {
   Impl::Body* b = impl_->find(h);
   if (!b) return;

@@ -92,6 +92,12 @@ struct BodyTransform {
   Quat rotation;
 };
 
+// An axis-aligned box in world space that holds a body's collider.
+struct Bounds {
+  Vec3 min;
+  Vec3 max;
+};
+
 enum class ContactKind {
   TriggerEnter,    // first step a pair with a trigger in it overlaps
   TriggerStay,     // every later step it still overlaps
@@ -164,6 +170,9 @@ class PhysicsWorld {
   void move_kinematic(BodyHandle body, Vec3 position, Quat rotation);
   // Pose of the body (not of its offset collider); nothing for a stale handle.
   std::optional<BodyTransform> get_transform(BodyHandle body) const;
+  // The world box round the collider where the body was last placed; nothing for a stale
+  // handle.
+  std::optional<Bounds> bounds(BodyHandle body) const;
 
   // Dynamic: the linear velocity now. Kinematic: a velocity the body keeps moving at, step
   // after step, until changed. Static: ignored.

@@ -212,7 +212,7 @@ const UiView::Node* UiView::hit(const std::vector<Node>& nodes, Vec2 at) const {
     const bool takes_touch = live<Panel>(o) || live<platform::Image>(o) || live<Button>(o) ||
                              live<Toggle>(o) || live<Slider>(o) || live<InputField>(o) ||
                              live<VirtualJoystick>(o);
-    if (takes_touch && contains(it->rect, at)) return &*it;
+    if (takes_touch && contains(it->rect, at) && may_take_touches(o)) return &*it;
   }
   return nullptr;
 }

@@ -44,7 +44,8 @@ class UiView {
 
   // ---- pointers (the mouse is pointer 0, each finger its own), canvas units ------------
   // Down picks the top-most widget under the point; a panel over others takes the touch
-  // and gives it to nobody. A button taps when the pointer comes up still over it.
+  // and gives it to nobody, unless it lets touches through (Panel::takes_touches). A button taps
+  // when the pointer comes up still over it.
   void pointer_down(Scene& scene, int pointer, Vec2 at);
   void pointer_move(Scene& scene, int pointer, Vec2 at);
   void pointer_up(Scene& scene, int pointer, Vec2 at);

@@ -285,7 +285,15 @@ TARVOSH_COMPONENT(Image, "Image") {
   r.field("picture", &Image::picture).names(AssetKind::Picture).field("color", &Image::color);
 }
 TARVOSH_COMPONENT(Panel, "Panel") {
-  r.field("color", &Panel::color);
+  r.field("color", &Panel::color).field("takes_touches", &Panel::takes_touches);
+}
+
+bool may_take_touches(const GameObject& o) {
+  for (const GameObject* p = &o; p != nullptr; p = p->parent()) {
+    const auto* panel = p->get_component<Panel>();
+    if (panel != nullptr && panel->enabled && !panel->takes_touches) return false;
+  }
+  return true;
 }
 TARVOSH_COMPONENT(Button, "Button") {
   r.field("interactable", &Button::interactable)

@@ -101,7 +101,12 @@ class Image : public Component {
 class Panel : public Component {
  public:
   Color color{0.05f, 0.05f, 0.1f, 0.85f};
+  // False for a panel that is only shown (a short message): it and everything in it let
+  // touches through to what lies under them.
+  bool takes_touches = true;
 };
+// Whether a touch may stop at `o`: not inside a panel that lets touches through.
+bool may_take_touches(const GameObject& o);
 
 class Button : public Component {
  public:

@@ -108,6 +108,20 @@ TEST_F(EngineLoop, SequencesRunFirstStepAtOnceAndWaitOnTheGameClock) {
   EXPECT_EQ(trace, (std::vector<std::string>{"a0", "a1", "aend"}));
 }
 
+// A freeze belongs to the scene whose panel set it: the next scene's clock runs, or a load
+// asked for in the frame that froze the game would open a scene whose waits never end.
+TEST_F(EngineLoop, ASceneAskedForInAFrozenFrameStartsWithItsClockRunning) {
+  load(kOneProbe);
+  engine().set_time_scale(0);
+  ASSERT_TRUE(engine().load_scene_file("HeroTest"));
+  frames(1);
+  ASSERT_EQ(engine().scene()->name(), "HeroTest");
+  EXPECT_FLOAT_EQ(engine().time_scale(), 1.0f);
+  const double clock = engine().time();
+  seconds(1);
+  EXPECT_NEAR(engine().time(), clock + 1.0, 0.05);
+}
+
 TEST_F(EngineLoop, SequencesInterleaveOnlyAtTheirWaits) {
   load(kOneProbe);
   std::vector<std::string> trace;

@@ -1,5 +1,6 @@
-// The build settings: a probe time-out that would mean "no limit" or nonsense is refused
-// with an error line and the old value kept, from the file and from `set` alike.
+// The build settings: a probe time-out that would mean "no limit" or nonsense (or is given
+// as text) is refused with an error line and the old value kept, from the file and from
+// `set` alike, and a key of the wrong kind costs only that key.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,7 +21,8 @@ TEST(SettingsTest, AProbeTimeoutMustBeSomeSecondsAboveZero) {
     const char* value;
     double kept;
   };
-  const Case cases[] = {{"2.5", 2.5}, {"600", 600}, {"0", 3}, {"-1", 3}, {"1e9", 3}};
+  const Case cases[] = {{"2.5", 2.5}, {"600", 600},    {"0", 3},    {"-1", 3},
+                        {"1e9", 3},   {R"("2.5")", 3}, {"true", 3}, {"null", 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     platform::log::clear();
@@ -39,6 +41,18 @@ TEST(SettingsTest, AProbeTimeoutMustBeSomeSecondsAboveZero) {
     EXPECT_EQ(by_key.set("probe_timeout_seconds", c.value, why), c.kept != 3) << why;
     EXPECT_DOUBLE_EQ(by_key.probe_timeout_seconds, c.kept);
   }
+  {
+    std::ofstream out(file);
+    out << R"({"website": 5, "probe_url": "http://127.0.0.1:9/x", "probe_marker": ["x"]})";
+  }
+  platform::log::clear();
+  platform::Settings mixed;
+  EXPECT_TRUE(mixed.load(file));
+  EXPECT_EQ(mixed.probe_url, "http://127.0.0.1:9/x");
+  EXPECT_EQ(mixed.website, platform::Settings{}.website);
+  EXPECT_EQ(mixed.probe_marker, platform::Settings{}.probe_marker);
+  EXPECT_TRUE(platform::log::contains("website"));
+  EXPECT_TRUE(platform::log::contains("probe_marker"));
   std::filesystem::remove(file);
 
   platform::Settings s;

@@ -1,5 +1,6 @@
 // The window's UI input, without a window: taps reach the top-most widget under the finger,
-// panels take touches meant for what is under them, buttons tap on release over them,
+// panels take touches meant for what is under them (unless they only show a message),
+// buttons tap on release over them,
 // toggles, sliders, text entry and the virtual joystick, and a full-screen advert takes
 // every touch but its close button.
 #include "platform/render/ui_view.h"
@@ -49,7 +50,13 @@ constexpr const char* kScene = R"({"objects": [
                                        {"type": "VirtualJoystick", "dead_zone": 0.1}]}]},
     {"name": "dialog", "active": false,
      "components": [{"type": "RectTransform", "x": 0, "y": 0, "width": 500, "height": 720},
-                    {"type": "Panel"}]}]}]})";
+                    {"type": "Panel"}]},
+    {"name": "note", "active": false,
+     "components": [{"type": "RectTransform", "x": 100, "y": 100, "width": 400, "height": 100},
+                    {"type": "Panel", "takes_touches": false}],
+     "children": [
+      {"name": "note_icon", "components": [{"type": "RectTransform", "x": 20, "y": 20, "width": 60, "height": 60},
+                                           {"type": "Image", "picture": "diamond"}]}]}]}]})";
 
 class UiInput : public testing_support::EngineTest {
  protected:
@@ -107,6 +114,15 @@ TEST_F(UiInput, ButtonsTapOnReleaseOverThemWhoeverIsOnTop) {
   EXPECT_TRUE(taps.empty());
   tap({620, 160});  // right of the dialog
   EXPECT_EQ(taps, std::vector<std::string>{"btn_b"});
+}
+
+// A message that is only shown (the "+1" after a video) lies over the first button, picture
+// and all, and the button still takes its taps.
+TEST_F(UiInput, APanelThatOnlyShowsLetsTouchesThrough) {
+  scene().find_any("note")->set_active(true);
+  tap({220, 160});  // over the note's text
+  tap({150, 150});  // over its picture
+  EXPECT_EQ(taps, (std::vector<std::string>{"btn_a", "btn_a"}));
 }
 
 TEST_F(UiInput, TogglesFlipAndSlidersFollowTheFinger) {
