@@ -219,6 +219,8 @@ await check("a tap on Play opens the level panel", async () => {
     const l = await look("btn_lvl_1");
     return l.active && l.rect;
   }, 5);
+  await sleep(600);  // done popping, for the picture
+  await page.screenshot({ path: path.join(outDir, "levels.png") });
 });
 
 async function startMission(n) {
@@ -248,6 +250,7 @@ await check("a tapped mission loads and the hero walks with a drag on the joysti
     moved = dist(before.at, (await look(before.name)).position);
   }
   if (!(moved > 2)) throw new Error(`${before.name} moved ${moved.toFixed(2)} units in ${scene}`);
+  await page.screenshot({ path: path.join(outDir, "cave.png") });
   // A cave fight's frame rate: punching for a few seconds where the soldiers come.
   const f0 = (await look()).frame, t0 = Date.now();
   for (let i = 0; i < 8; i++) {
