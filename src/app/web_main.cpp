@@ -94,7 +94,7 @@ void one_frame(void* arg) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_look(const char* path) {
   static std::string out;
   nlohmann::json j;
-  if (g_game == nullptr || g_game->engine->scene() == nullptr) {
+  if (g_game == nullptr || g_game->front == nullptr || g_game->engine->scene() == nullptr) {
     j["scene"] = nullptr;
   } else {
     platform::Scene& scene = *g_game->engine->scene();
@@ -139,6 +139,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_look(const char* path) {
 // and returns what the interpreter printed: the same words and checks as `tarvosh --script`.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_script(const char* text, int drawn) {
   static std::string out;
+  if (g_game == nullptr || g_game->front == nullptr) return "the game has not started\n";
   std::ostringstream printed;
   std::vector<std::string> lines;
   std::istringstream in(text != nullptr ? text : "");
@@ -149,6 +150,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_script(const char* text, int
   printed << "exit " << rc << "\n";
   out = printed.str();
   return out.c_str();
+}
+
+// main's failures: the page says so instead of "Loading" (the console has the log).
+static int failed(int code, const char* why) {
+  std::fprintf(stderr, "tarvosh: %s\n", why);
+  tell_page("failed", code);
+  return code;
 }
 
 int main() {
@@ -167,23 +175,14 @@ int main() {
   page_size(def.width, def.height);
   def.vsync = true;
   game->window = render::Window::open(def);
-  if (!game->window) {
-    std::fprintf(stderr, "tarvosh: cannot open a WebGL 2 canvas (the log says why)\n");
-    return 1;
-  }
+  if (!game->window) return failed(1, "cannot open a WebGL 2 canvas (the log says why)");
   game->renderer = std::make_unique<render::Renderer>(*game->window);
-  if (!game->renderer->ok()) {
-    std::fprintf(stderr, "tarvosh: this browser cannot run our OpenGL ES 3.0 shaders\n");
-    return 1;
-  }
+  if (!game->renderer->ok()) return failed(1, "this browser cannot run our OpenGL ES 3.0 shaders");
   platform::open_sdl_audio();
   platform::ad_network::set_fill(true);
   game->front = std::make_unique<app::FrontEnd>(*game->engine, *game->window, *game->renderer);
   const std::string& first = platform::scene_list().front();
-  if (!game->engine->load_scene_now(first)) {
-    std::fprintf(stderr, "tarvosh: the first scene '%s' is broken\n", first.c_str());
-    return 2;
-  }
+  if (!game->engine->load_scene_now(first)) return failed(2, "the first scene is broken");
   game->engine->post_focus(true);
   game->last = emscripten_get_now() / 1000.0 - kFramePeriod;
   // main returns; the runtime stays and the browser calls one_frame at every display frame.
