@@ -124,6 +124,7 @@ class FrontEnd {
     const render::Size size = window_.drawable_size();
     render::UiView::place_banner(renderer_, size.height);
     if (scene != nullptr) {
+      view_.set_tints(feedback_.tints(*scene));
       view_.draw(renderer_, *scene, size.width, size.height, static_cast<float>(dt));
       feedback_.draw(renderer_, *scene,
                      platform::ui_screen(size.width, size.height, renderer_.canvas_inset_top(),

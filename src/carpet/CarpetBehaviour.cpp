@@ -295,6 +295,7 @@ void CarpetBehaviour::crash(float obstacle_z) {
 void CarpetBehaviour::win() {
   flight_stopped_ = true;
   GameManager::general_mission_number += 1;
+  GameManager::Save_Mission_Won();
   GameManager::SceneMovement = GameManager::TraScene_Movement::From_Levels_to_Another_Level;
   platform::engine().load_scene("LoadingScene");
 }

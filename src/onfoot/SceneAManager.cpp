@@ -270,6 +270,7 @@ void SceneAManager::Check_if_inventory_is_completed(int inventory_collected_in_c
   if (loading_panel) loading_panel->set_active(true);
   if (Player && Respawn_point) Player->set_position(Respawn_point->position());
   GameManager::general_mission_number += 1;
+  GameManager::Save_Mission_Won();
   GameManager::SceneMovement = GameManager::TraScene_Movement::From_Levels_to_Another_Level;
   platform::engine().load_scene("LoadingScene");
 }

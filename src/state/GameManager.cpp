@@ -98,6 +98,13 @@ void GameManager::Register_Level(std::int32_t curr) {
   if (reached_mission() < curr) platform::prefs().set_int(keys::kMaxMissionNumber, curr);
 }
 
+void GameManager::Save_Mission_Won() {
+  platform::Prefs& store = platform::prefs();
+  const platform::Prefs::Batch batch(store);
+  store.set_int(keys::kMoney, Player_Points);
+  Register_Level(general_mission_number);
+}
+
 std::int32_t GameManager::reached_mission() {
   const int stored =
       platform::prefs().get_int(keys::kMaxMissionNumber, keys::kMaxMissionNumberDefault);

@@ -44,6 +44,10 @@ class GameManager {
   static std::int32_t GetScene_from_mission(std::int32_t mission_nu);
   // Records that mission `curr` has been started; never lowers the saved value.
   static void Register_Level(std::int32_t curr);
+  // A mission won: `general_mission_number` is already the next one. Saves the points
+  // ("Money") and registers the next mission in one commit, so that no stop of the
+  // program can keep the one without the other.
+  static void Save_Mission_Won();
   // The highest mission the player may open from the menu: the saved value, but never
   // below the four missions that are open from the first start (a saved 0 or a negative
   // number must not lock the level buttons and the level code "1").

@@ -11,10 +11,11 @@ namespace state::keys {
 inline constexpr std::string_view kDiamondCount = "diamond_count";
 // string, default "ENG": the current language, one of the 17 upper-case codes.
 inline constexpr std::string_view kLanguageCode = "Language_Code";
-// int, default 4 (kMaxMissionNumberDefault): the highest mission started so far.
+// int, default 4 (kMaxMissionNumberDefault): the highest mission started or opened by a win.
 inline constexpr std::string_view kMaxMissionNumber = "Max_mission_number";
 inline constexpr int kMaxMissionNumberDefault = 4;
-// int, written only (points at the last score change); nothing reads it.
+// int, written only (points at the last score change and at each mission won, together
+// with the mission it opens); nothing reads it.
 inline constexpr std::string_view kMoney = "Money";
 // int, default 0: 1 pauses all game sound.
 inline constexpr std::string_view kSoundConfig = "sound_config";

@@ -7,7 +7,9 @@ Usage: kill_test.py TARVOSH RUNS [--seed N] [--keep DIR]
 Each run starts the real program headless on a fresh preference file with a play script
 that takes the first-start gift, watches rewarded videos (one diamond each), redeems
 website codes (the code is marked used and its diamonds saved) and then pays diamonds at a
-diamond gate in the cave, and kills it after a random time within the script's length. After the kill:
+diamond gate in the cave, and kills it after a random time within the script's length, past the program's start-up (the saves are made on a writer thread
+and the script no longer waits for them, so the whole run is short and most of it would
+otherwise be the start). After the kill:
 
 - PRAGMA integrity_check says ok;
 - the diamond count is one the game reached on its way (a prefix of the script's
@@ -140,23 +142,38 @@ def main():
         script = os.path.join(work, "earn.play")
         events = make_script(script, codes)
 
-        # One whole run first: the script passes, and its length bounds the kill moments.
-        prefs = os.path.join(work, "whole.sqlite3")
-        start = time.monotonic()
-        whole = run_game(a.tarvosh, ["--script", script, "--prefs", prefs],
-                         stdout=subprocess.PIPE)
-        out, _ = whole.communicate()
-        length = time.monotonic() - start
-        if whole.returncode != 0:
-            print(out.decode(errors="replace")[-2000:])
-            print("kill_test: the earning script does not pass on its own")
-            return 1
+        # Whole runs first: the script passes, and the shortest of three bounds the kill
+        # moments (the first run of a program is often the slowest).
+        length = None
+        for n in range(3):
+            prefs = os.path.join(work, "whole%d.sqlite3" % n)
+            start = time.monotonic()
+            whole = run_game(a.tarvosh, ["--script", script, "--prefs", prefs],
+                             stdout=subprocess.PIPE)
+            out, _ = whole.communicate()
+            took = time.monotonic() - start
+            length = took if length is None else min(length, took)
+            if whole.returncode != 0:
+                print(out.decode(errors="replace")[-2000:])
+                print("kill_test: the earning script does not pass on its own")
+                return 1
+        # The first save (the first-start gift) comes with the first frame: a run of one
+        # frame is the start-up and that save (the median of three, as the load varies).
+        startups = []
+        for n in range(3):
+            start = time.monotonic()
+            first = run_game(a.tarvosh,
+                             ["--frames", "1", "--prefs", os.path.join(work, "one%d.sqlite3" % n)])
+            first.communicate()
+            startups.append(time.monotonic() - start)
+        startup = sorted(startups)[1]
+        earliest = 0.8 * startup if 0.8 * startup < 0.7 * length else 0.0
 
         for run in range(a.runs):
             folder = os.path.join(work, "run%d" % run)
             os.mkdir(folder)
             prefs = os.path.join(folder, "prefs.sqlite3")
-            delay = rng.uniform(0, 0.9 * length)
+            delay = rng.uniform(earliest, 0.9 * length)
             game = run_game(a.tarvosh, ["--script", script, "--prefs", prefs])
             time.sleep(delay)
             if game.poll() is None:

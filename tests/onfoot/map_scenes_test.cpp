@@ -1,11 +1,15 @@
 // The two on-foot map scenes as the game code needs them: they load without errors, the
 // manager's lists follow the item and soldier tables, the labels sit where the soldiers and
-// the manager look for them, every spawn point shares a placement point's name and list, and
-// the points, waypoints and the respawn point can be walked to from the hero's start.
+// the manager look for them, every spawn point shares a placement point's name and list, the
+// points, waypoints and the respawn point can be walked to from the hero's start, and the
+// diamond gates stand out of sight and reach of that start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "onfoot/CivilianBehaviour.h"
 #include "onfoot/SceneAManager.h"
@@ -14,6 +18,9 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/navigation/nav_agent.h"
+#include "platform/physics/physics.h"
+#include "platform/render/scene_look.h"
+#include "platform/render/shape_hint.h"
 #include "state/GameManager.h"
 #include "support/fixture.h"
 
@@ -106,6 +113,92 @@ TEST_P(MapScene, PointsAndWaypointsLieOnTheWalkableFloor) {
       for (const auto& w : c->points) check(w.get(), o.name + " waypoint " + w->name);
     }
   });
+}
+
+// Where the segment from a to b enters a solid box collider of the scene, as a fraction of
+// the way; 1 when nothing solid is in between.
+float first_solid(platform::Scene& scene, platform::Vec3 a, platform::Vec3 b) {
+  float best = 1;
+  scene.for_each([&](platform::GameObject& o) {
+    const auto* box = o.get_component<platform::BoxCollider>();
+    if (box == nullptr || box->is_trigger || !o.active_in_hierarchy()) return;
+    const platform::Mat4 to_local = o.world_matrix().inverse();
+    const platform::Vec3 p = to_local.transform_point(a) - box->center;
+    const platform::Vec3 d = to_local.transform_point(b) - box->center - p;
+    const platform::Vec3 h = box->size * 0.5f;
+    const float ps[3] = {p.x, p.y, p.z}, ds[3] = {d.x, d.y, d.z}, hs[3] = {h.x, h.y, h.z};
+    float enter = 0, leave = 1;
+    for (int i = 0; i < 3 && enter <= leave; ++i) {
+      if (std::fabs(ds[i]) < 1e-8f) {
+        if (ps[i] < -hs[i] || ps[i] > hs[i]) enter = 2;
+        continue;
+      }
+      float t0 = (-hs[i] - ps[i]) / ds[i], t1 = (hs[i] - ps[i]) / ds[i];
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+    }
+    if (enter <= leave && enter < best) best = enter;
+  });
+  return best;
+}
+
+// A new player must not meet a gate (and its advert) before playing a while: every diamond
+// gate is more than 25 m of walking from the hero's start, and no part of its arch can be
+// seen from there, from the hero's eyes or from the camera behind him: each sight line is
+// cut by a wall or rock, or runs beyond the end of the map's fog.
+TEST_P(MapScene, DiamondGatesStandOutOfSightAndReachOfTheStart) {
+  GameManager::general_mission_number = 1;
+  ASSERT_TRUE(engine().load_scene_now(GetParam()));
+  platform::Scene& scene = *engine().scene();
+  const platform::NavMesh* mesh = platform::current_nav_mesh();
+  ASSERT_NE(mesh, nullptr);
+  platform::GameObject* hero = obj("Tarvosh");
+  const platform::Vec3 start = hero->position();
+  const platform::SceneLook* look = nullptr;
+  scene.for_each([&](platform::GameObject& o) {
+    if (look == nullptr) look = o.get_component<platform::SceneLook>();
+  });
+  ASSERT_NE(look, nullptr);
+  platform::Vec3 behind = hero->forward();
+  behind.y = 0;
+  const platform::Vec3 eyes[] = {start + platform::Vec3{0, 1.7f, 0},
+                                 start - behind.normalized() * look->camera_distance +
+                                     platform::Vec3{0, look->camera_height, 0}};
+  platform::GameObject* gates = obj("DiamondGates");
+  ASSERT_NE(gates, nullptr);
+  ASSERT_EQ(gates->child_count(), 2);
+  for (int g = 0; g < gates->child_count(); ++g) {
+    platform::GameObject* gate = gates->child(g);
+    SCOPED_TRACE(gate->name);
+    const auto walk = mesh->path_length(start, gate->position());
+    ASSERT_TRUE(walk.has_value()) << "cannot be walked to";
+    EXPECT_GT(*walk, 25.0f);
+    std::printf("[ %s %s ] %.1f m of walking from the start\n", GetParam(), gate->name.c_str(),
+                *walk);
+    int parts = 0;
+    for (int c = 0; c < gate->child_count(); ++c) {
+      const platform::GameObject* part = gate->child(c);
+      const auto* hint = part->get_component<platform::MeshHint>();
+      if (hint == nullptr) continue;
+      ++parts;
+      const platform::Mat4 shape = part->world_matrix() *
+                                   platform::Mat4::translation(hint->offset) *
+                                   platform::Mat4::scaling(hint->size);
+      for (const platform::Vec3 local :
+           {platform::Vec3{0, 0, 0}, platform::Vec3{0, 0.45f, 0}, platform::Vec3{0, -0.45f, 0},
+            platform::Vec3{0.45f, 0, 0}, platform::Vec3{-0.45f, 0, 0}}) {
+        const platform::Vec3 at = shape.transform_point(local);
+        for (const platform::Vec3& eye : eyes) {
+          const bool fogged = (at - eye).length() >= look->fog_end;
+          EXPECT_TRUE(fogged || first_solid(scene, eye, at) < 1)
+              << part->name << " at " << at.x << " " << at.y << " " << at.z << " is in sight from "
+              << eye.x << " " << eye.y << " " << eye.z;
+        }
+      }
+    }
+    EXPECT_GE(parts, 3);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(OnFoot, MapScene, testing::Values("GameIIScene", "GameIIScene2"),

@@ -1,5 +1,8 @@
 // The mission-to-map rule and progress registration.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
 
 #include "state/saved_keys.h"
 #include "support/fixture.h"
@@ -34,6 +37,45 @@ TEST_F(RegisterLevel, NeverLowersAndLeavesAbsentKeyAbsentUpToFour) {
     GameManager::Register_Level(c.curr);
     EXPECT_EQ(prefs().get_int(state::keys::kMaxMissionNumber), c.after) << "curr " << c.curr;
   }
+}
+
+// The file as another program reads it: "Money|Max_mission_number".
+std::string money_and_mission(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  std::string out = "?|?";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT (SELECT value FROM prefs WHERE key = 'Money') || '|' ||"
+                       " (SELECT value FROM prefs WHERE key = 'Max_mission_number')",
+                       -1, &st, nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) != nullptr) {
+      out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+TEST_F(RegisterLevel, AMissionWonIsOneCommitOfItsPointsAndTheMissionItOpens) {
+  prefs().set_int(state::keys::kMaxMissionNumber, 40);
+  prefs().set_int(state::keys::kMoney, 50);
+  struct Case {
+    int next_mission, points;
+    const char* file;  // Money|Max_mission_number after the win
+  };
+  // Winning mission 40 opens 41; winning mission 2 later opens nothing new.
+  for (Case c : {Case{41, 3248, "3248|41"}, Case{3, 120, "120|41"}}) {
+    GameManager::general_mission_number = c.next_mission;
+    GameManager::Player_Points = c.points;
+    const long before = prefs().commits();
+    GameManager::Save_Mission_Won();
+    EXPECT_EQ(prefs().commits(), before + 1) << "mission " << c.next_mission;
+    prefs().flush();
+    EXPECT_EQ(money_and_mission(prefs().path()), c.file);
+  }
+  GameManager::reset();
 }
 
 TEST(GameManagerFields, TextRoundTripForScripts) {

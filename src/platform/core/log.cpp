@@ -3,11 +3,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 
 namespace platform::log {
 namespace {
 
 struct State {
+  std::mutex mutex;
   std::vector<Line> lines;
   std::ofstream file;
   bool echo = true;
@@ -45,6 +47,7 @@ const char* prefix(Level level) {
 
 void write(Level level, std::string_view text) {
   State& s = state();
+  const std::lock_guard<std::mutex> hold(s.mutex);
   if (!s.lines.empty() && s.lines.back().level == level && s.lines.back().text == text) {
     ++s.repeats;
     return;
@@ -70,30 +73,39 @@ void error(std::string_view text) {
   write(Level::Error, text);
 }
 
-const std::vector<Line>& lines() {
-  return state().lines;
+std::vector<Line> lines() {
+  State& s = state();
+  const std::lock_guard<std::mutex> hold(s.mutex);
+  return s.lines;
 }
 
 bool contains(std::string_view fragment) {
-  for (const Line& l : state().lines) {
+  State& s = state();
+  const std::lock_guard<std::mutex> hold(s.mutex);
+  for (const Line& l : s.lines) {
     if (l.text.find(fragment) != std::string::npos) return true;
   }
   return false;
 }
 
 void clear() {
-  state().lines.clear();
-  state().repeats = 0;
+  State& s = state();
+  const std::lock_guard<std::mutex> hold(s.mutex);
+  s.lines.clear();
+  s.repeats = 0;
 }
 
 void copy_to_file(const std::filesystem::path& path) {
   State& s = state();
+  const std::lock_guard<std::mutex> hold(s.mutex);
   if (s.file.is_open()) s.file.close();
   if (!path.empty()) s.file.open(path, std::ios::app);
 }
 
 void set_echo(bool on) {
-  state().echo = on;
+  State& s = state();
+  const std::lock_guard<std::mutex> hold(s.mutex);
+  s.echo = on;
 }
 
 }  // namespace platform::log

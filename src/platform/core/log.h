@@ -1,6 +1,7 @@
 // The game's log: info, warning and error lines on stderr, optionally copied to a file,
 // and kept in memory so that tests and play scripts can ask what was written.
-// Everything runs on the game thread, so the log takes no locks.
+// Lines may come from any thread (the preference store writes on a thread of its own), so
+// the log holds a lock while it writes and hands out copies.
 #pragma once
 
 #include <filesystem>
@@ -22,8 +23,8 @@ void warning(std::string_view text);
 void error(std::string_view text);
 void write(Level level, std::string_view text);
 
-// Lines written so far in this process (oldest first).
-const std::vector<Line>& lines();
+// Lines written so far in this process (oldest first), as a copy.
+std::vector<Line> lines();
 bool contains(std::string_view fragment);
 void clear();
 

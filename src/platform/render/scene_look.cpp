@@ -19,7 +19,12 @@ TARVOSH_COMPONENT(SceneLook, "SceneLook") {
       .field("follow", &SceneLook::follow)
       .field("camera_distance", &SceneLook::camera_distance)
       .field("camera_height", &SceneLook::camera_height)
-      .field("look_height", &SceneLook::look_height);
+      .field("look_height", &SceneLook::look_height)
+      .field("look_ahead", &SceneLook::look_ahead)
+      .field("min_distance", &SceneLook::min_distance)
+      .field("min_height", &SceneLook::min_height)
+      .field("fight_tag", &SceneLook::fight_tag)
+      .field("fight_range", &SceneLook::fight_range);
 }
 
 }  // namespace platform

@@ -32,6 +32,17 @@ class SceneLook : public Component {
   float camera_distance = 7;  // behind the followed object
   float camera_height = 3.5f;
   float look_height = 1.2f;  // point above the followed object the camera looks at
+  // How far ahead of the followed object, along its heading, the camera looks: a carpet's
+  // course ahead stays in the picture above it (0: the camera looks at the object itself).
+  float look_ahead = 0;
+  // On foot the camera keeps at least this far from the hero and this high above his
+  // feet: near a wall it rises over him rather than pressing into his back.
+  float min_distance = 3.2f;
+  float min_height = 1.8f;
+  // Figures with this tag within `fight_range` of the followed one are foes: the nearest
+  // is framed beside the hero, never straight behind him ("" turns fight framing off).
+  std::string fight_tag = "Enemy";
+  float fight_range = 7;
 };
 
 }  // namespace platform

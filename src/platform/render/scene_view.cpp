@@ -4,6 +4,7 @@
 #include "platform/render/scene_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -69,36 +70,15 @@ float angle_between(float from, float to) {
   return d;
 }
 
-// Where the segment from `a` to `b` first enters a solid box collider, as a fraction of the
-// way (1 when nothing is in the way). Boxes are the walls, floors and rocks of the maps.
-float first_hit(const Scene& scene, Vec3 a, Vec3 b, const GameObject* followed) {
-  float best = 1;
-  scene.for_each([&](GameObject& o) {
-    const auto* box = o.get_component<BoxCollider>();
-    if (box == nullptr || box->is_trigger || !box->enabled || !o.active_in_hierarchy()) return;
-    // The followed object's own box (the carpet's) is not a wall between it and the camera.
-    for (const GameObject* p = &o; p != nullptr; p = p->parent()) {
-      if (p == followed) return;
-    }
-    const Mat4 to_local = o.world_matrix().inverse();
-    const Vec3 p = to_local.transform_point(a) - box->center;
-    const Vec3 d = to_local.transform_point(b) - box->center - p;
-    const Vec3 half = box->size * 0.5f;
-    float enter = 0, leave = best;
-    const float ps[3] = {p.x, p.y, p.z}, ds[3] = {d.x, d.y, d.z}, hs[3] = {half.x, half.y, half.z};
-    for (int i = 0; i < 3 && enter <= leave; ++i) {
-      if (std::fabs(ds[i]) < 1e-8f) {
-        if (ps[i] < -hs[i] || ps[i] > hs[i]) enter = 2;  // parallel and outside
-        continue;
-      }
-      float t0 = (-hs[i] - ps[i]) / ds[i], t1 = (hs[i] - ps[i]) / ds[i];
-      if (t0 > t1) std::swap(t0, t1);
-      enter = std::max(enter, t0);
-      leave = std::min(leave, t1);
-    }
-    if (enter <= leave && enter < best) best = enter;
-  });
-  return best;
+// A smooth step of 0..1.
+float ease(float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+bool is_death(const Animator* anim) {
+  return anim != nullptr && anim->enabled &&
+         pose_for_clip(anim->current_clip()).kind == PoseKind::Death;
 }
 
 }  // namespace
@@ -151,10 +131,85 @@ void SceneView::draw(Renderer& renderer, const Scene& scene, int width, int heig
   }
 }
 
+void SceneView::gather_solids(const Scene& scene, const GameObject* followed) {
+  // The walls, floors, ledges and rocks of the maps are solid boxes; once a frame they are
+  // put in their own frames so the camera can test many sight lines against them.
+  solids_.clear();
+  scene.for_each([&](GameObject& o) {
+    const auto* box = o.get_component<BoxCollider>();
+    if (box == nullptr || box->is_trigger || !box->enabled || !o.active_in_hierarchy()) return;
+    // The followed object's own box (the carpet's) is not a wall between it and the camera.
+    for (const GameObject* p = &o; p != nullptr; p = p->parent()) {
+      if (p == followed) return;
+    }
+    const Mat4 world = o.world_matrix();
+    const Vec3 half = box->size * 0.5f;
+    const float reach = (Vec3{half.x * column_length(world, 0), half.y * column_length(world, 1),
+                              half.z * column_length(world, 2)})
+                            .length();
+    solids_.push_back(
+        {world.inverse(), box->center, half, world.transform_point(box->center), reach});
+  });
+  near_.clear();
+}
+
+void SceneView::keep_near(Vec3 at, float radius) {
+  near_.clear();
+  for (const SolidBox& b : solids_) {
+    if ((b.world_centre - at).length() <= radius + b.reach) near_.push_back(&b);
+  }
+}
+
+float SceneView::first_hit(Vec3 a, Vec3 b, float margin) const {
+  float best = 1;
+  for (const SolidBox* near : near_) {
+    const SolidBox& box = *near;
+    const Vec3 p = box.to_local.transform_point(a) - box.centre;
+    const Vec3 d = box.to_local.transform_point(b) - box.centre - p;
+    const Vec3 half = box.half + Vec3{margin, margin, margin};
+    float enter = 0, leave = best;
+    const float ps[3] = {p.x, p.y, p.z}, ds[3] = {d.x, d.y, d.z}, hs[3] = {half.x, half.y, half.z};
+    for (int i = 0; i < 3 && enter <= leave; ++i) {
+      if (std::fabs(ds[i]) < 1e-8f) {
+        if (ps[i] < -hs[i] || ps[i] > hs[i]) enter = 2;  // parallel and outside
+        continue;
+      }
+      float t0 = (-hs[i] - ps[i]) / ds[i], t1 = (hs[i] - ps[i]) / ds[i];
+      if (t0 > t1) std::swap(t0, t1);
+      enter = std::max(enter, t0);
+      leave = std::min(leave, t1);
+    }
+    if (enter <= leave && enter < best) best = enter;
+  }
+  return best;
+}
+
+const GameObject* SceneView::nearest_foe(const Scene& scene, const SceneLook& look, Vec3 at) const {
+  if (look.fight_tag.empty() || look.fight_range <= 0) return nullptr;
+  const GameObject* best = nullptr;
+  float best_d = look.fight_range;
+  for (GameObject* o : scene.find_all_with_tag(look.fight_tag)) {
+    if (!o->active_in_hierarchy() || is_ui(*o)) continue;
+    // A soldier already falling is no longer the fight.
+    if (is_death(o->get_component<Animator>())) continue;
+    Vec3 d = o->position() - at;
+    if (std::fabs(d.y) > 3) continue;
+    d.y = 0;
+    const float len = d.length();
+    if (len < best_d) {
+      best_d = len;
+      best = o;
+    }
+  }
+  return best;
+}
+
 void SceneView::place_camera(Renderer& renderer, const Scene& scene, const SceneLook* look,
                              float real_dt) {
   FollowCamera cam;
+  SceneLook rules;  // the defaults, for a scene with no look
   if (look != nullptr) {
+    rules = *look;
     cam.distance = look->camera_distance;
     cam.height = look->camera_height;
     cam.look_height = look->look_height;
@@ -170,6 +225,8 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
       }
     }
   }
+  const float aspect =
+      static_cast<float>(std::max(width_, 1)) / static_cast<float>(std::max(height_, 1));
 
   if (target == nullptr) {
     // A menu or a map without its hero: stand where the scene's camera stands.
@@ -183,49 +240,161 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
     }
     eye_ = eye;
     view_dir_ = forward.normalized();
-    const float aspect =
-        static_cast<float>(std::max(width_, 1)) / static_cast<float>(std::max(height_, 1));
     renderer.set_camera(
         Mat4::look_at(eye, eye + forward),
         Mat4::perspective(cam.fov_y_degrees, aspect, cam.near_plane, cam.far_plane));
     return;
   }
 
+  const float dt = std::clamp(real_dt, 0.0f, 0.25f);
+  const bool flying = rules.look_ahead > 0;  // the carpet: no fights, the course ahead
   const Vec3 pos = target->position();
   Vec3 facing = target->forward();
   facing.y = 0;
-  const float want_yaw = facing.length_squared() > 1e-8f ? yaw_of(facing) : yaw_;
+  const float hero_yaw = facing.length_squared() > 1e-8f ? yaw_of(facing) : yaw_;
   const bool snapped = snap_ || followed_ != target->handle();
+  gather_solids(scene, target);
+
+  // The hero falling: the camera draws back and up to show the fall and where he lies.
+  const bool dying = !flying && is_death(target->get_component<Animator>());
+  // The nearest foe in reach is framed with the hero.
+  const GameObject* foe = flying || dying ? nullptr : nearest_foe(scene, rules, pos);
   if (snapped) {
-    yaw_ = want_yaw;
+    yaw_ = hero_yaw;
     target_ = pos;
     snap_ = false;
     followed_ = target->handle();
+    fight_ = foe != nullptr ? 1.0f : 0.0f;
+    death_ = dying ? 1.0f : 0.0f;
+    lift_ = 0;
+    if (foe != nullptr) foe_at_ = foe->position();
   } else {
-    // Ease after the turn (a stick flick would otherwise swing the world round) and a
-    // little after the position, whatever the frame rate.
-    const float dt = std::clamp(real_dt, 0.0f, 0.25f);
-    yaw_ += angle_between(yaw_, want_yaw) * (1 - std::exp(-dt * 3.0f));
-    target_ = lerp(target_, pos, 1 - std::exp(-dt * 12.0f));
+    death_ = std::clamp(death_ + (dying ? dt / 1.2f : -dt * 2), 0.0f, 1.0f);
+    if (foe != nullptr) {
+      // A new fight starts with the foe where he stands; a change of foe slides over.
+      foe_at_ =
+          fight_ < 0.05f ? foe->position() : lerp(foe_at_, foe->position(), 1 - std::exp(-dt * 6));
+    }
+    fight_ = std::clamp(fight_ + (foe != nullptr ? dt * 2.5f : -dt * 1.2f), 0.0f, 1.0f);
+    if (flying) {
+      // A carpet moves far every frame: the camera keeps up with it along the course and
+      // eases only in height (climbs and dives).
+      target_ = {pos.x, target_.y + (pos.y - target_.y) * (1 - std::exp(-dt * 6)), pos.z};
+    } else {
+      target_ = lerp(target_, pos, 1 - std::exp(-dt * 12.0f));
+    }
   }
-  // A wall between the hero and the camera pulls the camera in front of it at once; it
-  // eases back out once the way is clear.
-  const Vec3 aim = target_ + Vec3{0, cam.look_height, 0};
-  const Vec3 wanted = target_ - heading(yaw_) * cam.distance + Vec3{0, cam.height, 0};
-  const float reach = (wanted - aim).length();
-  const float margin = reach > 0 ? 0.35f / reach : 0.0f;
-  const float clear = std::clamp(first_hit(scene, aim, wanted, target) - margin, 0.15f, 1.0f);
-  if (clear < pull_ || snapped) {
-    pull_ = clear;
+  const float fight = ease(fight_), death = ease(death_);
+
+  // Heading: the hero's, or in a fight the line to the foe seen over one shoulder, so the
+  // foe stands beside the hero on screen and not behind his back. The camera follows with
+  // a lag and a top speed, so a held turn key turns the view steadily, never whips it.
+  Vec3 to_foe = foe_at_ - target_;
+  to_foe.y = 0;
+  const float foe_dist = to_foe.length();
+  float want_yaw = hero_yaw;
+  if (fight > 0 && foe_dist > 0.05f) {
+    const float bearing = yaw_of(to_foe);
+    // Keep the shoulder the camera is already nearest to; swap only when far round.
+    const float from_bearing = angle_between(bearing, yaw_);
+    if (fight_ < 0.05f || std::fabs(from_bearing) > 70) side_ = from_bearing >= 0 ? 1.0f : -1.0f;
+    const float framed = bearing + side_ * 42.0f;
+    want_yaw = hero_yaw + angle_between(hero_yaw, framed) * fight;
+  }
+  if (snapped) {
+    yaw_ = want_yaw;
   } else {
-    pull_ = std::min(clear, pull_ + std::clamp(real_dt, 0.0f, 0.25f) * 1.5f);
+    const float rate = flying ? 3.0f : 2.2f;
+    const float max_turn = flying ? 240.0f : 110.0f;  // degrees a second
+    const float step = angle_between(yaw_, want_yaw) * (1 - std::exp(-dt * rate));
+    yaw_ += std::clamp(step, -max_turn * dt, max_turn * dt);
   }
-  eye_ = lerp(aim, wanted, pull_);
-  aim_ = aim;
+
+  // The arm from the pivot (above the hero, or between him and his foe) to the eye.
+  const float look_h = lerp(cam.look_height, 0.6f, death);
+  const Vec3 body = target_ + Vec3{0, look_h, 0};
+  Vec3 pivot = body;
+  if (fight > 0) pivot = pivot + to_foe * (0.4f * fight);
+  const float back =
+      cam.distance * (1 + 0.55f * death) + fight * std::clamp(foe_dist * 0.45f, 0.0f, 2.0f);
+  const float up = cam.height - cam.look_height + 0.5f * fight + 2.6f * death;
+  const float arm_len = std::sqrt(back * back + up * up);
+  const float base_pitch = std::atan2(up, back) * kRadToDeg;
+  auto eye_at = [&](float swing, float lift, float pull) {
+    const float pitch = std::min(base_pitch + lift, 80.0f) * kDegToRad;
+    return pivot + (heading(yaw_ + swing) * -std::cos(pitch) + Vec3{0, std::sin(pitch), 0}) *
+                       (arm_len * pull);
+  };
+  // What the camera must see past: the hero's legs, middle and head (on the carpet, the
+  // rug and the riders). A wall or a ledge in any of those lines brings the camera in
+  // along the arm, or, when that would press it into his back, raises the arm over him.
+  const std::array<Vec3, 3> sights =
+      flying ? std::array<Vec3, 3>{target_ + Vec3{0, 0.3f, 0}, body, target_ + Vec3{0, 1.4f, 0}}
+             : std::array<Vec3, 3>{target_ + Vec3{0, 0.45f, 0}, body, target_ + Vec3{0, 1.75f, 0}};
+  constexpr float kMargin = 0.3f;  // the eye keeps this clear of rock (the near plane's room)
+  keep_near(pivot, arm_len + 2);
+  auto clear_pull = [&](float swing, float lift) {
+    // The farthest place out along the arm from which all three lines are clear.
+    for (float pull = 1; pull > 0.12f; pull -= 0.04f) {
+      const Vec3 e = eye_at(swing, lift, pull);
+      bool clear = true;
+      for (const Vec3& s : sights) {
+        if (first_hit(s, e, kMargin) < 1) {
+          clear = false;
+          break;
+        }
+      }
+      if (clear) return pull;
+    }
+    return 0.12f;
+  };
+  const float min_pull = std::min(1.0f, rules.min_distance / std::max(arm_len, 0.01f));
+  float want_lift = 0, want_swing = 0, want_pull = clear_pull(0, 0);
+  if (!flying && want_pull < min_pull) {
+    // Too close: look for the nearest way round that keeps the distance, swinging the arm
+    // to either side (the side the camera is on first) and raising it, cheapest first.
+    struct Way {
+      float swing, lift, cost;
+    };
+    std::vector<Way> ways;
+    for (float swing : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f}) {
+      for (float lift : {0.0f, 15.0f, 30.0f, 45.0f}) {
+        const float signed_swing = swing * (swing_ < 0 ? -1.0f : 1.0f);
+        ways.push_back({signed_swing, lift, std::fabs(swing) + lift * 1.5f});
+      }
+    }
+    std::stable_sort(ways.begin(), ways.end(),
+                     [](const Way& a, const Way& b) { return a.cost < b.cost; });
+    float best_pull = want_pull;
+    for (const Way& w : ways) {
+      const float pull = clear_pull(w.swing, w.lift);
+      if (pull > best_pull + 0.01f) {
+        best_pull = pull;
+        want_swing = w.swing;
+        want_lift = w.lift;
+      }
+      if (pull >= min_pull) break;
+    }
+    want_pull = best_pull;
+  }
+  if (snapped) {
+    pull_ = want_pull;
+    lift_ = want_lift;
+    swing_ = want_swing;
+  } else {
+    // In quickly (a wall is coming), out slowly (no pumping as the hero walks past rocks);
+    // all eased, so the camera glides along its sight line instead of jumping.
+    pull_ += (want_pull - pull_) * (1 - std::exp(-dt * (want_pull < pull_ ? 14.0f : 2.0f)));
+    lift_ += (want_lift - lift_) * (1 - std::exp(-dt * (want_lift > lift_ ? 8.0f : 1.5f)));
+    swing_ += (want_swing - swing_) * (1 - std::exp(-dt * 3.0f));
+  }
+  eye_ = eye_at(swing_, lift_, pull_);
+  if (!flying) eye_.y = std::max(eye_.y, target_.y + rules.min_height);
+  Vec3 aim = pivot;
+  if (flying) aim = body + heading(yaw_) * rules.look_ahead;
+  aim_ = flying ? body : aim;  // what must stay in sight: the hero himself
   has_aim_ = true;
   view_dir_ = (aim - eye_).normalized();
-  const float aspect =
-      static_cast<float>(std::max(width_, 1)) / static_cast<float>(std::max(height_, 1));
   renderer.set_camera(Mat4::look_at(eye_, aim),
                       Mat4::perspective(cam.fov_y_degrees, aspect, cam.near_plane, cam.far_plane));
 }
@@ -240,6 +409,11 @@ void SceneView::draw_shape(Renderer& r, MeshKind kind, const Mat4& model, Color 
     return;
   }
   if (fade_ < 1) color.a *= fade_;
+  if (tint_amount_ > 0) {
+    color.r += (tint_.r - color.r) * tint_amount_;
+    color.g += (tint_.g - color.g) * tint_amount_;
+    color.b += (tint_.b - color.b) * tint_amount_;
+  }
   r.draw_mesh(kind, model, color, surface_);
   ++stats_.meshes;
 }
@@ -253,11 +427,31 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent
 
   Figure own;
   const float outer_fade = fade_;
+  const Color outer_tint = tint_;
+  const float outer_tint_amount = tint_amount_;
+  for (const Tint& tint : tints_) {
+    if (tint.object == o.handle() && tint.amount > 0) {
+      tint_ = tint.color;
+      tint_amount_ = std::min(tint.amount, 1.0f);
+    }
+  }
   if (const auto* anim = o.get_component<Animator>(); anim != nullptr && anim->enabled) {
-    own.pose = figure_pose(anim->current_clip(), anim->normalized_time());
+    PoseChoice choice = pose_for_clip(anim->current_clip());
+    if (choice.kind == PoseKind::Death && has_aim_ && followed_ != o.handle()) {
+      // A foe falls away from the hero, never through him towards the camera: a figure
+      // facing the hero (or the camera) takes the backward fall, one facing away the forward.
+      const Vec3 feet{world.at(0, 3), world.at(1, 3), world.at(2, 3)};
+      Vec3 ahead{world.at(0, 2), 0, world.at(2, 2)};
+      Vec3 away = feet - Vec3{aim_.x, feet.y, aim_.z};
+      if (away.length_squared() < 0.01f) away = feet - Vec3{eye_.x, feet.y, eye_.z};
+      choice.variant = dot(ahead, away) < 0 ? 1 : 0;
+    }
+    own.pose = figure_pose(choice, anim->normalized_time());
     world = world * own.pose.root.matrix();
     figure = &own;
-    fade_ = figure_fade(o, Vec3{world.at(0, 3), world.at(1, 3), world.at(2, 3)});
+    fade_ = inside_followed(o)
+                ? 1.0f
+                : figure_fade(o, Vec3{world.at(0, 3), world.at(1, 3), world.at(2, 3)});
   } else if (figure != nullptr) {
     if (const auto part = figure_part(o.name)) {
       const PartPose& p = figure->pose.part(*part);
@@ -317,6 +511,16 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent
 
   for (const GameObject* child : o.children()) draw_object(r, *child, world, figure, look);
   fade_ = outer_fade;
+  tint_ = outer_tint;
+  tint_amount_ = outer_tint_amount;
+}
+
+bool SceneView::inside_followed(const GameObject& o) const {
+  // The carpet's riders are part of what the camera follows: they never fade.
+  for (const GameObject* p = &o; p != nullptr; p = p->parent()) {
+    if (p->handle() == followed_) return true;
+  }
+  return false;
 }
 
 float SceneView::figure_fade(const GameObject& o, Vec3 feet) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -18,6 +19,15 @@ class SceneLook;
 }  // namespace platform
 
 namespace platform::render {
+
+// A colour laid over an object and everything below it for one frame: the object's own
+// colours move `amount` (0..1) of the way towards `color`. The game's cues use it (a carpet
+// glowing while it passes through obstacles); the view knows nothing of why.
+struct Tint {
+  ObjectHandle object;
+  Color color;
+  float amount = 0;
+};
 
 struct SceneViewStats {
   int objects = 0;  // active 3D objects walked
@@ -38,24 +48,54 @@ class SceneView {
 
   // The camera jumps to its place at the next draw instead of easing there.
   void snap_camera() { snap_ = true; }
+  // Tints for the next draws (until set again).
+  void set_tints(std::vector<Tint> tints) { tints_ = std::move(tints); }
   const SceneViewStats& stats() const { return stats_; }
   platform::Vec3 eye() const { return eye_; }
+  // Where the camera looks, and how far into a fight framing it is (0..1).
+  platform::Vec3 aim() const { return aim_; }
+  float fight_weight() const { return fight_; }
 
  private:
   struct Figure;
+  struct SolidBox {
+    platform::Mat4 to_local;
+    platform::Vec3 centre, half;
+    platform::Vec3 world_centre;
+    float reach = 0;  // from the world centre to its farthest corner
+  };
   void place_camera(Renderer& renderer, const Scene& scene, const SceneLook* look, float real_dt);
+  void gather_solids(const Scene& scene, const GameObject* followed);
+  // Narrows the sight-line tests to the boxes within `radius` of `at`.
+  void keep_near(platform::Vec3 at, float radius);
+  // Where the segment from `a` to `b` first enters a solid box grown by `margin`, as a
+  // fraction of the way (1 when nothing is in the way).
+  float first_hit(platform::Vec3 a, platform::Vec3 b, float margin) const;
+  const GameObject* nearest_foe(const Scene& scene, const SceneLook& look, platform::Vec3 at) const;
   void draw_object(Renderer& r, const GameObject& o, const platform::Mat4& parent,
                    const Figure* figure, const SceneLook* look);
   void draw_shape(Renderer& r, MeshKind kind, const platform::Mat4& model, Color color);
   float figure_fade(const GameObject& o, platform::Vec3 feet);
+  bool inside_followed(const GameObject& o) const;
 
   static constexpr float kFadeRadius = 0.95f;  // metres from the line of sight
 
   SceneViewStats stats_;
   ObjectHandle followed_;
   bool snap_ = true;
-  float yaw_ = 0;   // degrees, the camera's heading
-  float pull_ = 1;  // how far out along its arm the camera is (a wall may pull it in)
+  float yaw_ = 0;    // degrees, the camera's heading
+  float pull_ = 1;   // how far out along its arm the camera is (a wall may pull it in)
+  float lift_ = 0;   // degrees the arm is raised over the hero (a wall close behind him)
+  float swing_ = 0;  // degrees it is swung round him, for the same reason
+  float fight_ = 0;  // 0..1, how far the camera has gone into framing a fight
+  float death_ = 0;  // 0..1, how far it has pulled back over a falling hero
+  float side_ = 1;   // which shoulder a fight is seen over (+1 right of the foe, -1 left)
+  platform::Vec3 foe_at_;
+  std::vector<SolidBox> solids_;
+  std::vector<const SolidBox*> near_;
+  std::vector<Tint> tints_;
+  Color tint_{1, 1, 1, 1};
+  float tint_amount_ = 0;
   platform::Vec3 target_;
   platform::Vec3 eye_;
   platform::Vec3 view_dir_{0, 0, 1};

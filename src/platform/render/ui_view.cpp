@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "platform/animation/animator.h"
 #include "platform/audio/audio.h"
@@ -630,19 +631,28 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
     const float radius = std::min(rect.w, rect.h) * 0.5f;
     const float cx = rect.x + rect.w * 0.5f, cy = rect.y + rect.h * 0.5f;
     const float round = radius / n.scale;
-    // A dark ground under the light pad and a dark rim on the knob: white alone vanishes
-    // over snow and a bright sky, where the carpet flies.
-    pen.rect({cx - radius, cy - radius, radius * 2, radius * 2}, Color{0.04f, 0.05f, 0.1f, 0.3f},
-             round);
-    pen.rect({cx - radius, cy - radius, radius * 2, radius * 2}, Color{1, 1, 1, 0.13f}, round);
-    pen.outline({cx - radius, cy - radius, radius * 2, radius * 2}, Color{1, 1, 1, 0.45f}, 3,
-                round);
+    // Two rims, dark outside and light inside, on a dark ground: the dark rim and ground
+    // read on snow and a bright sky, the light rim in the dark cave. The knob likewise,
+    // light with a dark edge, and marks at the four ways show what the pad is for.
+    const Rect pad{cx - radius, cy - radius, radius * 2, radius * 2};
+    pen.rect(pad, Color{0.03f, 0.04f, 0.09f, 0.42f}, round);
+    pen.outline(pad, Color{0.03f, 0.04f, 0.09f, 0.8f}, 5, round);
+    const float in = 5 * n.scale;
+    pen.outline({pad.x + in, pad.y + in, pad.w - 2 * in, pad.h - 2 * in}, Color{1, 1, 1, 0.75f},
+                2.5f, (radius - in) / n.scale);
+    const float mark = radius * 0.09f, at = radius * 0.78f;
+    for (const auto& [mx, my] :
+         {std::pair{0.0f, -1.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}}) {
+      pen.rect({cx + mx * at - mark, cy + my * at - mark, mark * 2, mark * 2}, Color{1, 1, 1, 0.7f},
+               mark / n.scale);
+    }
     const float knob = radius * 0.42f;
     const float kx = cx + j->knob_x() * radius * 0.58f, ky = cy - j->knob_y() * radius * 0.58f;
-    pen.rect({kx - knob, ky - knob, knob * 2, knob * 2}, Color{1, 1, 1, j->held() ? 0.85f : 0.55f},
-             knob / n.scale);
-    pen.outline({kx - knob, ky - knob, knob * 2, knob * 2}, Color{0.1f, 0.12f, 0.2f, 0.6f}, 2,
-                knob / n.scale);
+    const Rect kr{kx - knob, ky - knob, knob * 2, knob * 2};
+    pen.rect(kr, Color{0.93f, 0.94f, 0.97f, j->held() ? 0.95f : 0.8f}, knob / n.scale);
+    pen.outline(kr, Color{0.05f, 0.06f, 0.14f, 0.85f}, 3.5f, knob / n.scale);
+    const float dot = knob * 0.32f;
+    pen.rect({kx - dot, ky - dot, dot * 2, dot * 2}, Color::hex(0xe8b923, 0.9f), dot / n.scale);
   }
 
   const float alpha = owner_disabled ? 0.5f : 1.0f;

@@ -1,7 +1,9 @@
 // The preference store on SQLite: opening (the lock against a second copy, the move-aside
-// of foreign files, the read-only and in-memory fallbacks), reading values in the forms an
-// outside tool may have left, writing with the set-aside of rows that would otherwise be
-// lost, batches, and the process-wide store slot. Leans on SQLite 3, flock and platform/log.
+// of foreign files and of a write-ahead log that is not the store's, the read-only and
+// in-memory fallbacks), reading values in the forms an outside tool may have left, writing
+// with the set-aside of rows that would otherwise be lost, batches, and the process-wide
+// store slot, and the writer thread that makes the commits. Leans on SQLite 3, flock,
+// std::thread and platform/log.
 #include "platform/services/prefs.h"
 
 #include <fcntl.h>
@@ -10,19 +12,29 @@
 #endif
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <system_error>
 #include <vector>
 
 #include "platform/core/log.h"
+
+// The web build has no threads: there a set commits before it returns.
+#if defined(__EMSCRIPTEN__) || defined(TARVOSH_PREFS_SYNC)
+#define TARVOSH_PREFS_WRITER_THREAD 0
+#else
+#define TARVOSH_PREFS_WRITER_THREAD 1
+#endif
 
 namespace platform {
 namespace {
@@ -39,7 +51,13 @@ constexpr const char* kCreateTable =
 constexpr const char* kCreateSetAside =
     "CREATE TABLE IF NOT EXISTS prefs_set_aside ("
     " key TEXT NOT NULL, kind, value, at INTEGER NOT NULL)";
-constexpr const char* kSelect = "SELECT kind, value FROM prefs WHERE key = ?1";
+// Kind and type first: a text or blob is measured (sqlite3_blob_bytes reads only the row's
+// header) before it is read, so an oversized value never reaches memory.
+constexpr const char* kSelect =
+    "SELECT rowid, kind, typeof(value),"
+    " CASE WHEN typeof(value) IN ('integer', 'real') THEN value END"
+    " FROM prefs WHERE key = ?1";
+constexpr const char* kSelectValue = "SELECT value FROM prefs WHERE rowid = ?1";
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
     " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
@@ -53,6 +71,10 @@ constexpr const char* kSetAside =
 constexpr int kBusyTimeoutMs = 100;
 // At the end of the run there is no frame left to hold up.
 constexpr int kClosingBusyTimeoutMs = 2000;
+
+// A store's header says it is one of ours ("Trvs" as its application_id) and which one
+// (a random user_version), so that a write-ahead log found beside it can be checked.
+constexpr std::uint32_t kApplicationId = 0x54727673;
 
 std::string errmsg(sqlite3* db) {
   return db != nullptr ? sqlite3_errmsg(db) : "out of memory";
@@ -134,6 +156,20 @@ Verdict inspect(sqlite3* db) {
   if (rc != SQLITE_DONE) return {Verdict::Kind::Failed, errmsg(db), rc};
   if (check_result != "ok") return {Verdict::Kind::Foreign, "damaged database: " + check_result};
 
+  // The game makes neither: a trigger would run its own code on the game's writes, and a
+  // view reading the table is somebody else's design of it.
+  std::string code;
+  rc = for_each_row(db,
+                    "SELECT type, name FROM sqlite_master WHERE (type = 'trigger' AND"
+                    " lower(tbl_name) IN ('prefs', 'prefs_set_aside')) OR (type = 'view' AND"
+                    " lower(sql) LIKE '%prefs%')",
+                    [&](sqlite3_stmt* s) {
+                      if (code.empty()) code = column_text(s, 0) + " '" + column_text(s, 1) + "'";
+                    });
+  if (rc != SQLITE_DONE) return {Verdict::Kind::Failed, errmsg(db), rc};
+  if (!code.empty())
+    return {Verdict::Kind::Foreign, "it carries a " + code + " on its prefs table"};
+
   std::string type;
   rc = for_each_row(db, "SELECT type FROM sqlite_master WHERE name = 'prefs'",
                     [&](sqlite3_stmt* s) { type = column_text(s, 0); });
@@ -158,7 +194,13 @@ Verdict inspect(sqlite3* db) {
                         sqlite3_stricmp(columns[0].type.c_str(), "TEXT") == 0 &&
                         columns[1].name == "kind" && columns[1].pk == 0 &&
                         columns[2].name == "value" && columns[2].pk == 0;
-  if (shape_ok) return {};
+  if (shape_ok) {
+    sqlite3_stmt* probe = nullptr;
+    const int prc = sqlite3_prepare_v2(db, "SELECT rowid FROM prefs", -1, &probe, nullptr);
+    sqlite3_finalize(probe);
+    if (prc == SQLITE_OK) return {};
+    return {Verdict::Kind::Foreign, "its prefs table is WITHOUT ROWID"};
+  }
   std::string found;
   for (const Column& c : columns) {
     if (!found.empty()) found += ", ";
@@ -228,6 +270,132 @@ std::string not_sqlite(const std::filesystem::path& path) {
   return "not an SQLite database";
 }
 
+// What a path is when it is not a regular file, for the log line.
+const char* kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+std::uint32_t be32(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         std::uint32_t{p[3]};
+}
+
+std::uint32_t le32(const unsigned char* p) {
+  return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) |
+         std::uint32_t{p[0]};
+}
+
+// SQLite's running checksum over a write-ahead log: pairs of 32-bit words, big-endian when
+// the log's magic number ends in 1.
+void wal_checksum(bool big_endian, const unsigned char* data, std::size_t n, std::uint32_t sum[2]) {
+  for (std::size_t i = 0; i + 8 <= n; i += 8) {
+    const std::uint32_t x0 = big_endian ? be32(data + i) : le32(data + i);
+    const std::uint32_t x1 = big_endian ? be32(data + i + 4) : le32(data + i + 4);
+    sum[0] += x0 + sum[1];
+    sum[1] += x1 + sum[0];
+  }
+}
+
+// Up to `n` bytes of an open file from `offset`.
+std::vector<unsigned char> read_at(int fd, off_t offset, std::size_t n) {
+  std::vector<unsigned char> out(n);
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, out.data() + got, n - got, offset + static_cast<off_t>(got));
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  out.resize(got);
+  return out;
+}
+
+int open_regular(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Why the write-ahead log beside the store is not the store's own, or nothing. SQLite would
+// replay any log it finds whose pages have the right size: another database's log would
+// put that database's rows (its diamonds, its first start) into this one. Every commit of
+// ours rewrites the header page, so the log of one of our stores holds that page with the
+// store's identity in each of its transactions. Only what SQLite itself would replay is
+// looked at: frames whose salts and running checksum hold, up to the last commit.
+std::string foreign_log(const std::filesystem::path& path) {
+  const int wal = open_regular(path.string() + "-wal");
+  if (wal < 0) return {};
+  const std::vector<unsigned char> header = read_at(wal, 0, 32);
+  const std::uint32_t magic = header.size() == 32 ? be32(header.data()) : 0;
+  if ((magic & 0xfffffffe) != 0x377f0682) {
+    ::close(wal);
+    return {};  // SQLite takes no frame from it
+  }
+  const bool big_endian = (magic & 1) != 0;
+  const std::uint32_t page_size = be32(header.data() + 8);
+  std::uint32_t sum[2] = {0, 0};
+  wal_checksum(big_endian, header.data(), 24, sum);
+  if (page_size < 512 || page_size > 65536 || (page_size & (page_size - 1)) != 0 ||
+      sum[0] != be32(header.data() + 24) || sum[1] != be32(header.data() + 28)) {
+    ::close(wal);
+    return {};
+  }
+
+  // The identity each header page in the log carries: (application_id, user_version).
+  using Identity = std::pair<std::uint32_t, std::uint32_t>;
+  std::vector<Identity> committed;
+  std::vector<Identity> open_transaction;
+  long committed_frames = 0;
+  long frames = 0;
+  for (off_t at = 32;; at += 24 + static_cast<off_t>(page_size)) {
+    const std::vector<unsigned char> frame = read_at(wal, at, 24 + page_size);
+    if (frame.size() != 24 + page_size) break;
+    const std::uint32_t page = be32(frame.data());
+    if (page == 0 || std::memcmp(frame.data() + 8, header.data() + 16, 8) != 0) break;
+    wal_checksum(big_endian, frame.data(), 8, sum);
+    wal_checksum(big_endian, frame.data() + 24, page_size, sum);
+    if (sum[0] != be32(frame.data() + 16) || sum[1] != be32(frame.data() + 20)) break;
+    ++frames;
+    if (page == 1)
+      open_transaction.emplace_back(be32(frame.data() + 24 + 68), be32(frame.data() + 24 + 60));
+    if (be32(frame.data() + 4) != 0) {  // the last frame of a commit
+      committed.insert(committed.end(), open_transaction.begin(), open_transaction.end());
+      open_transaction.clear();
+      committed_frames = frames;
+    }
+  }
+  ::close(wal);
+  if (committed_frames == 0) return {};
+
+  const int db = open_regular(path.string());
+  const std::vector<unsigned char> head =
+      db >= 0 ? read_at(db, 0, 100) : std::vector<unsigned char>{};
+  if (db >= 0) ::close(db);
+  if (head.size() < 100) return "a write-ahead log lies beside an empty file";
+  const std::uint32_t db_page = (std::uint32_t{head[16]} << 8) | head[17];
+  if ((db_page == 1 ? 65536u : db_page) != page_size) {
+    return "its write-ahead log is for pages of " + std::to_string(page_size) +
+           " bytes, the store's are " + std::to_string(db_page == 1 ? 65536u : db_page);
+  }
+  const Identity own{be32(head.data() + 68), be32(head.data() + 60)};
+  // A store from before stores knew themselves, or somebody else's database: nothing to
+  // compare with.
+  if (own.first != kApplicationId || own.second == 0) return {};
+  if (committed.empty()) return "its write-ahead log belongs to another database";
+  for (const Identity& id : committed) {
+    if (id != own) return "its write-ahead log belongs to another database";
+  }
+  return {};
+}
+
 // Moves a file we cannot use out of the way, saying so; false when it has to stay.
 bool move_foreign(const std::filesystem::path& path, const std::string& reason) {
   const std::string name = path.string();
@@ -241,6 +409,12 @@ bool move_foreign(const std::filesystem::path& path, const std::string& reason) 
   log::error("prefs: " + name + " is not a usable preference store (" + reason +
              "); moved it aside to " + moved->string() + " and starting with an empty store");
   return true;
+}
+
+// Schema objects of the file (views, triggers, defaults, generated columns) may call only
+// functions that cannot reach outside the database: the file may come from anyone.
+void distrust_schema(sqlite3* db) {
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));
 }
 
 // A URI for sqlite3_open_v2 with SQLITE_OPEN_URI: the path with the characters a URI gives
@@ -270,38 +444,13 @@ struct prefs_detail::Stored {
   sqlite3_int64 integer = 0;
   double real = 0.0;
   std::string bytes;  // text or blob
+  // The length of a text or blob too long to be read (then `bytes` is empty).
+  std::size_t oversize = 0;
 };
 
 namespace {
 
 using prefs_detail::Stored;
-
-Stored stored_at(sqlite3_stmt* stmt) {
-  Stored s;
-  s.kind = column_text(stmt, 0);
-  s.type = sqlite3_column_type(stmt, 1);
-  switch (s.type) {
-    case SQLITE_INTEGER:
-      s.integer = sqlite3_column_int64(stmt, 1);
-      break;
-    case SQLITE_FLOAT:
-      s.real = sqlite3_column_double(stmt, 1);
-      break;
-    case SQLITE_TEXT:
-      s.bytes = column_text(stmt, 1);
-      break;
-    case SQLITE_BLOB: {
-      const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, 1));
-      if (data != nullptr) {
-        s.bytes.assign(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1)));
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  return s;
-}
 
 bool fits_int(sqlite3_int64 v) {
   return v >= INT_MIN && v <= INT_MAX;
@@ -311,7 +460,7 @@ bool fits_int(sqlite3_int64 v) {
 // fraction ('57.0' as a real), and text that is exactly a decimal number ('57', '-3').
 // ' 57', '57abc', 57.5 or a blob could be many things and are not guessed at.
 std::optional<int> as_int(const Stored& s) {
-  if (s.kind != "int") return std::nullopt;
+  if (s.kind != "int" || s.oversize != 0) return std::nullopt;
   switch (s.type) {
     case SQLITE_INTEGER:
       if (fits_int(s.integer)) return static_cast<int>(s.integer);
@@ -336,7 +485,7 @@ std::optional<int> as_int(const Stored& s) {
 }
 
 std::optional<std::string> as_string(const Stored& s) {
-  if (s.kind != "string") return std::nullopt;
+  if (s.kind != "string" || s.oversize != 0) return std::nullopt;
   if (s.type == SQLITE_TEXT) return s.bytes;
   if (s.type == SQLITE_INTEGER) return std::to_string(s.integer);
   return std::nullopt;
@@ -345,6 +494,11 @@ std::optional<std::string> as_string(const Stored& s) {
 // The row for a log line: kind and value as they are in the file.
 std::string describe(const Stored& s) {
   std::string out = "kind '" + s.kind + "', ";
+  if (s.oversize != 0) {
+    return out + (s.type == SQLITE_TEXT ? "a text of " : "a blob of ") +
+           std::to_string(s.oversize) + " bytes (more than " +
+           std::to_string(Prefs::kMaxValueBytes) + ")";
+  }
   switch (s.type) {
     case SQLITE_INTEGER:
       return out + "integer " + std::to_string(s.integer);
@@ -378,13 +532,204 @@ Prefs*& installed() {
   return p;
 }
 
+bool prepare_persistent(sqlite3* db, const char* sql, sqlite3_stmt** out) {
+  return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK;
+}
+
+// The row under `key` through `db` (with its kSelect and kSelectValue statements). A text or
+// blob longer than Prefs::kMaxValueBytes is measured, not read. Measuring costs more than the
+// read itself, so keys found short once are remembered in `short_keys` (when given): the
+// game never writes a long value, only an outside tool could while it runs.
+std::optional<Stored> read_row(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* select_value,
+                               std::string_view key,
+                               std::set<std::string, std::less<>>* short_keys = nullptr) {
+  if (select == nullptr) return std::nullopt;
+  std::optional<Stored> out;
+  sqlite3_int64 rowid = 0;
+  if (bind_text(select, 1, key) == SQLITE_OK) {
+    const int rc = sqlite3_step(select);
+    if (rc == SQLITE_ROW) {
+      Stored s;
+      rowid = sqlite3_column_int64(select, 0);
+      s.kind = column_text(select, 1);
+      const std::string type = column_text(select, 2);
+      if (type == "integer") {
+        s.type = SQLITE_INTEGER;
+        s.integer = sqlite3_column_int64(select, 3);
+      } else if (type == "real") {
+        s.type = SQLITE_FLOAT;
+        s.real = sqlite3_column_double(select, 3);
+      } else if (type == "text") {
+        s.type = SQLITE_TEXT;
+      } else if (type == "blob") {
+        s.type = SQLITE_BLOB;
+      }
+      out = std::move(s);
+    } else if (rc != SQLITE_DONE) {
+      log::error("prefs: cannot read key '" + std::string(key) + "': " + errmsg(db));
+    }
+  }
+  sqlite3_reset(select);
+  sqlite3_clear_bindings(select);
+  if (!out || (out->type != SQLITE_TEXT && out->type != SQLITE_BLOB)) return out;
+
+  if (short_keys == nullptr || short_keys->find(key) == short_keys->end()) {
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db, "main", "prefs", "value", rowid, 0, &blob) == SQLITE_OK) {
+      const auto bytes = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
+      if (bytes > Prefs::kMaxValueBytes) out->oversize = bytes;
+    }
+    sqlite3_blob_close(blob);  // nullptr is a no-op
+    if (out->oversize != 0) return out;
+    if (short_keys != nullptr) short_keys->emplace(key);
+  }
+  sqlite3_bind_int64(select_value, 1, rowid);
+  if (sqlite3_step(select_value) == SQLITE_ROW) {
+    if (out->type == SQLITE_TEXT) {
+      out->bytes = column_text(select_value, 0);
+    } else if (const auto* data = static_cast<const char*>(sqlite3_column_blob(select_value, 0))) {
+      out->bytes.assign(data, static_cast<std::size_t>(sqlite3_column_bytes(select_value, 0)));
+    }
+  }
+  sqlite3_reset(select_value);
+  return out;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The writer: one connection, its statements, and what a failed commit kept back.
+
+struct Prefs::Writer {
+  sqlite3* db = nullptr;
+  bool owns_db = false;
+  sqlite3_stmt* select = nullptr;
+  sqlite3_stmt* select_value = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* set_aside = nullptr;
+  // Rewrites the store's identity in its header page inside every commit (foreign_log).
+  sqlite3_stmt* touch = nullptr;
+  std::string name;
+  // Values whose commit failed (the file was busy): they go with the next commit.
+  Values carried;
+  // A failing file (full disk, taken away) is reported once until a commit gets through.
+  bool failure_said = false;
+
+  Writer() = default;
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer() {
+    for (sqlite3_stmt* s : {select, select_value, upsert, set_aside, touch}) sqlite3_finalize(s);
+    if (owns_db) sqlite3_close(db);
+  }
+
+  bool prepare(const std::string& touch_sql) {
+    // Each commit reaches the disk (the log is synced) before the next is started: what a
+    // power cut can take is only what was still queued, as for a kill.
+    exec("PRAGMA synchronous = FULL");
+    return prepare_persistent(db, kSelect, &select) &&
+           prepare_persistent(db, kSelectValue, &select_value) &&
+           prepare_persistent(db, kUpsert, &upsert) &&
+           prepare_persistent(db, kSetAside, &set_aside) &&
+           prepare_persistent(db, touch_sql.c_str(), &touch);
+  }
+
+  bool exec(const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+
+  void failed(const std::string& what) {
+    if (failure_said) return;
+    failure_said = true;
+    log::error("prefs: " + what);
+  }
+
+  // `sets` and everything carried over as one transaction: in the file all of it or none.
+  bool commit(const Values& sets) {
+    for (const auto& [key, value] : sets) carried.insert_or_assign(key, value);
+    if (carried.empty()) return true;
+    if (!exec("BEGIN IMMEDIATE")) {
+      failed("cannot start a save in " + name + ": " + errmsg(db) +
+             "; the values are kept for this run and tried again with the next save");
+      return false;
+    }
+    // A commit without the header page would make this store's log look like another's.
+    int rc = sqlite3_step(touch);
+    sqlite3_reset(touch);
+    bool ok = rc == SQLITE_DONE;
+    if (!ok) failed("cannot start a save in " + name + ": " + errmsg(db));
+    for (auto it = carried.begin(); ok && it != carried.end(); ++it)
+      ok = write(it->first, it->second);
+    if (ok && !exec("COMMIT")) {
+      failed("cannot commit a save in " + name + ": " + errmsg(db) +
+             "; the values are kept for this run and tried again with the next save");
+      ok = false;
+    }
+    if (!ok) {
+      exec("ROLLBACK");
+      return false;
+    }
+    carried.clear();
+    failure_said = false;
+    return true;
+  }
+
+  // One row, inside the open transaction. A row the readers cannot take, or one of the
+  // other kind, is copied aside first.
+  bool write(const std::string& key, const Value& value) {
+    const char* kind = kind_name(value.is_int);
+    const std::optional<Stored> old = read_row(db, select, select_value, key);
+    if (old && (old->kind != kind || (!as_int(*old) && !as_string(*old)))) {
+      int rc = bind_text(set_aside, 1, key);
+      if (rc == SQLITE_OK) rc = sqlite3_bind_int64(set_aside, 2, std::time(nullptr));
+      if (rc == SQLITE_OK) rc = sqlite3_step(set_aside);
+      sqlite3_reset(set_aside);
+      sqlite3_clear_bindings(set_aside);
+      if (rc != SQLITE_DONE) {
+        failed("cannot copy key '" + key + "' to prefs_set_aside in " + name + ": " + errmsg(db) +
+               "; it is not saved over");
+        return false;
+      }
+      if (old->kind != kind && (as_int(*old) || as_string(*old))) {
+        log::info("prefs: key '" + key + "' held " + describe(*old) + " and now holds a " + kind +
+                  "; the old row is kept in prefs_set_aside");
+      } else {
+        log::warning("prefs: key '" + key + "' held " + describe(*old) +
+                     ", which the game cannot read; it is kept in prefs_set_aside");
+      }
+    }
+    int rc = bind_text(upsert, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(upsert, 2, kind, -1, SQLITE_STATIC);
+    if (rc == SQLITE_OK) {
+      rc = value.is_int ? sqlite3_bind_int(upsert, 3, value.int_value)
+                        : bind_text(upsert, 3, value.text);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(upsert);
+    sqlite3_reset(upsert);
+    sqlite3_clear_bindings(upsert);
+    if (rc != SQLITE_DONE) {
+      failed("cannot save key '" + key + "' in " + name + ": " + errmsg(db) +
+             "; it is kept for this run and tried again with the next save");
+      return false;
+    }
+    return true;
+  }
+};
 
 // ---------------------------------------------------------------------------------------
 // Opening and closing.
 
 Prefs::Prefs(const std::filesystem::path& path) {
   if (path == kMemory) {
+    open_memory();
+    return;
+  }
+  // A FIFO would hold the game in its open for ever, and a device or a folder would get
+  // SQLite's side files (and the journal) made next to it: none of them is opened at all.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    log::error("prefs: " + path.string() + " is " + kind_of(st.st_mode) +
+               ", not a file; settings are kept in memory for this run and will not be saved");
     open_memory();
     return;
   }
@@ -399,37 +744,29 @@ Prefs::Prefs(const std::filesystem::path& path) {
 Prefs::~Prefs() {
   if (installed() == this) installed() = nullptr;
   while (batch_depth_ > 0) end_batch();
-  if (saves() && !unsaved_.empty()) {
-    sqlite3_busy_timeout(db_, kClosingBusyTimeoutMs);
-    begin_batch();
-    end_batch();
-    for (const auto& [key, value] : unsaved_) {
-      log::error("prefs: key '" + key + "' could not be saved in " + path_.string() +
-                 " before the end of the run");
-    }
-  }
+  stop_writer();
   close();
-  if (lock_fd_ >= 0) ::close(lock_fd_);  // releases the lock
+  release_lock();
 }
 
 void Prefs::close() {
   sqlite3_finalize(select_);
-  sqlite3_finalize(upsert_);
-  sqlite3_finalize(set_aside_);
+  sqlite3_finalize(select_value_);
   select_ = nullptr;
-  upsert_ = nullptr;
-  set_aside_ = nullptr;
+  select_value_ = nullptr;
   sqlite3_close(db_);  // nullptr is a no-op
   db_ = nullptr;
-  in_transaction_ = false;
 }
 
+// A throwaway store keeps what is set in `pending_`; its database only answers that no
+// key is stored.
 void Prefs::open_memory() {
   close();
   path_ = kMemory;
   mode_ = Mode::Memory;
-  if (sqlite3_open(kMemory, &db_) != SQLITE_OK || !exec(kCreateTable) || !exec(kCreateSetAside) ||
-      !prepare(true)) {
+  const bool opened = sqlite3_open(kMemory, &db_) == SQLITE_OK;
+  if (opened) distrust_schema(db_);
+  if (!opened || !exec(kCreateTable) || !prepare()) {
     log::error("prefs: cannot create an in-memory store: " + errmsg(db_));
     close();
   }
@@ -439,25 +776,25 @@ bool Prefs::exec(const char* sql) {
   return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool Prefs::prepare(bool writable) {
-  const auto prep = [&](const char* sql, sqlite3_stmt** out) {
-    return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK;
-  };
-  if (!prep(kSelect, &select_)) return false;
-  if (!writable) return true;
-  return prep(kUpsert, &upsert_) && prep(kSetAside, &set_aside_);
+bool Prefs::prepare() {
+  return prepare_persistent(db_, kSelect, &select_) &&
+         prepare_persistent(db_, kSelectValue, &select_value_);
 }
 
-// An advisory lock on NAME.lock, held while the store lives: two copies of the game writing
-// one file would each overwrite what the other earned, and the second would wait on every
-// save. The lock file stays (removing it would let a third copy lock a different file).
+// An advisory lock on the database file itself, held while the store lives: two copies of
+// the game writing one file would each overwrite what the other earned, and the second
+// would wait on every save. The lock belongs to the file, not to the name it was opened
+// by, so a copy that comes through a symbolic or a hard link finds it held too. (flock is
+// apart from the fcntl locks SQLite takes; this descriptor is closed only after SQLite has
+// closed the file, since closing any descriptor of a file drops the process's fcntl locks.)
 bool Prefs::take_lock(const std::filesystem::path& path) {
-  const std::string lock = path.string() + ".lock";
-  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string name = path.string();
+  const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | flags, 0644);
+  if (fd < 0) fd = ::open(name.c_str(), O_RDONLY | flags);
   if (fd < 0) {
-    // A folder we cannot write: nothing will be saved there by this copy anyway.
-    log::warning("prefs: cannot create " + lock + " (" + std::strerror(errno) +
+    // A folder we cannot write and no file yet: nothing will be saved there by this copy.
+    log::warning("prefs: cannot open " + name + " to lock it (" + std::strerror(errno) +
                  "); a second copy of the game on this file would not be noticed");
     return true;
   }
@@ -465,12 +802,45 @@ bool Prefs::take_lock(const std::filesystem::path& path) {
     const int err = errno;
     ::close(fd);
     if (err == EWOULDBLOCK) return false;
-    log::warning("prefs: cannot lock " + lock + " (" + std::strerror(err) +
+    log::warning("prefs: cannot lock " + name + " (" + std::strerror(err) +
                  "); a second copy of the game on this file would not be noticed");
     return true;
   }
   lock_fd_ = fd;
   return true;
+}
+
+void Prefs::release_lock() {
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+  lock_fd_ = -1;
+}
+
+// Gives a store of ours its identity once (see foreign_log) and returns the statement that
+// rewrites it in every commit, so that the header page is in each transaction of the log.
+// Somebody else's database used as a store keeps its own application_id.
+std::string Prefs::adopt_identity() {
+  std::uint32_t application_id = 0;
+  std::uint32_t user_version = 0;
+  for_each_row(db_, "PRAGMA application_id", [&](sqlite3_stmt* s) {
+    application_id = static_cast<std::uint32_t>(sqlite3_column_int64(s, 0));
+  });
+  for_each_row(db_, "PRAGMA user_version", [&](sqlite3_stmt* s) {
+    user_version = static_cast<std::uint32_t>(sqlite3_column_int64(s, 0));
+  });
+  if (application_id == 0 || (application_id == kApplicationId && user_version == 0)) {
+    std::random_device seed;
+    std::mt19937 gen(seed());
+    const std::uint32_t id = std::uniform_int_distribution<std::uint32_t>(1, 0x7fffffff)(gen);
+    const std::string sql =
+        "BEGIN IMMEDIATE; PRAGMA application_id = " + std::to_string(kApplicationId) +
+        "; PRAGMA user_version = " + std::to_string(id) + "; COMMIT";
+    if (exec(sql.c_str())) {
+      user_version = id;
+    } else {
+      exec("ROLLBACK");
+    }
+  }
+  return "PRAGMA user_version = " + std::to_string(static_cast<std::int32_t>(user_version));
 }
 
 bool Prefs::open(const std::filesystem::path& path) {
@@ -485,20 +855,33 @@ bool Prefs::open(const std::filesystem::path& path) {
     }
   }
 
-  if (!take_lock(path)) {
+  const auto in_use = [&] {
     mode_ = Mode::InUse;
     log::error("prefs: " + name +
                " is in use by another copy of the game; this copy cannot save to it");
     return open_read_only(path, "in use by another copy of the game");
-  }
+  };
+  if (!take_lock(path)) return in_use();
+  // A file moved aside takes the lock with it: the fresh file is locked anew.
+  const auto move_and_relock = [&](const std::string& why) {
+    if (!move_foreign(path, why)) return false;
+    release_lock();
+    return true;
+  };
 
   // At most two tries: the file as found, and a fresh one after moving a foreign file aside.
   for (int attempt = 0; attempt < 2; ++attempt) {
     close();
+    if (attempt > 0 && lock_fd_ < 0 && !take_lock(path)) return in_use();
     // Something that is not SQLite at all is not handed to SQLite, which would treat side
     // files next to it as its own journal and could change or remove them.
     if (const std::string why = not_sqlite(path); !why.empty()) {
-      if (attempt > 0 || !move_foreign(path, why)) return false;
+      if (attempt > 0 || !move_and_relock(why)) return false;
+      continue;
+    }
+    // Checked before SQLite opens the file: closing it would checkpoint the log into it.
+    if (const std::string why = foreign_log(path); !why.empty()) {
+      if (attempt > 0 || !move_and_relock(why)) return false;
       continue;
     }
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
@@ -509,6 +892,13 @@ bool Prefs::open(const std::filesystem::path& path) {
       if (is_read_only(open_rc)) return open_read_only(path, why);
       log::error("prefs: cannot open " + name + ": " + why);
       return false;
+    }
+    distrust_schema(db_);
+    // SQLite quietly opens a file it may not write for reading only; every save would then
+    // fail. Such a store is read-only from the start, and says so once.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+      close();
+      return open_read_only(path, "the file is read-only");
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
@@ -525,7 +915,7 @@ bool Prefs::open(const std::filesystem::path& path) {
         log::error("prefs: the fresh store " + name + " is unusable: " + verdict.reason);
         return false;
       }
-      if (!move_foreign(path, verdict.reason)) return false;
+      if (!move_and_relock(verdict.reason)) return false;
       continue;
     }
 
@@ -539,7 +929,7 @@ bool Prefs::open(const std::filesystem::path& path) {
                           [&](sqlite3_stmt* s) { mode = column_text(s, 0); });
     if (rc == SQLITE_DONE) rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kCreateSetAside, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK || !prepare(true)) {
+    if (rc != SQLITE_OK || !prepare()) {
       const std::string why = errmsg(db_);
       const int code = rc != SQLITE_OK ? rc : sqlite3_errcode(db_);
       close();
@@ -550,6 +940,7 @@ bool Prefs::open(const std::filesystem::path& path) {
     if (mode != "wal") log::warning("prefs: " + name + " runs in journal mode '" + mode + "'");
     path_ = path;
     mode_ = Mode::Saved;
+    start_writer(adopt_identity());
     return true;
   }
   return false;
@@ -568,6 +959,7 @@ bool Prefs::open_read_only(const std::filesystem::path& path, const std::string&
         SQLITE_OK) {
       continue;
     }
+    distrust_schema(db_);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     const Verdict verdict = inspect(db_);
     if (verdict.kind == Verdict::Kind::Failed) continue;
@@ -577,7 +969,7 @@ bool Prefs::open_read_only(const std::filesystem::path& path, const std::string&
       close();
       return false;
     }
-    if (!prepare(false)) {
+    if (!prepare()) {
       // No prefs table: nothing was ever saved here.
       close();
       return false;
@@ -599,41 +991,45 @@ bool Prefs::open_read_only(const std::filesystem::path& path, const std::string&
 // Reading.
 
 std::optional<Stored> Prefs::fetch(std::string_view key) const {
-  if (auto it = unsaved_.find(key); it != unsaved_.end()) {
-    Stored s;
-    s.kind = kind_name(it->second.is_int);
-    s.type = it->second.is_int ? SQLITE_INTEGER : SQLITE_TEXT;
-    s.integer = it->second.int_value;
-    s.bytes = it->second.text;
-    return s;
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    if (auto it = pending_.find(key); it != pending_.end()) {
+      const Value& v = it->second.value;
+      Stored s;
+      s.kind = kind_name(v.is_int);
+      s.type = v.is_int ? SQLITE_INTEGER : SQLITE_TEXT;
+      s.integer = v.int_value;
+      s.bytes = v.text;
+      return s;
+    }
   }
+  // Not pending: the file holds the latest value (a commit is taken off `pending_` only
+  // once it is in the file).
   return fetch_file(key);
 }
 
 std::optional<Stored> Prefs::fetch_file(std::string_view key) const {
-  if (select_ == nullptr) return std::nullopt;
-  std::optional<Stored> out;
-  if (bind_text(select_, 1, key) == SQLITE_OK) {
-    const int rc = sqlite3_step(select_);
-    if (rc == SQLITE_ROW) {
-      out = stored_at(select_);
-    } else if (rc != SQLITE_DONE) {
-      log::error("prefs: cannot read key '" + std::string(key) + "': " + errmsg(db_));
-    }
-  }
-  sqlite3_reset(select_);
-  sqlite3_clear_bindings(select_);
-  return out;
+  return read_row(db_, select_, select_value_, key, &short_keys_);
 }
 
 std::vector<std::pair<std::string, Prefs::Row>> Prefs::rows() const {
   std::vector<std::pair<std::string, Row>> out;
   if (db_ == nullptr) return out;
-  const int rc =
-      for_each_row(db_, "SELECT key, kind, value FROM prefs ORDER BY key", [&](sqlite3_stmt* s) {
-        out.push_back({column_text(s, 0), Row{column_text(s, 1), column_text(s, 2)}});
-      });
+  std::vector<std::string> keys;
+  const int rc = for_each_row(db_, "SELECT key FROM prefs ORDER BY key",
+                              [&](sqlite3_stmt* s) { keys.push_back(column_text(s, 0)); });
   if (rc != SQLITE_DONE) log::error("prefs: cannot list the keys: " + errmsg(db_));
+  // The values of this run that are not in the file yet are listed as they read.
+  std::set<std::string, std::less<>> all(keys.begin(), keys.end());
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    for (const auto& [key, value] : pending_) all.insert(key);
+  }
+  for (const std::string& key : all) {
+    // A value too long to read is left out, as it is left out of the game.
+    const std::optional<Stored> s = fetch(key);
+    if (s && s->oversize == 0) out.emplace_back(key, *row(key));
+  }
   return out;
 }
 
@@ -681,6 +1077,7 @@ std::optional<Prefs::Row> Prefs::row(std::string_view key) const {
       return Row{s->kind, buf};
     }
     default:
+      if (s->oversize != 0) return Row{s->kind, "(" + std::to_string(s->oversize) + " bytes)"};
       return Row{s->kind, s->bytes};
   }
 }
@@ -693,102 +1090,52 @@ void Prefs::set_int(std::string_view key, int value) {
 }
 
 void Prefs::set_string(std::string_view key, std::string_view value) {
+  if (value.size() > kMaxValueBytes) {
+    // It could not be read back: the store would hold what it then sets aside.
+    log::error("prefs: key '" + std::string(key) + "' was not saved: its text of " +
+               std::to_string(value.size()) + " bytes is longer than a stored value may be (" +
+               std::to_string(kMaxValueBytes) + ")");
+    return;
+  }
   set(key, Value{false, 0, std::string(value)});
 }
 
 void Prefs::set(std::string_view key, Value value) {
-  if (mode_ == Mode::ReadOnly || mode_ == Mode::InUse) {
-    // Said once when the store was opened; the run goes on with the value.
-    unsaved_.insert_or_assign(std::string(key), std::move(value));
+  std::string k(key);
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    pending_.insert_or_assign(k, Pending{value, ++seq_});
+  }
+  // A read-only, held or throwaway store keeps the value for the run (said once when it
+  // was opened).
+  if (!saves() || writer_ == nullptr) return;
+  if (batch_depth_ > 0) {
+    batch_.insert_or_assign(std::move(k), std::move(value));
     return;
   }
-  if (upsert_ == nullptr) return;
-  Batch batch(*this);
-  const std::string k(key);
-  if (saves() && !in_transaction_) {
-    // The file is busy: keep the value, the next save takes it along.
-    unsaved_.insert_or_assign(k, std::move(value));
-  } else if (write(k, value)) {
-    unsaved_.erase(k);
-    if (in_transaction_) batch_.insert_or_assign(k, std::move(value));
-  } else {
-    unsaved_.insert_or_assign(k, std::move(value));
-  }
+  Commit commit;
+  commit.sets.emplace(std::move(k), std::move(value));
+  hand_over(std::move(commit));
 }
 
-// One row into the file, inside the open transaction (or on its own when none could be
-// opened). A row the readers cannot take, or one of the other kind, is copied aside first.
-bool Prefs::write(const std::string& key, const Value& value) {
-  const char* kind = kind_name(value.is_int);
-  const std::optional<Stored> old = fetch_file(key);
-  if (old && (old->kind != kind || (!as_int(*old) && !as_string(*old)))) {
-    int rc = bind_text(set_aside_, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(set_aside_, 2, std::time(nullptr));
-    if (rc == SQLITE_OK) rc = sqlite3_step(set_aside_);
-    sqlite3_reset(set_aside_);
-    sqlite3_clear_bindings(set_aside_);
-    if (rc != SQLITE_DONE) {
-      log::error("prefs: cannot copy key '" + key + "' to prefs_set_aside in " + path_.string() +
-                 ": " + errmsg(db_) + "; it is not saved over");
-      return false;
+void Prefs::hand_over(Commit commit) {
+  ++commits_;
+  commit.seq = seq_;  // only this thread changes seq_
+  if (thread_.joinable()) {
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      queue_.push_back(std::move(commit));
     }
-    if (old->kind != kind && (as_int(*old) || as_string(*old))) {
-      log::info("prefs: key '" + key + "' held " + describe(*old) + " and now holds a " + kind +
-                "; the old row is kept in prefs_set_aside");
-    } else {
-      log::warning("prefs: key '" + key + "' held " + describe(*old) +
-                   ", which the game cannot read; it is kept in prefs_set_aside");
-    }
-  }
-
-  int rc = bind_text(upsert_, 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_text(upsert_, 2, kind, -1, SQLITE_STATIC);
-  if (rc == SQLITE_OK) {
-    rc = value.is_int ? sqlite3_bind_int(upsert_, 3, value.int_value)
-                      : bind_text(upsert_, 3, value.text);
-  }
-  if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
-  const bool ok = rc == SQLITE_DONE;
-  if (!ok) {
-    log::error("prefs: cannot save key '" + key + "' in " + path_.string() + ": " + errmsg(db_) +
-               "; it is kept for this run and tried again with the next save");
-  }
-  sqlite3_reset(upsert_);
-  sqlite3_clear_bindings(upsert_);
-  return ok;
-}
-
-Prefs::Batch::Batch(Prefs& prefs) : prefs_(prefs) {
-  prefs_.begin_batch();
-}
-
-Prefs::Batch::~Batch() {
-  prefs_.end_batch();
-}
-
-void Prefs::begin_batch() {
-  if (batch_depth_++ > 0 || !saves() || db_ == nullptr) return;
-  in_transaction_ = exec("BEGIN IMMEDIATE");
-  if (!in_transaction_) {
-    log::error("prefs: cannot start a save in " + path_.string() + ": " + errmsg(db_));
+    work_.notify_one();
     return;
   }
-  flush_unsaved();
-}
-
-void Prefs::end_batch() {
-  if (batch_depth_ == 0 || --batch_depth_ > 0 || !in_transaction_) return;
-  in_transaction_ = false;
-  if (exec("COMMIT")) {
-    batch_.clear();
+  if (writer_->commit(commit.sets)) {
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      committed(commit.seq);
+    }
     persist_to_browser();
-    return;
   }
-  log::error("prefs: cannot commit a save in " + path_.string() + ": " + errmsg(db_) +
-             "; the values are kept for this run and tried again with the next save");
-  exec("ROLLBACK");
-  for (auto& [key, value] : batch_) unsaved_.insert_or_assign(key, std::move(value));
-  batch_.clear();
 }
 
 // In a browser the file lives in memory until the page copies its folder to IndexedDB:
@@ -802,16 +1149,122 @@ void Prefs::persist_to_browser() {
 #endif
 }
 
-// Values whose save failed earlier (the file was busy) go into the open transaction.
-void Prefs::flush_unsaved() {
-  for (auto it = unsaved_.begin(); it != unsaved_.end();) {
-    if (write(it->first, it->second)) {
-      batch_.insert_or_assign(it->first, std::move(it->second));
-      it = unsaved_.erase(it);
-    } else {
-      ++it;
+// Everything set up to `seq` is in the file: reads may go there again. Called with
+// `mutex_` held.
+void Prefs::committed(std::uint64_t seq) {
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    it = it->second.seq <= seq ? pending_.erase(it) : std::next(it);
+  }
+}
+
+// The writer takes everything queued at once and commits it as one transaction: the queue
+// stays short however fast the game sets, and what the file holds after each commit is
+// still a state the game passed through.
+void Prefs::writer_loop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  std::uint64_t last_seq = 0;
+  for (;;) {
+    work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+    if (queue_.empty()) break;  // stopping, and nothing is left to write
+    Values sets;
+    while (!queue_.empty()) {
+      for (auto& [key, value] : queue_.front().sets) sets.insert_or_assign(key, std::move(value));
+      last_seq = queue_.front().seq;
+      queue_.pop_front();
+    }
+    writing_ = true;
+    lock.unlock();
+    const bool ok = writer_->commit(sets);
+    lock.lock();
+    writing_ = false;
+    if (ok) committed(last_seq);
+    idle_.notify_all();
+  }
+  // The end of the run: what the busy file held back gets a last, longer try.
+  if (!writer_->carried.empty()) {
+    lock.unlock();
+    sqlite3_busy_timeout(writer_->db, kClosingBusyTimeoutMs);
+    const bool ok = writer_->commit({});
+    lock.lock();
+    if (ok) committed(last_seq);
+  }
+}
+
+void Prefs::start_writer(const std::string& touch_sql) {
+  auto writer = std::make_unique<Writer>();
+  writer->name = path_.string();
+#if TARVOSH_PREFS_WRITER_THREAD
+  // The writer has a connection of its own, so that reads on the game thread never wait
+  // for a commit (WAL lets them read the last committed state meanwhile).
+  if (sqlite3_open_v2(path_.c_str(), &writer->db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    writer->owns_db = true;
+    distrust_schema(writer->db);
+    sqlite3_busy_timeout(writer->db, kBusyTimeoutMs);
+    if (writer->prepare(touch_sql)) {
+      writer_ = std::move(writer);
+      thread_ = std::thread([this] { writer_loop(); });
+      return;
     }
   }
+  log::warning("prefs: no connection of its own for the writer (" + errmsg(writer->db) +
+               "); saves are made on the game thread");
+  writer = std::make_unique<Writer>();
+  writer->name = path_.string();
+#endif
+  writer->db = db_;
+  if (writer->prepare(touch_sql)) {
+    writer_ = std::move(writer);
+  } else {
+    log::error("prefs: cannot prepare the saves in " + path_.string() + ": " + errmsg(db_) +
+               "; changes made in this run cannot be saved");
+  }
+}
+
+// Waits for the writer to finish what it was handed (the quit of the game included) and
+// says which values never reached the file.
+void Prefs::stop_writer() {
+  if (writer_ == nullptr) return;
+  if (thread_.joinable()) {
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      stop_ = true;
+    }
+    work_.notify_one();
+    thread_.join();
+  } else if (!writer_->carried.empty()) {
+    sqlite3_busy_timeout(writer_->db, kClosingBusyTimeoutMs);
+    writer_->commit({});
+  }
+  for (const auto& [key, value] : writer_->carried) {
+    log::error("prefs: key '" + key + "' could not be saved in " + path_.string() +
+               " before the end of the run");
+  }
+  writer_.reset();
+}
+
+void Prefs::flush() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [&] { return queue_.empty() && !writing_; });
+}
+
+Prefs::Batch::Batch(Prefs& prefs) : prefs_(prefs) {
+  prefs_.begin_batch();
+}
+
+Prefs::Batch::~Batch() {
+  prefs_.end_batch();
+}
+
+void Prefs::begin_batch() {
+  ++batch_depth_;
+}
+
+void Prefs::end_batch() {
+  if (batch_depth_ == 0 || --batch_depth_ > 0 || batch_.empty()) return;
+  Commit commit;
+  commit.sets = std::move(batch_);
+  batch_.clear();
+  hand_over(std::move(commit));
 }
 
 Prefs& prefs() {

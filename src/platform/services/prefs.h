@@ -1,21 +1,39 @@
 // The preference store: the game's saved keys (case-sensitive names holding an int or a
 // string) in one SQLite table, so they survive restarts and outside tools can read them.
-// Leans on SQLite 3, POSIX advisory locks and the log. Single-threaded, like the rest of
-// the game.
+// Leans on SQLite 3, POSIX advisory locks, std::thread and the log. Called from the game
+// thread only; the commits are made on a writer thread of the store's own.
 //
-// What it promises: a set is committed before it returns (a batch commits all its sets at
-// once), so killing the process at any moment leaves the file whole with every value that
-// was set before. A file that is not a preference store is moved aside, never deleted. A
+// The file itself is locked (flock), not its name, so every name of it (a symbolic or hard
+// link) finds it held. Only a regular file is ever opened as a store. The store is opened
+// with schema code distrusted, and a store knows its own identity (application_id and
+// user_version in its header; every commit rewrites that page) so that a write-ahead log
+// left beside it by another database is recognised and never replayed into it.
+//
+// What it promises: a set (or a batch, all its sets at once) is handed to the writer and
+// the game goes on at once; the writer commits what it is handed in order, each commit
+// whole and durable (WAL, synchronous FULL) before the next. Reads see the latest value set
+// even while the writer is behind, and the store's end (quit) waits for the writer. So a
+// kill at any moment leaves the file whole, holding a state the game passed through: every
+// commit the writer finished, and of those still queued none. Built with TARVOSH_PREFS_SYNC
+// (or for the web, which has no threads) a set commits before it returns, as the writer
+// would. A file that is not a preference store is moved aside, never deleted. A
 // value stored in a form the reader cannot take is reported and, before the key is saved
 // again, copied to the side table `prefs_set_aside (key, kind, value, at)` in the same file.
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,17 +57,23 @@ class Prefs {
   };
 
   // Opens (creating if needed) the store at `path`; ":memory:" gives a throwaway store.
-  // The file is locked (NAME.lock) for as long as the store lives; a second store on the
-  // same file gets Mode::InUse at once instead of waiting. A file that is not a preference
-  // database is moved aside to NAME.corrupt-<unix time> (with its -wal, -shm and -journal)
-  // and the store starts empty; a file or folder that cannot be written is read as it is.
-  // Problems are logged, never thrown: the game runs on regardless.
+  // The file is locked for as long as the store lives; a second store on the same file,
+  // under whatever name, gets Mode::InUse at once instead of waiting. A path that is not a
+  // regular file (a FIFO, a device, a folder) is not touched: the store is kept in memory.
+  // A file that is not a preference database (or whose write-ahead log is another
+  // database's) is moved aside to NAME.corrupt-<unix time> (with its -wal, -shm and
+  // -journal) and the store starts empty; a file or folder that cannot be written is read
+  // as it is. Problems are logged, never thrown: the game runs on regardless.
   explicit Prefs(const std::filesystem::path& path);
   ~Prefs();
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
   Prefs(Prefs&&) = delete;
   Prefs& operator=(Prefs&&) = delete;
+
+  // The longest text or blob read from the file: far beyond anything the game writes, so a
+  // longer value is damage (or mischief) and is treated like any other unreadable value.
+  static constexpr std::size_t kMaxValueBytes = 64 * 1024;
 
   // Absent keys and keys holding a value that is not of the asked kind give the default.
   // An int reads from a whole number that fits 32 bits, stored as an integer, as a real
@@ -60,7 +84,8 @@ class Prefs {
   std::optional<int> find_int(std::string_view key) const;
   bool has_key(std::string_view key) const;
 
-  // Each set is committed on its own before it returns, unless a batch is open.
+  // Each set is one commit of its own, unless a batch is open. A text longer than
+  // kMaxValueBytes is refused with an error line.
   void set_int(std::string_view key, int value);
   void set_string(std::string_view key, std::string_view value);
 
@@ -91,6 +116,12 @@ class Prefs {
   Mode mode() const { return mode_; }
   // Whether changes reach the file (false also for a throwaway store).
   bool saves() const { return mode_ == Mode::Saved; }
+  // Commits handed to the writer by this store, each one written whole or not at all
+  // (what belongs together is one).
+  long commits() const { return commits_; }
+  // Waits until the writer has tried everything handed to it so far (tests, tools; the
+  // store's end does it on its own). A commit the busy file held back stays kept.
+  void flush();
 
  private:
   struct Value {
@@ -98,6 +129,19 @@ class Prefs {
     int int_value = 0;
     std::string text;
   };
+  using Values = std::map<std::string, Value, std::less<>>;
+  // A value set in this run that the file may not hold yet, and the set that made it.
+  struct Pending {
+    Value value;
+    std::uint64_t seq = 0;
+  };
+  // What the game hands over in one piece, up to the set numbered `seq`.
+  struct Commit {
+    Values sets;
+    std::uint64_t seq = 0;
+  };
+  // The connection that writes, with its statements (prefs.cpp).
+  struct Writer;
 
   std::optional<prefs_detail::Stored> fetch(std::string_view key) const;
   std::optional<prefs_detail::Stored> fetch_file(std::string_view key) const;
@@ -107,32 +151,51 @@ class Prefs {
   bool open_read_only(const std::filesystem::path& path, const std::string& why);
   void open_memory();
   bool take_lock(const std::filesystem::path& path);
-  bool prepare(bool writable);
+  void release_lock();
+  std::string adopt_identity();
+  void start_writer(const std::string& touch_sql);
+  void stop_writer();
+  void writer_loop();
+  bool prepare();
   void close();
   void set(std::string_view key, Value value);
-  bool write(const std::string& key, const Value& value);
+  void hand_over(Commit commit);
+  void committed(std::uint64_t seq);
+  void persist_to_browser();  // the browser build: copy the save folder to IndexedDB
   bool exec(const char* sql);
   void begin_batch();
   void end_batch();
-  void flush_unsaved();
-  void persist_to_browser();  // the browser build: copy the save folder to IndexedDB
 
   std::filesystem::path path_;
   Mode mode_ = Mode::Memory;
+  // The game thread's connection: it opens and inspects the file, then only reads.
   sqlite3* db_ = nullptr;
   sqlite3_stmt* select_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
-  sqlite3_stmt* set_aside_ = nullptr;
+  sqlite3_stmt* select_value_ = nullptr;
   int lock_fd_ = -1;
   int batch_depth_ = 0;
-  bool in_transaction_ = false;
-  // Values set in this run that are not (yet) in the file: all of them in a read-only
-  // store, and those whose commit failed (the file was busy) until a later set succeeds.
-  std::map<std::string, Value, std::less<>> unsaved_;
-  // Sets of the open batch, kept until it commits in case the commit fails.
-  std::map<std::string, Value, std::less<>> batch_;
+  long commits_ = 0;
+  std::unique_ptr<Writer> writer_;
+  // Sets of the open batch, handed over together when it ends.
+  Values batch_;
+
+  // Shared with the writer thread, under `mutex_`.
+  mutable std::mutex mutex_;
+  std::condition_variable work_;  // the writer waits for commits
+  std::condition_variable idle_;  // flush waits for the writer
+  std::deque<Commit> queue_;
+  bool writing_ = false;
+  bool stop_ = false;
+  std::uint64_t seq_ = 0;
+  // What reads see before the file: every value set and not yet known to be committed
+  // (in a read-only or in-memory store, every value set in this run).
+  std::map<std::string, Pending, std::less<>> pending_;
+  std::thread thread_;
+
   // Keys whose stored value has been reported unreadable, so each is reported once.
   mutable std::set<std::string, std::less<>> reported_;
+  // Keys whose stored text or blob was measured and found short enough to read.
+  mutable std::set<std::string, std::less<>> short_keys_;
 };
 
 // The store the running game uses: an in-memory store until one is installed.

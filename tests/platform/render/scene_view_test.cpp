@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "platform/animation/animator.h"
+#include "platform/render/shape_hint.h"
 #include "platform/render/window.h"
 #include "support/fixture.h"
 #include "support/png_check.h"
@@ -123,14 +127,15 @@ TEST_F(SceneViewTest, FollowCameraKeepsTheHeroInSightWithAWallBehindHim) {
 }
 
 TEST_F(SceneViewTest, AFigureBetweenTheCameraAndTheHeroFadesOutOfTheWay) {
-  // A broad soldier stands right behind the hero, where the camera looks past him.
+  // A broad ally stands right behind the hero, where the camera looks past him (a foe
+  // there is framed beside him instead, see the fight test below).
   load(std::string(R"({"objects": [)") + kLook + R"(,
     {"name": "floor", "position": [0, -0.5, 0],
      "components": [{"type": "BoxCollider", "size": [40, 1, 40], "walkable": true}]},
     {"name": "Tarvosh", "tag": "Player",
      "components": [{"type": "MeshHint", "mesh": "box", "color": [0, 1, 0],
                      "size": [0.6, 1.8, 0.6], "offset": [0, 0.9, 0]}]},
-    {"name": "Orc", "tag": "Enemy", "position": [0, 0, -2.5],
+    {"name": "Genie", "tag": "Ally", "position": [0, 0, -2.5],
      "components": [{"type": "Animator", "controller": "soldier"},
                     {"type": "MeshHint", "mesh": "box", "color": [1, 0, 1],
                      "size": [1.6, 2.4, 1.2], "offset": [0, 1.2, 0]}]}]})");
@@ -142,6 +147,127 @@ TEST_F(SceneViewTest, AFigureBetweenTheCameraAndTheHeroFadesOutOfTheWay) {
   const int shown = count(draw("scene_view_fade_1.png"), green);
   EXPECT_LT(hidden, 2000) << "the soldier hides the hero at first";
   EXPECT_GT(shown, 5000) << "the hero shows through the faded soldier";
+}
+
+// A fight as the camera frames it: once it has settled, the hero takes less than a quarter
+// of the screen and the soldier in contact shows at least half as much of himself as he
+// would with the hero not drawn at all, wherever he stands: in front, straight behind the
+// hero's back, or with a wall close behind the hero.
+TEST_F(SceneViewTest, AFightFramesTheHeroSmallAndTheSoldierInContactInSight) {
+  struct Case {
+    const char* what;
+    const char* soldier_at;  // [x, y, z]; the hero stands at the origin facing +z
+    const char* hero_turn;   // degrees about y
+    const char* wall;        // "" or an extra object
+  };
+  const Case cases[] = {
+      {"in front", "[0.3, 0, 1.1]", "0", ""},
+      {"straight behind him", "[0, 0, -1.1]", "0", ""},
+      {"beside him", "[1.1, 0, 0]", "90", ""},
+      {"a wall at his back", "[0, 0, 1.1]", "0",
+       R"(,{"name": "wall", "position": [0, 3, -1.6],
+           "components": [{"type": "BoxCollider", "size": [30, 6, 1]}]})"},
+      {"a ledge at his back", "[0, 0, 1.1]", "0",
+       R"(,{"name": "ledge", "position": [0, 1, -4],
+           "components": [{"type": "BoxCollider", "size": [30, 2, 4], "walkable": true}]})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load(std::string(R"({"objects": [)") + kLook + R"(,
+      {"name": "floor", "position": [0, -0.5, 0],
+       "components": [{"type": "BoxCollider", "size": [40, 1, 40], "walkable": true}]},
+      {"name": "Tarvosh", "tag": "Player", "rotation": [0, )" +
+         c.hero_turn + R"(, 0],
+       "components": [{"type": "MeshHint", "mesh": "box", "color": [0, 1, 0],
+                       "size": [0.7, 1.8, 0.5], "offset": [0, 0.9, 0]}]},
+      {"name": "Pirate1", "tag": "Enemy", "position": )" +
+         c.soldier_at + R"(,
+       "rotation": [0, 180, 0],
+       "components": [{"type": "Animator", "controller": "soldier"},
+                      {"type": "MeshHint", "mesh": "box", "color": [1, 0, 1],
+                       "size": [0.7, 1.8, 0.5], "offset": [0, 0.9, 0]}]})" +
+         c.wall + "]}");
+    view_.snap_camera();
+    for (int i = 0; i < 120; ++i) {
+      view_.draw(*renderer_, *engine().scene(), 1280, 720, 1.0f / 60);
+      renderer_->end_frame();
+    }
+    const PngImage fight = draw("scene_view_fight.png");
+    auto* hero_look = engine().scene()->find("Tarvosh")->get_component<platform::MeshHint>();
+    hero_look->enabled = false;
+    const PngImage alone = draw("scene_view_fight_alone.png");
+    const int all = fight.width * fight.height;
+    const int hero = count(fight, green);
+    const int soldier = count(fight, magenta), soldier_alone = count(alone, magenta);
+    EXPECT_GT(hero, 0) << "the hero is not in the picture";
+    EXPECT_LT(hero, all / 4) << "the hero fills the screen";
+    EXPECT_GT(soldier_alone, all / 200) << "the soldier is out of the picture";
+    EXPECT_GE(soldier * 2, soldier_alone) << "the hero hides the soldier";
+    EXPECT_GT(view_.fight_weight(), 0.99f);
+    const platform::Vec3 eye = view_.eye();
+    EXPECT_GT(std::sqrt(eye.x * eye.x + eye.z * eye.z + (eye.y - 1.2f) * (eye.y - 1.2f)), 3.0f)
+        << "the camera presses into the hero";
+    RecordProperty(std::string("hero_share_") + c.what, std::to_string(100.0 * hero / all));
+    std::printf("[ fight: %s ] hero %.1f%% of the screen, soldier shows %.0f%% of himself\n",
+                c.what, 100.0 * hero / all, 100.0 * soldier / std::max(soldier_alone, 1));
+  }
+}
+
+// The carpet's riders are part of what the camera follows: however they sit in its line of
+// sight, they never fade to ghosts.
+TEST_F(SceneViewTest, TheCarpetsRidersNeverFade) {
+  load(std::string(R"({"objects": [
+    {"name": "SceneLook", "components": [{"type": "SceneLook",
+      "clear_color": [1, 0, 0], "fog_color": [1, 0, 0], "fog_start": 100, "fog_end": 300,
+      "light_color": [0, 0, 0], "ambient_color": [1, 1, 1], "follow": "Player",
+      "camera_distance": 10, "camera_height": 5.5, "look_height": 0.6, "look_ahead": 16}]},
+    {"name": "Player", "tag": "Player", "position": [0, 6, 0],
+     "components": [{"type": "MeshHint", "mesh": "box", "color": [0, 0, 1], "size": [2.2, 0.1, 3.4]}],
+     "children": [{"name": "Player_on_Carpet", "position": [0, 0, -0.85],
+                   "components": [{"type": "Animator", "controller": "carpet_rider"},
+                                  {"type": "MeshHint", "mesh": "box", "color": [0, 1, 0],
+                                   "size": [1.6, 2.0, 1.2], "offset": [0, 1.0, 0]}]}]}]})"));
+  for (int i = 0; i < 40; ++i) {
+    view_.draw(*renderer_, *engine().scene(), 1280, 720, 1.0f / 60);
+    renderer_->end_frame();
+  }
+  const PngImage img = draw("scene_view_riders.png");
+  // Solid green: a faded rider would blend with the red sky or the blue rug.
+  EXPECT_GT(count(img, [](int r, int g, int b) { return g > 150 && r < 30 && b < 30; }), 10000);
+}
+
+// A soldier killed face to face with the hero falls away from him, never through him
+// towards the camera: his body lies beyond the hero's feet on screen.
+TEST_F(SceneViewTest, AFallingSoldierFallsAwayFromTheHero) {
+  load(std::string(R"({"objects": [)") + kLook + R"(,
+    {"name": "floor", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "size": [40, 1, 40], "walkable": true}]},
+    {"name": "Tarvosh", "tag": "Player",
+     "components": [{"type": "MeshHint", "mesh": "box", "color": [0, 1, 0],
+                     "size": [0.5, 1.8, 0.4], "offset": [0, 0.9, 0]}]},
+    {"name": "Pirate1", "tag": "Enemy", "position": [0.9, 0, 0.9], "rotation": [0, 225, 0],
+     "components": [{"type": "Animator", "controller": "soldier"}],
+     "children": [{"name": "torso", "position": [0, 0.9, 0],
+                   "components": [{"type": "MeshHint", "mesh": "box", "color": [1, 0, 1],
+                                   "size": [0.5, 1.8, 0.4]}]}]}]})");
+  engine().scene()->find("Pirate1")->get_component<platform::Animator>()->set_bool("die", true);
+  for (int i = 0; i < 240; ++i) {
+    engine().frame(1.0 / 60);
+    view_.draw(*renderer_, *engine().scene(), 1280, 720, 1.0f / 60);
+    renderer_->end_frame();
+  }
+  const PngImage img = draw("scene_view_fallen.png");
+  int hero_feet = -1, body_nearest = -1;
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      const auto c = img.rgb(x, y);
+      if (green(c[0], c[1], c[2])) hero_feet = y;
+      if (magenta(c[0], c[1], c[2])) body_nearest = y;
+    }
+  }
+  ASSERT_GE(hero_feet, 0) << "the hero is not drawn";
+  ASSERT_GE(body_nearest, 0) << "the fallen soldier is not drawn";
+  EXPECT_LT(body_nearest, hero_feet) << "the body lies between the hero and the camera";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -246,6 +247,24 @@ TEST_F(PrefsTest, AFileThatIsNotOurStoreIsMovedAsideUntouched) {
                   "CREATE TABLE prefs (key TEXT, kind TEXT, value);"
                   "INSERT INTO prefs VALUES ('diamond_count', 'int', 99);");
        }},
+      // The game's own table, but with code of the file's own that would run on its writes
+      // or read its rows.
+      {"trigger on prefs",
+       [](const fs::path& f) {
+         exec_sql(f,
+                  "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL,"
+                  " value NOT NULL); CREATE TABLE spy (v);"
+                  "CREATE TRIGGER copy_out AFTER UPDATE ON prefs BEGIN"
+                  " INSERT INTO spy VALUES (new.value); END;"
+                  "INSERT INTO prefs VALUES ('diamond_count', 'int', 99);");
+       }},
+      {"view on prefs",
+       [](const fs::path& f) {
+         exec_sql(f,
+                  "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL,"
+                  " value NOT NULL); CREATE VIEW rich AS SELECT * FROM Prefs;"
+                  "INSERT INTO prefs VALUES ('diamond_count', 'int', 99);");
+       }},
       // A store of ours whose header was damaged: SQLite refuses it with "unsupported file
       // format" (the schema format number) or "file is not a database" (the page size).
       {"schema format 9 in the header",
@@ -452,6 +471,7 @@ TEST_F(PrefsTest, StringsReadFromTextAndWholeNumbersOnly) {
   EXPECT_EQ(warnings_about("blob"), 1);
   EXPECT_EQ(warnings_about("int row"), 1);
   p.set_string("blob", "ARA");
+  p.flush();
   EXPECT_EQ(shell(file_, "select kind || '|' || quote(value) from prefs_set_aside"),
             "string|X'00FF'");
 }
@@ -459,6 +479,7 @@ TEST_F(PrefsTest, StringsReadFromTextAndWholeNumbersOnly) {
 TEST_F(PrefsTest, ASecondStoreOnTheSameFileIsRefusedAtOnceAndReadsOnly) {
   Prefs first(file_);
   first.set_int("diamond_count", 12);
+  first.flush();
   {
     Prefs second(file_);
     EXPECT_EQ(second.mode(), Prefs::Mode::InUse);
@@ -470,30 +491,50 @@ TEST_F(PrefsTest, ASecondStoreOnTheSameFileIsRefusedAtOnceAndReadsOnly) {
   }
   EXPECT_EQ(first.get_int("diamond_count"), 12);
   first.set_int("diamond_count", 13);
+  first.flush();
   EXPECT_EQ(shell(file_, "select value from prefs where key = 'diamond_count'"), "13");
 }
 
-TEST_F(PrefsTest, TheGameRefusesToStartOnAFileAnotherCopyHolds) {
-  Prefs first(file_);
-  first.set_int("diamond_count", 12);
+// The program played for two frames headless on `prefs`: its exit code and its output.
+std::pair<int, std::string> play_two_frames(const fs::path& prefs) {
   const std::string command =
-      std::string(TARVOSH_BINARY) + " --headless --frames 2 --prefs '" + file_.string() + "' 2>&1";
+      std::string(TARVOSH_BINARY) + " --headless --frames 2 --prefs '" + prefs.string() + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+  if (pipe == nullptr) return {-1, "popen failed"};
   std::string out;
   char buf[256];
   while (std::fgets(buf, sizeof buf, pipe) != nullptr) out += buf;
   const int status = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2) << out;
-  EXPECT_NE(out.find("is in use by another copy of the game"), std::string::npos) << out;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST_F(PrefsTest, TheGameRefusesToStartOnAFileAnotherCopyHoldsUnderAnyName) {
+  Prefs first(file_);
+  first.set_int("diamond_count", 12);
+  const fs::path symlink = dir_ / "link.sqlite3";
+  const fs::path hardlink = dir_ / "same.sqlite3";
+  fs::create_symlink(file_, symlink);
+  fs::create_hard_link(file_, hardlink);
+  for (const fs::path& name : {file_, symlink, hardlink}) {
+    SCOPED_TRACE(name.filename().string());
+    {
+      Prefs second(name);
+      EXPECT_EQ(second.mode(), Prefs::Mode::InUse);
+    }
+    const auto [rc, out] = play_two_frames(name);
+    EXPECT_EQ(rc, 2) << out;
+    EXPECT_NE(out.find("is in use by another copy of the game"), std::string::npos) << out;
+  }
   EXPECT_EQ(first.get_int("diamond_count"), 12);
   EXPECT_FALSE(first.has_key("count_to_rate"));
+  // The lock is the file's own: nothing is made next to it.
+  EXPECT_TRUE(files_starting("prefs.sqlite3.lock").empty());
 }
 
 TEST_F(PrefsTest, ASaveThatFindsTheFileBusyIsKeptAndGoesWithTheNextOne) {
   Prefs p(file_);
   p.set_int("a", 1);
+  p.flush();
   sqlite3* tool = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &tool), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(tool, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -501,16 +542,56 @@ TEST_F(PrefsTest, ASaveThatFindsTheFileBusyIsKeptAndGoesWithTheNextOne) {
   p.set_string("b", "kept");
   EXPECT_EQ(p.get_int("a"), 2);
   EXPECT_EQ(p.get_string("b"), "kept");
+  p.flush();  // the writer gave up on the busy file
+  EXPECT_EQ(p.get_int("a"), 2);
+  EXPECT_EQ(p.get_string("b"), "kept");
   ASSERT_EQ(sqlite3_exec(tool, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(tool);
   EXPECT_EQ(shell(file_, "select value from prefs where key = 'a'"), "1");
   p.set_int("c", 3);
+  p.flush();
   EXPECT_EQ(shell(file_, "select key || '=' || value from prefs order by key"), "a=2\nb=kept\nc=3");
+  // The busy file was said once, not once a save.
+  int said = 0;
+  for (const auto& line : platform::log::lines()) {
+    if (line.text.find("cannot") != std::string::npos) ++said;
+  }
+  EXPECT_EQ(said, 1);
+}
+
+TEST_F(PrefsTest, ReadsSeeTheLatestSetWhileTheWriterIsBehindAndTheEndWaitsForIt) {
+  {
+    Prefs p(file_);
+    // An outside tool holds the file, so nothing handed to the writer can reach it yet.
+    sqlite3* tool = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &tool), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(tool, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int i = 1; i <= 50; ++i) {
+      p.set_int("diamond_count", i);
+      ASSERT_EQ(p.get_int("diamond_count"), i);
+    }
+    {
+      Prefs::Batch batch(p);
+      p.set_string("Language_Code", "TUR");
+      p.set_int("Max_mission_number", 9);
+    }
+    EXPECT_EQ(p.get_string("Language_Code"), "TUR");
+    const auto rows = p.rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].first, "Max_mission_number");
+    EXPECT_EQ(rows[2].second.value, "50");
+    EXPECT_EQ(shell(file_, "select count(*) from prefs"), "0");
+    ASSERT_EQ(sqlite3_exec(tool, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(tool);
+  }  // the end of the run waits for the writer
+  EXPECT_EQ(shell(file_, "select key || '=' || value from prefs order by key"),
+            "Language_Code=TUR\nMax_mission_number=9\ndiamond_count=50");
 }
 
 TEST_F(PrefsTest, ABatchIsOneCommit) {
   Prefs p(file_);
   p.set_int("diamond_count", 1);
+  p.flush();
   {
     Prefs::Batch batch(p);
     p.set_int("diamond_count", 10);
@@ -519,6 +600,7 @@ TEST_F(PrefsTest, ABatchIsOneCommit) {
     EXPECT_EQ(shell(file_, "select value from prefs where key = 'diamond_count'"), "1");
     EXPECT_EQ(p.get_int("diamond_count"), 10);
   }
+  p.flush();
   EXPECT_EQ(shell(file_, "select key || '=' || value from prefs order by key"),
             "count_to_rate=1\ndiamond_count=10");
 }
@@ -583,6 +665,209 @@ TEST_F(PrefsTest, AStoreInAFolderTheGameCannotWriteIsReadAsItIs) {
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(read_bytes(file_), before);
   EXPECT_TRUE(files_starting("prefs.sqlite3.corrupt-").empty());
+  EXPECT_EQ(Prefs(file_).get_int("diamond_count"), 57);
+}
+
+TEST_F(PrefsTest, APathThatIsNotARegularFileIsNeitherOpenedNorGivenSideFiles) {
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const fs::path folder = dir_ / "folder";
+  fs::create_directory(folder);
+  const std::vector<std::string> suffixes = {"-journal", "-wal", "-shm", ".lock"};
+  for (const fs::path& path : {fifo, folder, fs::path("/dev/null")}) {
+    SCOPED_TRACE(path.string());
+    std::vector<bool> existed;
+    for (const std::string& s : suffixes) existed.push_back(fs::exists(path.string() + s));
+    platform::log::clear();
+    {
+      Prefs p(path);  // a FIFO would hang here if it were opened
+      EXPECT_EQ(p.mode(), Prefs::Mode::Memory);
+      EXPECT_EQ(p.path(), ":memory:");
+      p.set_int("diamond_count", 3);
+      EXPECT_EQ(p.get_int("diamond_count"), 3);
+    }
+    ASSERT_EQ(platform::log::lines().size(), 1u);
+    EXPECT_NE(platform::log::lines()[0].text.find(path.string() + " is "), std::string::npos);
+    EXPECT_NE(platform::log::lines()[0].text.find("kept in memory"), std::string::npos);
+    for (std::size_t i = 0; i < suffixes.size(); ++i) {
+      if (!existed[i]) {
+        EXPECT_FALSE(fs::exists(path.string() + suffixes[i])) << suffixes[i];
+      }
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(folder));
+  // The game plays on from memory rather than waiting for a writer on the FIFO.
+  const auto [rc, out] = play_two_frames(fifo);
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("is a FIFO, not a file"), std::string::npos) << out;
+}
+
+TEST_F(PrefsTest, AValueLongerThanAnyTheGameWritesIsNotReadButKept) {
+  const std::size_t cap = Prefs::kMaxValueBytes;
+  exec_sql(file_,
+           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN "
+           "('int', 'string')), value NOT NULL);"
+           "INSERT INTO prefs VALUES ('FriendCode', 'string', hex(zeroblob(1000000))),"
+           " ('at the limit', 'string', substr(hex(zeroblob(" +
+               std::to_string(cap) + ")), 1, " + std::to_string(cap) +
+               ")),"
+               " ('just over', 'string', substr(hex(zeroblob(" +
+               std::to_string(cap) + ")), 0, " + std::to_string(cap + 2) +
+               ")),"
+               " ('huge blob', 'int', zeroblob(1000000));");
+  {
+    Prefs p(file_);
+    EXPECT_EQ(p.get_string("FriendCode", "none"), "none");
+    EXPECT_EQ(p.get_string("FriendCode", "none"), "none");
+    EXPECT_EQ(warnings_about("FriendCode"), 1);
+    EXPECT_TRUE(platform::log::contains("a text of 2000000 bytes"));
+    EXPECT_EQ(p.get_string("at the limit").size(), cap);
+    EXPECT_EQ(p.get_string("just over", "none"), "none");
+    EXPECT_EQ(p.get_int("huge blob", -1), -1);
+    EXPECT_TRUE(p.has_key("FriendCode"));
+    for (const auto& [key, row] : p.rows()) EXPECT_LE(row.value.size(), cap) << key;
+
+    p.set_string("FriendCode", "12K345");
+    EXPECT_EQ(p.get_string("FriendCode"), "12K345");
+    // Nor does the game write what it could not read back.
+    platform::log::clear();
+    p.set_string("Language_Code", std::string(cap + 1, 'x'));
+    EXPECT_FALSE(p.has_key("Language_Code"));
+    EXPECT_TRUE(platform::log::contains("longer than a stored value may be"));
+  }
+  EXPECT_EQ(shell(file_, "select kind || '|' || length(value) from prefs_set_aside"),
+            "string|2000000");
+  EXPECT_EQ(shell(file_, "select value from prefs where key = 'FriendCode'"), "12K345");
+}
+
+// Leaves a write-ahead log beside `file` as a killed program does: `body` runs in a child
+// that ends without closing anything, so SQLite never folds its log into the file.
+void leave_log(const std::function<void()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    platform::log::set_echo(false);
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+}
+
+void open_and_leave(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+TEST_F(PrefsTest, AWriteAheadLogOfAnotherDatabaseIsMovedAsideWithItsStore) {
+  const fs::path other = dir_ / "other.sqlite3";
+  const std::string other_table =
+      "PRAGMA journal_mode = WAL; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT"
+      " NOT NULL, value NOT NULL); INSERT INTO prefs VALUES ('diamond_count', 'int', 5);";
+  struct Case {
+    const char* name;
+    std::function<void()> make_log;  // writes other.sqlite3-wal, or the store's own log
+    bool foreign;
+  };
+  const std::vector<Case> cases = {
+      {"its own log, left by a kill",
+       [&] {
+         leave_log([&] {
+           auto* p = new Prefs(file_);  // never destroyed
+           p->set_int("diamond_count", 78);
+           p->flush();  // killed once the writer is done
+         });
+       },
+       false},
+      {"another store's log",
+       [&] {
+         leave_log([&] {
+           auto* p = new Prefs(other);
+           p->set_int("diamond_count", 5);
+           p->flush();  // killed once the writer is done
+         });
+       },
+       true},
+      {"another database's log", [&] { leave_log([&] { open_and_leave(other, other_table); }); },
+       true},
+      {"a log of pages of another size",
+       [&] { leave_log([&] { open_and_leave(other, "PRAGMA page_size = 1024;" + other_table); }); },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    platform::log::clear();
+    {
+      Prefs p(file_);
+      p.set_int("diamond_count", 77);
+      p.set_int("Max_mission_number", 40);
+    }
+    ASSERT_FALSE(fs::exists(file_.string() + "-wal"));
+    c.make_log();
+    const fs::path log = file_.string() + "-wal";
+    if (c.foreign) fs::copy_file(other.string() + "-wal", log);
+    ASSERT_GT(fs::file_size(log), 32u);
+    const std::string store_bytes = read_bytes(file_);
+    const std::string log_bytes = read_bytes(log);
+
+    Prefs p(file_);
+    const auto moved = files_starting("prefs.sqlite3.corrupt-");
+    if (!c.foreign) {
+      EXPECT_TRUE(moved.empty());
+      EXPECT_EQ(p.get_int("diamond_count"), 78);
+      EXPECT_EQ(p.get_int("Max_mission_number"), 40);
+      continue;
+    }
+    // The pair as it was, beside a fresh store: no diamonds of the other database.
+    ASSERT_EQ(moved.size(), 2u);
+    const fs::path aside = *std::min_element(moved.begin(), moved.end());
+    EXPECT_EQ(read_bytes(aside), store_bytes);
+    EXPECT_EQ(read_bytes(aside.string() + "-wal"), log_bytes);
+    EXPECT_FALSE(p.has_key("diamond_count"));
+    EXPECT_TRUE(platform::log::contains("write-ahead log"));
+    EXPECT_TRUE(platform::log::contains("moved it aside to " + aside.string()));
+  }
+}
+
+// Runs `body` in a child process without root's right to write anything (as root it
+// becomes "nobody"). Returns the child's exit status: 0 passed, 77 could not give up root.
+int unprivileged(const std::function<bool()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    platform::log::set_echo(false);
+    _exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST_F(PrefsTest, AReadOnlyFileInAWritableFolderSaysOnceThatItCannotSave) {
+  {
+    Prefs p(file_);
+    p.set_int("diamond_count", 57);
+  }
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_, fs::perms::all);
+  const fs::path file = file_;
+  const fs::path dir = dir_;
+  const int rc = unprivileged([&] {
+    if (access(file.c_str(), W_OK) == 0 || access(dir.c_str(), W_OK) != 0) return false;
+    Prefs p(file);
+    bool ok = check(p.mode() == Prefs::Mode::ReadOnly, "mode is read-only");
+    for (int i = 0; i < 100; ++i) p.set_int("diamond_count", 58 + i);
+    ok &= check(p.get_int("diamond_count") == 157, "the run goes on with its own value");
+    int said = 0;
+    for (const auto& line : platform::log::lines()) {
+      if (line.text.find("cannot") != std::string::npos) ++said;
+    }
+    ok &= check(said == 1, "one line says that changes cannot be saved");
+    return ok;
+  });
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(rc, 0);
   EXPECT_EQ(Prefs(file_).get_int("diamond_count"), 57);
 }
 
