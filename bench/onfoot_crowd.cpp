@@ -1,11 +1,13 @@
 // How the on-foot frame scales with the crowd: the cave with N soldiers chasing the hero
 // (a path every frame), 2 allies and 6 civilians, over 1,000 frames once the soldiers have
-// closed in. Run with the soldier count as the argument (30, 100, 300, 1,000); the aim is a
-// cost per soldier that stays flat, under 0.03 ms per soldier and frame.
+// closed in, at 30, 100, 300, 1,000 and 3,000 soldiers. The aim is a cost per soldier that
+// stays flat: at 3,000 within 1.5 times that at 30. Both wall and thread CPU time per soldier
+// are given; on a loaded machine the CPU time is the steadier of the two.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "onfoot/Ally.h"
@@ -15,11 +17,20 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/navigation/nav_agent.h"
+#include "platform/physics/physics.h"
 #include "state/GameManager.h"
 
 namespace {
 
 using state::GameManager;
+
+// CPU time of this thread in microseconds: what the frame costs whatever else the machine runs.
+double thread_cpu_us() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
 
 // The hero's loop through the middle of the cave; the soldiers keep re-planning after him.
 platform::Vec3 hero_at(double t) {
@@ -84,28 +95,42 @@ void BM_CaveCrowdFrame(benchmark::State& state) {
     engine.frame(1.0 / 60.0);
   }
   const auto began = std::chrono::steady_clock::now();
+  const double cpu_began = thread_cpu_us();
   for (auto _ : state) {
     t += 1.0 / 60.0;
     GameManager::Player_Health = 100.0f;
     hero->set_position(hero_at(t));
     engine.frame(1.0 / 60.0);
   }
+  const double frames = static_cast<double>(state.iterations());
   const double us_per_frame =
       std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - began).count() /
-      static_cast<double>(state.iterations());
+      frames;
+  const double cpu_us_per_frame = (thread_cpu_us() - cpu_began) / frames;
   const auto enemies = scene.find_all_with_tag("Enemy");
   double gap = 0;
-  int near = 0;
+  int near = 0, walking = 0, waiting = 0;
   for (auto* s : enemies) {
     const double d = (s->position() - hero->position()).length();
     gap += d;
     if (d < 5.0) ++near;
+    if (auto* agent = s->get_component<platform::NavMeshAgent>()) {
+      if (agent->velocity().length() > 0.5f) ++walking;
+      if (agent->path_pending()) ++waiting;
+    }
   }
+  // What the crowd was doing at the end, since the cost per soldier depends on it: how many
+  // walk, how many wait for a path, and how many contact events the last step had.
+  state.counters["walking"] = walking;
+  state.counters["path_pending"] = waiting;
+  if (const platform::PhysicsWorld* world = platform::current_physics_world())
+    state.counters["contacts"] = static_cast<double>(world->events().size());
   state.counters["soldiers"] = static_cast<double>(enemies.size());
   state.counters["mean_gap_m"] = enemies.empty() ? 0 : gap / static_cast<double>(enemies.size());
   state.counters["within_5m"] = near;
-  // Wall time per soldier and frame, in microseconds.
+  // Wall and CPU time per soldier and frame, in microseconds.
   state.counters["us_per_soldier"] = us_per_frame / soldiers;
+  state.counters["cpu_us_per_soldier"] = cpu_us_per_frame / soldiers;
 }
 BENCHMARK(BM_CaveCrowdFrame)
     ->Arg(30)
@@ -114,6 +139,12 @@ BENCHMARK(BM_CaveCrowdFrame)
     ->Arg(1000)
     ->ArgNames({"soldiers"})
     ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond);
+// The largest crowd over fewer frames, so that a run stays within a few minutes.
+BENCHMARK(BM_CaveCrowdFrame)
+    ->Arg(3000)
+    ->ArgNames({"soldiers"})
+    ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,7 +23,8 @@ target_compile_definitions(tarvosh_core PUBLIC TARVOSH_VERSION="${PROJECT_VERSIO
 # Archives by full path: emscripten's own -lSDL2... would fetch its ports instead.
 set(TARVOSH_WEB_LIBS
     ${P}/lib/libSDL2_ttf.a ${P}/lib/libSDL2_mixer.a ${P}/lib/libharfbuzz.a ${P}/lib/libfreetype.a
-    ${P}/lib/libSDL2.a ${P}/lib/libfribidi.a ${P}/lib/libsqlite3.a
+    ${P}/lib/libSDL2.a ${P}/lib/libvorbisfile.a ${P}/lib/libvorbis.a ${P}/lib/libogg.a
+    ${P}/lib/libfribidi.a ${P}/lib/libsqlite3.a
     ${P}/lib/libBulletDynamics.a ${P}/lib/libBulletCollision.a ${P}/lib/libLinearMath.a
     ${P}/lib/libDetourCrowd.a ${P}/lib/libDetour.a ${P}/lib/libRecast.a)
 foreach(lib ${TARVOSH_WEB_LIBS})

@@ -1,35 +1,47 @@
 #!/usr/bin/env python3
-# Synthesises the game's sounds into assets/sounds/*.wav: the hit, pickup, crowd and UI
-# effects and one looping theme per screen. Standard library only (wave, math, struct,
-# random with fixed seeds), so every run writes the same files; commit them, and use
-# --check to see that the committed files are still what this script makes.
+# Synthesises the game's sounds into assets/sounds/: the hit, pickup, crowd and UI effects
+# (WAV), one looping theme per screen and the carpet's wind (Ogg Vorbis, through oggenc).
+# Standard library only for the sound itself (wave, math, struct, random with fixed seeds),
+# so every run writes the same files; commit them, and use --check to see that the
+# committed files are still what this script makes.
 """Synthesise the game's sounds.
 
-usage: scripts/make_sounds.py [--out DIR] [--check] [--only NAME ...]
-  --out DIR   where the WAV files go (default: assets/sounds next to this script)
+usage: scripts/make_sounds.py [--out DIR] [--check] [--only NAME ...] [--jobs N]
+  --out DIR   where the files go (default: assets/sounds next to this script)
   --check     write nothing; exit 1 if a file in DIR differs from what would be written
   --only      make (or check) only these sounds
+  --jobs N    sounds made side by side (default: the cores, at most 8)
 
-Every file is mono and 16-bit: the effects at 16000 Hz, the themes at 11025 Hz (they are
-long). A theme is made of sections of whole bars, each mixed on a circular buffer: a
-note, echo or reverb tail that runs past the end of a section is added back at its start,
-and every continuous tone has a whole number of cycles per section, so each section loops
-seamlessly and the joins between sections are cross-faded. The map and menu themes play
-their tune through seven or eight sections of over a minute in all, each with its own key,
-ornaments and instruments resting, so the music never comes round bar for bar.
+Everything is 44100 Hz, 16-bit before encoding. The effects are mono WAV. The themes and
+the wind are stereo and shipped as Ogg Vorbis (oggenc from Debian's vorbis-tools, a fixed
+stream serial so the bytes repeat; `scripts/setup data` installs it). A theme is made of
+sections of whole bars, each mixed on a circular buffer: a note, echo or reverb tail that
+runs past the end of a section is added back at its start, and every continuous tone has a
+whole number of cycles per section, so each section loops seamlessly and the joins between
+sections are cross-faded. Its buses are placed across the stereo field and the room
+around them differs a little per side. The finished loop is turned round to start at a
+point where the loudness of the 50 ms on each side match, so it joins without a bump. The
+map and menu themes play their tune through seven or eight sections of over a minute in
+all, each with its own key, ornaments and instruments resting, so the music never comes
+round bar for bar.
 """
 
 import argparse
 import io
 import math
+import multiprocessing
+import os
 import pathlib
 import random
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import wave
 
-EFFECT_RATE = 16000
-THEME_RATE = 11025
+EFFECT_RATE = 44100
+THEME_RATE = 44100
 RATE = EFFECT_RATE  # the rate of the sound being made
 TAU = 2.0 * math.pi
 SEED = 5171
@@ -131,12 +143,25 @@ def echo(sig, delay, feedback, wet, damp_hz=3000.0, loop=True):
 
 
 def reverb(sig, size=1.0, decay=0.78, wet=0.25, damp_hz=4500.0, loop=True):
-    """A small Schroeder room: four damped combs in parallel, then two all-passes."""
+    """A small Schroeder room. A stereo pair (left, right) gets a room per side whose delays
+    differ a little (as wide rooms do), so the two sides are never the same."""
+    if isinstance(sig, tuple):
+        return (room(sig[0], size, decay, wet, damp_hz, loop, 0),
+                room(sig[1], size, decay, wet, damp_hz, loop, 1))
+    return room(sig, size, decay, wet, damp_hz, loop, 0)
+
+
+STEREO_SPREAD_MS = 0.52  # the right side's combs and all-passes run this much longer
+
+
+def room(sig, size, decay, wet, damp_hz, loop, side):
+    """Four damped combs in parallel, then two all-passes."""
+    spread = STEREO_SPREAD_MS * side
     n = len(sig)
     a = 1.0 - math.exp(-TAU * damp_hz / RATE)
     wetsum = [0.0] * n
     for ms in (29.7, 37.1, 41.1, 43.7):
-        d = int(ms * size * RATE / 1000.0)
+        d = int((ms * size + spread) * RATE / 1000.0)
         y = [0.0] * n
         lp = 0.0
         for p in range(2 if loop else 1):
@@ -148,7 +173,7 @@ def reverb(sig, size=1.0, decay=0.78, wet=0.25, damp_hz=4500.0, loop=True):
         for i in range(n):
             wetsum[i] += y[i] - sig[i]
     for ms, g in ((5.0, 0.7), (1.7, 0.7)):
-        d = int(ms * RATE / 1000.0)
+        d = int((ms + spread * 0.3) * RATE / 1000.0)
         x = wetsum
         y = [0.0] * n
         for p in range(2 if loop else 1):
@@ -500,17 +525,22 @@ class Song:
             beat += beats
         return beat
 
-    def mixdown(self, *bus_gains):
-        return mixdown(*((self.bus(name).s, gain) for name, gain in bus_gains))
+    def mixdown(self, *bus_gains_pans):
+        return mixdown(*((self.bus(name).s, gain, pan) for name, gain, pan in bus_gains_pans))
 
 
-def mixdown(*sig_gains):
-    """Sums equally long signals, each at its gain."""
-    out = [0.0] * len(sig_gains[0][0])
-    for sig, gain in sig_gains:
+def mixdown(*sig_gains_pans):
+    """Sums equally long mono signals into a stereo pair (left, right), each at its gain and
+    placed by its pan (-1 left, 0 centre, 1 right) on a constant-power law."""
+    n = len(sig_gains_pans[0][0])
+    left, right = [0.0] * n, [0.0] * n
+    for sig, gain, pan in sig_gains_pans:
+        angle = (pan + 1.0) * math.pi / 4.0
+        gl, gr = gain * math.cos(angle) * math.sqrt(2.0), gain * math.sin(angle) * math.sqrt(2.0)
         for i, v in enumerate(sig):
-            out[i] += gain * v
-    return out
+            left[i] += gl * v
+            right[i] += gr * v
+    return (left, right)
 
 
 def check_bars(song, notes, bars):
@@ -542,19 +572,71 @@ def finish(samples, peak):
     return [v * peak / top for v in samples]
 
 
-THEME_RMS = 0.14  # the themes sit at about the same loudness, below the effects
-THEME_PEAK = 0.8
+# The themes sit at about the same loudness, well below the effects: a punch peaks near
+# full scale, so music that peaks above a third of it would not let a hit stand out by the
+# 8 dB a player hears as "over the music". The rare peaks of a theme (a drum stroke on a
+# chord) are bent softly under THEME_PEAK rather than turning the whole theme down.
+THEME_RMS = 0.068
+THEME_KNEE = 0.18
+THEME_PEAK = 0.26
+
+
+def soft_peak(v, knee=THEME_KNEE, ceiling=THEME_PEAK):
+    a = abs(v)
+    if a <= knee:
+        return v
+    return math.copysign(knee + (ceiling - knee) * math.tanh((a - knee) / (ceiling - knee)), v)
 
 
 def finish_theme(samples):
-    """Scales a theme to the common loudness, unless that would take its peaks too high.
-    A section of a longer theme is left as it is: the whole theme is scaled at the end."""
+    """Scales a theme (a stereo pair) to the common loudness, its peaks held under
+    THEME_PEAK. A section of a longer theme is left as it is: the whole theme is scaled at
+    the end."""
     if SECTION["raw"]:
         return samples
-    rms = math.sqrt(sum(v * v for v in samples) / len(samples)) or 1.0
-    top = max(abs(v) for v in samples) or 1.0
-    gain = min(THEME_RMS / rms, THEME_PEAK / top)
-    return [v * gain for v in samples]
+    left, right = samples
+    power = sum(v * v for v in left) + sum(v * v for v in right)
+    rms = math.sqrt(power / (2 * len(left))) or 1.0
+    gain = THEME_RMS / rms
+    return ([soft_peak(v * gain) for v in left], [soft_peak(v * gain) for v in right])
+
+
+SEAM = 0.05  # seconds on each side of the loop point whose loudness must match
+SEAM_SEARCH = 4.0  # seconds from the start where the loop point may be moved to
+
+
+def window_db(prefix, start, n, length):
+    """Loudness (dB) of `n` samples from `start` of a circular signal, from prefix sums of
+    its power."""
+    end = start + n
+    if end <= length:
+        p = prefix[end] - prefix[start]
+    else:
+        p = prefix[length] - prefix[start] + prefix[end - length]
+    return 10.0 * math.log10(max(p / n, 1e-12))
+
+
+def seamless(samples):
+    """Turns a looping stereo theme round so that it starts where the loudness just before
+    and just after that point match: the sound is continuous across every point of a
+    circular mix, but a downbeat right at the file's start against the quiet tail of the
+    last bar would be heard as a bump at every loop."""
+    left, right = samples
+    n = len(left)
+    w = int(SEAM * RATE)
+    prefix = [0.0] * (n + 1)
+    for i in range(n):
+        prefix[i + 1] = prefix[i] + left[i] * left[i] + right[i] * right[i]
+    best, best_gap = 0, None
+    for start in range(0, min(n, int(SEAM_SEARCH * RATE)), max(1, RATE // 1000)):
+        after = window_db(prefix, start, w, n)
+        before = window_db(prefix, (start - w) % n, w, n)
+        gap = abs(after - before)
+        if after < -60.0:
+            continue  # a silent stretch would match anything
+        if best_gap is None or gap < best_gap - 1e-9:
+            best, best_gap = start, gap
+    return (left[best:] + left[:best], right[best:] + right[:best])
 
 
 def theme_menu(rng):
@@ -598,8 +680,9 @@ def theme_menu(rng):
             song.put("drum", b0 + 2.5, zill(0.15))
 
     base = drone(song, (("D3", 0.55), ("A3", 0.35), ("D2", 0.4)), swell=4, swell_depth=0.35)
-    mix = mixdown((base, 0.10), (song.bus("lead").s, 0.55), (song.bus("ney").s, 0.16),
-                  (song.bus("drum").s, 0.55), (song.bus("bass").s, 0.45))
+    mix = mixdown((base, 0.10, 0.0), (song.bus("lead").s, 0.55, -0.25),
+                  (song.bus("ney").s, 0.16, 0.35), (song.bus("drum").s, 0.55, 0.15),
+                  (song.bus("bass").s, 0.45, 0.0))
     return finish_theme(reverb(mix, size=1.1, decay=0.75, wet=0.35))
 
 
@@ -628,8 +711,8 @@ def theme_loading(rng):
         song.put("bell", b0 + 2.5, celesta(hz(tops[bar][1]), song.secs(1.0), 0.45))
         song.put("shaker", b0 + 1, shaker(0.18, rng))
         song.put("shaker", b0 + 3, shaker(0.18, rng))
-    mix = song.mixdown(("pad", 0.30), ("bass", 0.32), ("harp", 0.38), ("bell", 0.30),
-                       ("shaker", 0.5))
+    mix = song.mixdown(("pad", 0.30, 0.0), ("bass", 0.32, 0.0), ("harp", 0.38, -0.3),
+                       ("bell", 0.30, 0.3), ("shaker", 0.5, 0.45))
     return finish_theme(reverb(mix, size=1.3, decay=0.8, wet=0.5, damp_hz=3500.0))
 
 
@@ -661,8 +744,8 @@ def theme_cave(rng):
     low = drone(song, (("E1", 0.8), ("E2", 0.35)), amps=(1.0, 0.3), swell=2, swell_depth=0.5)
     lead = echo(song.bus("lead").s, song.secs(0.75), 0.55, 0.7, damp_hz=2200.0)
     drips = echo(song.bus("drips").s, song.secs(0.5), 0.6, 0.8, damp_hz=2500.0)
-    mix = mixdown((song.bus("pad").s, 0.22), (song.bus("drum").s, 0.55), (lead, 0.5),
-                  (drips, 0.22), (rumble, 1.6), (low, 0.16))
+    mix = mixdown((song.bus("pad").s, 0.22, 0.0), (song.bus("drum").s, 0.55, 0.1),
+                  (lead, 0.5, -0.2), (drips, 0.22, 0.5), (rumble, 1.6, 0.0), (low, 0.16, 0.0))
     return finish_theme(reverb(mix, size=1.8, decay=0.84, wet=0.6, damp_hz=2500.0))
 
 
@@ -707,8 +790,8 @@ def theme_castle(rng):
         for pos, vel in ((0, 1.0), (1, 0.55), (2, 0.85), (3, 0.55)):
             song.put("kick", b0 + pos, kick(vel, low=50.0, sweep=70.0, rng=rng))
     song.put("snare", 0, crash(0.5, rng))
-    mix = song.mixdown(("horn", 0.32), ("brasspad", 0.10), ("timp", 0.28), ("snare", 0.30),
-                       ("kick", 0.42))
+    mix = song.mixdown(("horn", 0.32, -0.2), ("brasspad", 0.10, 0.25), ("timp", 0.28, 0.3),
+                       ("snare", 0.30, 0.15), ("kick", 0.42, 0.0))
     return finish_theme(reverb(mix, size=1.5, decay=0.78, wet=0.4, damp_hz=4000.0))
 
 
@@ -748,7 +831,8 @@ def theme_city(rng):
         for j in range(16):
             if j % 4 == 2:
                 song.put("drums", b0 + j * 0.25, shaker(0.35, rng))
-    mix = song.mixdown(("lead", 0.42), ("pad", 0.09), ("bass", 0.30), ("drums", 0.38))
+    mix = song.mixdown(("lead", 0.42, -0.2), ("pad", 0.09, 0.3), ("bass", 0.30, 0.0),
+                       ("drums", 0.38, 0.1))
     return finish_theme(reverb(mix, size=1.0, decay=0.72, wet=0.3))
 
 
@@ -780,9 +864,9 @@ def theme_winter(rng):
     wind = biquad(noise(song.length, rng), "bp", 900.0, q=0.8, loop=True)
     gust = TAU * 3 / song.length
     wind = [v * (0.35 + 0.65 * (0.5 - 0.5 * math.cos(gust * i))) for i, v in enumerate(wind)]
-    mix = mixdown((song.bus("bells").s, 0.30), (song.bus("pad").s, 0.16),
-                  (song.bus("bass").s, 0.26), (song.bus("celesta").s, 0.22),
-                  (song.bus("jingle").s, 0.18), (wind, 0.10))
+    mix = mixdown((song.bus("bells").s, 0.30, -0.2), (song.bus("pad").s, 0.16, 0.0),
+                  (song.bus("bass").s, 0.26, 0.0), (song.bus("celesta").s, 0.22, 0.4),
+                  (song.bus("jingle").s, 0.18, 0.35), (wind, 0.10, -0.4))
     return finish_theme(reverb(mix, size=1.6, decay=0.82, wet=0.6, damp_hz=5000.0))
 
 
@@ -818,12 +902,14 @@ def long_theme(name, make, rng):
         finally:
             SECTION.update(shift=0, mute=(), ornament=0.0, raw=False, rng=None)
     fade = seconds(0.04)
-    out = []
+    out = ([], [])
     for i, part in enumerate(parts):
         prev = parts[i - 1]  # for the first, the last section: the theme loops round
-        head = [part[k] * (k / fade) + prev[k % len(prev)] * (1.0 - k / fade)
-                for k in range(min(fade, len(part)))]
-        out.extend(head + part[len(head):])
+        for side in (0, 1):
+            p, q = part[side], prev[side]
+            head = [p[k] * (k / fade) + q[k % len(q)] * (1.0 - k / fade)
+                    for k in range(min(fade, len(p)))]
+            out[side].extend(head + p[len(head):])
     return finish_theme(out)
 
 
@@ -879,7 +965,7 @@ def sfx_punch(rng):
     wn = len(whoosh)
     out.add(0, [v * math.sin(math.pi * i / wn) ** 2 for i, v in enumerate(whoosh)], 0.5)
     out.add(seconds(0.085), thud(0.23, 170.0, 62.0, 40.0, 16.0, rng, 2200.0, 70.0, 0.8))
-    return finish(fade_edges(out.s), 0.88)
+    return finish(fade_edges(out.s), 0.95)
 
 
 def sfx_soldier_punch(rng):
@@ -890,7 +976,7 @@ def sfx_soldier_punch(rng):
     out.add(0, [v * (1.0 - i / len(slap)) for i, v in enumerate(slap)], 1.1)
     out.add(seconds(0.004), thud(0.41, 140.0, 52.0, 22.0, 11.0, rng, 900.0, 22.0, 1.1))
     gritty = [math.tanh(2.2 * v) for v in out.s]
-    return finish(fade_edges(gritty), 0.9)
+    return finish(fade_edges(gritty), 0.95)
 
 
 def sfx_pickup(rng):
@@ -973,16 +1059,41 @@ def sfx_bystander_alert(rng):
 
 
 def sfx_click(rng):
-    """A UI tap: a very short wooden tick."""
-    n = seconds(0.045)
-    tick = biquad(noise(n, rng), "bp", 3000.0, q=2.0)
+    """A UI tap with body: a bright tick on a hollow wooden knock (a block of wood's two
+    modes ringing for a few tens of milliseconds) and a soft low thump under it, so a tap is
+    felt as well as heard."""
+    n = seconds(0.11)
+    tick = biquad(noise(n, rng), "bp", 3200.0, q=1.6)
     out = [0.0] * n
+    phase = 0.0
     for i in range(n):
         t = i / RATE
-        out[i] = (0.8 * math.sin(TAU * 1800.0 * t) * math.exp(-t * 140.0) +
-                  0.5 * math.sin(TAU * 620.0 * t) * math.exp(-t * 90.0) +
-                  0.6 * tick[i] * math.exp(-t * 400.0))
-    return finish(fade_edges(out, 0.3, 5.0), 0.8)
+        phase += TAU * (160.0 + 90.0 * math.exp(-t * 60.0)) / RATE
+        out[i] = (0.55 * tick[i] * math.exp(-t * 350.0) +
+                  0.75 * math.sin(TAU * 880.0 * t) * math.exp(-t * 55.0) +
+                  0.35 * math.sin(TAU * 1530.0 * t) * math.exp(-t * 80.0) +
+                  0.6 * math.sin(phase) * math.exp(-t * 38.0) * min(1.0, t / 0.002))
+    return finish(fade_edges(out, 0.3, 12.0), 0.8)
+
+
+WIND_SECONDS = 6.0
+
+
+def sfx_wind(rng):
+    """Air rushing past the carpet, to loop under the flight: two streams of noise (one per
+    side, so it is wide) through a band-pass and a low-pass, swelling in gusts. Filtered
+    round the loop and gusting a whole number of times per loop, so it has no seam."""
+    n = seconds(WIND_SECONDS)
+    sides = []
+    for side in (0, 1):
+        hiss = biquad(noise(n, rng), "bp", 700.0 + 160.0 * side, q=0.6, loop=True)
+        roar = biquad(biquad(noise(n, rng), "lp", 260.0, loop=True), "lp", 260.0, loop=True)
+        g1, g2 = TAU * 2 / n, TAU * 3 / n
+        sides.append([(0.6 * h + 1.8 * r) *
+                      (0.55 + 0.3 * math.sin(g1 * i + side) + 0.15 * math.sin(g2 * i + 2.0))
+                      for i, (h, r) in enumerate(zip(hiss, roar))])
+    top = max(max(abs(v) for v in s) for s in sides) or 1.0
+    return (tuple([v * 0.5 / top for v in s] for s in sides))
 
 
 SOUNDS = {
@@ -992,6 +1103,7 @@ SOUNDS = {
     "bystander": sfx_bystander,
     "bystander_alert": sfx_bystander_alert,
     "click": sfx_click,
+    "wind": sfx_wind,
     "theme_menu": theme_menu,
     "theme_loading": theme_loading,
     "theme_cave": theme_cave,
@@ -1003,28 +1115,58 @@ SOUNDS = {
 
 # --- files ----------------------------------------------------------------------------------
 
+# Shipped as Ogg Vorbis: the themes and the wind (long, stereo, looping: 44.1 kHz stereo WAV
+# would be tens of megabytes); the short effects stay 16-bit WAV, which start at once.
+OGG = {name for name in SOUNDS if name.startswith("theme_")} | {"wind"}
+OGG_QUALITY = "3"  # oggenc's -q: about 110 kbit/s for stereo music
+OGG_SERIAL = "5171"  # a fixed stream serial, so the same sound encodes to the same bytes
+
 
 def wav_bytes(samples):
-    pcm = struct.pack("<%dh" % len(samples),
-                      *(max(-32767, min(32767, round(v * 32767.0))) for v in samples))
+    """A mono list or a stereo pair (left, right) as a 16-bit WAV."""
+    stereo = isinstance(samples, tuple)
+    frames = [v for pair in zip(*samples) for v in pair] if stereo else samples
+    pcm = struct.pack("<%dh" % len(frames),
+                      *(max(-32767, min(32767, round(v * 32767.0))) for v in frames))
     buf = io.BytesIO()
     with wave.open(buf, "wb") as w:
-        w.setnchannels(1)
+        w.setnchannels(2 if stereo else 1)
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(pcm)
     return buf.getvalue()
 
 
+def ogg_bytes(wav):
+    """Encodes a WAV with oggenc (Debian's vorbis-tools)."""
+    if shutil.which("oggenc") is None:
+        sys.exit("make_sounds: oggenc is missing (scripts/setup data installs vorbis-tools)")
+    with tempfile.TemporaryDirectory() as tmp:
+        src, dst = pathlib.Path(tmp) / "in.wav", pathlib.Path(tmp) / "out.ogg"
+        src.write_bytes(wav)
+        subprocess.run(["oggenc", "-Q", "-q", OGG_QUALITY, "--serial", OGG_SERIAL,
+                        "-o", str(dst), str(src)], check=True)
+        return dst.read_bytes()
+
+
 def render(name):
+    """The file's name and bytes."""
     global RATE, NYQUIST_GUARD
-    RATE = THEME_RATE if name.startswith("theme_") else EFFECT_RATE
+    RATE = THEME_RATE if name in OGG else EFFECT_RATE
     NYQUIST_GUARD = 0.45 * RATE
     # Each sound has a generator of its own, so one sound changing leaves the others alone.
     rng = random.Random("%d:%s" % (SEED, name))
     if name in LONG_THEMES:
-        return wav_bytes(long_theme(name, SOUNDS[name], rng))
-    return wav_bytes(SOUNDS[name](rng))
+        samples = seamless(long_theme(name, SOUNDS[name], rng))
+    elif name.startswith("theme_"):
+        samples = seamless(SOUNDS[name](rng))
+    else:
+        samples = SOUNDS[name](rng)
+    data = wav_bytes(samples)
+    seconds_long = len(samples[0] if isinstance(samples, tuple) else samples) / RATE
+    if name in OGG:
+        return name + ".ogg", ogg_bytes(data), seconds_long
+    return name + ".wav", data, seconds_long
 
 
 def same_sound(a, b):
@@ -1032,7 +1174,7 @@ def same_sound(a, b):
     maths library may round the last bit of a sine differently)."""
     if a == b:
         return True
-    if len(a) != len(b) or a[:44] != b[:44]:
+    if len(a) != len(b) or a[:44] != b[:44] or a[:4] != b"RIFF":
         return False
     n = (len(a) - 44) // 2
     xa = struct.unpack("<%dh" % n, a[44:44 + 2 * n])
@@ -1046,15 +1188,18 @@ def main(argv):
     parser.add_argument("--out", type=pathlib.Path, default=here.parent / "assets" / "sounds")
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--only", nargs="+", choices=sorted(SOUNDS), default=sorted(SOUNDS))
+    parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
     args = parser.parse_args(argv)
 
     bad = 0
     total = 0
     if not args.check:
         args.out.mkdir(parents=True, exist_ok=True)
-    for name in args.only:
-        data = render(name)
-        path = args.out / (name + ".wav")
+    # Pure Python is slow at 44.1 kHz: the sounds are made side by side.
+    with multiprocessing.Pool(max(1, args.jobs)) as pool:
+        made = pool.map(render, args.only)
+    for name, (file_name, data, seconds_long) in zip(args.only, made):
+        path = args.out / file_name
         total += len(data)
         if args.check:
             if not path.is_file():
@@ -1065,8 +1210,11 @@ def main(argv):
                 bad += 1
             continue
         path.write_bytes(data)
-        seconds_long = (len(data) - 44) / 2 / RATE  # render() left RATE at this sound's
-        print("%-16s %6.2f s %8d bytes" % (name, seconds_long, len(data)))
+        # A sound that moved to the other format leaves no old file behind.
+        other = path.with_suffix(".wav" if path.suffix == ".ogg" else ".ogg")
+        if other.is_file():
+            other.unlink()
+        print("%-16s %6.2f s %8d bytes" % (file_name, seconds_long, len(data)))
     if args.check:
         print("%d of %d sounds differ" % (bad, len(args.only)) if bad else
               "all %d sounds match" % len(args.only))

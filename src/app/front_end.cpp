@@ -1,5 +1,6 @@
 // The desktop front end: opens the window, turns SDL events into engine input (pointers and
-// fingers to the UI layer, arrows/WASD to the axes, Escape to the back key, focus), plays
+// fingers to the UI layer, arrows/WASD to the axes, Escape to the back key, focus, game
+// controllers through platform/render/gamepad.h), plays
 // frames at a steady rate (60 a second unless --fps says otherwise), and takes screenshots
 // for scripted runs.
 // Leans on platform/render (Window, Renderer, SceneView, UiView), SDL2 and the engine.
@@ -23,6 +24,7 @@
 #include "platform/audio/audio_sdl.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/render/gamepad.h"
 #include "platform/render/renderer.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_view.h"
@@ -120,10 +122,14 @@ int run_window(platform::Engine& engine, const harness::Options& options, std::u
     engine.post_focus(true);
 
     const double fixed_dt = 1.0 / options.fps;
+    // The script lives as long as the window: what it plugged in (a virtual game
+    // controller) stays for the screenshot after it.
+    std::unique_ptr<harness::PlayScript> script;
     if (options.script) {
-      harness::PlayScript script(engine, options.fps, std::cout);
-      script.set_frame_runner([&](double dt) { front.frame(dt); });
-      rc = script.run_file(*options.script);
+      script = std::make_unique<harness::PlayScript>(engine, options.fps, std::cout);
+      script->set_frame_runner([&](double dt) { front.frame(dt); });
+      script->set_window_reads_pads(true);
+      rc = script->run_file(*options.script);
     }
     bool shot_taken = false;
     if (options.autoplay) {

@@ -17,6 +17,8 @@
 #include "harness/options.h"
 #include "harness/play_script.h"
 #include "harness/recorder.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_mix.h"
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/install_check.h"
@@ -24,6 +26,30 @@
 #include "platform/core/random.h"
 #include "platform/core/settings.h"
 #include "platform/services/prefs.h"
+
+namespace {
+
+// --audio-out: the headless run's sounds, rendered as the window's mixer would have played
+// them. Twenty minutes at most (a whole bot run would be gigabytes).
+bool write_audio(const platform::Engine& engine, const std::filesystem::path& file) {
+  const platform::RecordingAudio* rec = platform::recording_audio();
+  const double seconds = engine.real_time();
+  if (rec == nullptr || seconds > 20 * 60) {
+    std::fprintf(stderr,
+                 "tarvosh: --audio-out writes at most 20 minutes of sound (this run: %.0f s)\n",
+                 seconds);
+    return false;
+  }
+  const std::vector<float> mix = platform::mix::mixdown(rec->recorded_events(), {}, seconds);
+  if (!platform::mix::write_wav(file, mix, 44100, 2)) {
+    std::fprintf(stderr, "tarvosh: cannot write %s\n", file.string().c_str());
+    return false;
+  }
+  std::printf("sound written to %s (%.1f s)\n", file.string().c_str(), seconds);
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -142,6 +168,7 @@ int main(int argc, char** argv) {
         std::cout << "played " << engine.frame_count() << " frames headless; scene "
                   << (engine.scene() ? engine.scene()->name() : "(none)") << std::endl;
       }
+      if (opt.audio_out && rc != 2 && !write_audio(engine, *opt.audio_out)) rc = 1;
     } else {
       rc = app::run_window(engine, opt, seed);
     }

@@ -12,6 +12,8 @@
 #include "app/feedback.h"
 #include "harness/recorder.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/gamepad.h"
 #include "platform/render/renderer.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_view.h"
@@ -55,7 +57,14 @@ struct AxisKeys {
 class FrontEnd {
  public:
   FrontEnd(platform::Engine& engine, render::Window& window, render::Renderer& renderer)
-      : engine_(engine), window_(window), renderer_(renderer) {
+      : engine_(engine), window_(window), renderer_(renderer), pad_(engine, ui_) {
+    // Pads plugged in before the start count too; SDL's mapping database (and
+    // SDL_GAMECONTROLLERCONFIG) gives any pad it knows the same layout.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+      pad_.open_attached();
+    } else {
+      platform::log::warning(std::string("No game controllers: ") + SDL_GetError());
+    }
     engine_.scene_loaded_hooks.push_back([this](platform::Scene&) { scene_changed_ = true; });
     ui_.on_text_entry = [this](bool on, render::Rect field) {
       if (!on) {
@@ -63,7 +72,9 @@ class FrontEnd {
         return;
       }
       // The IME's box goes under the field, in window coordinates.
-      const render::Rect px = renderer_.canvas().to_pixels(field);
+      render::Rect px = renderer_.canvas().to_pixels(field);
+      px.x += static_cast<float>(area_.x);
+      px.y += static_cast<float>(area_.y);
       const render::Size d = window_.drawable_size();
       int ww = 0, wh = 0;
       SDL_GetWindowSize(window_.sdl_window(), &ww, &wh);
@@ -92,12 +103,16 @@ class FrontEnd {
     SDL_GetWindowSize(window_.sdl_window(), &ww, &wh);
     const float kx = d.width > 0 ? static_cast<float>(ww) / d.width : 1.0f;
     const float ky = d.height > 0 ? static_cast<float>(wh) / d.height : 1.0f;
+    // Canvas units to the frame's pixels, then to the window's (the frame may be
+    // letterboxed in it).
     auto to_window = [&](render::Rect canvas) {
       const render::Rect px = renderer_.canvas().to_pixels(canvas);
-      return render::Rect{px.x * kx, px.y * ky, px.w * kx, px.h * ky};
+      return render::Rect{(px.x + static_cast<float>(area_.x)) * kx,
+                          (px.y + static_cast<float>(area_.y)) * ky, px.w * kx, px.h * ky};
     };
     if (object == nullptr) {
-      return to_window(render::ad_close_rect(renderer_.canvas().visible(d.width, d.height)));
+      return to_window(
+          render::ad_close_rect(renderer_.canvas().visible(area_.width, area_.height)));
     }
     platform::Scene* scene = engine_.scene();
     if (scene == nullptr) return std::nullopt;
@@ -109,6 +124,7 @@ class FrontEnd {
 
   bool frame(double dt, const std::filesystem::path* shot = nullptr) {
     pump_events();
+    pad_.update(dt);
     if (recorder_ != nullptr) recorder_->before_frame(dt);
     engine_.frame(dt);
     if (recorder_ != nullptr) recorder_->after_frame();
@@ -121,7 +137,12 @@ class FrontEnd {
     }
     bool ok = true;
     platform::Scene* scene = engine_.scene();
-    const render::Size size = window_.drawable_size();
+    // A window taller than wide shows the landscape game letterboxed; from here on the
+    // frame is that area of the window.
+    const render::Size window = window_.drawable_size();
+    area_ = render::FrameArea::fit(window.width, window.height);
+    renderer_.set_window_area(window.width, window.height, area_);
+    const render::Size size{area_.width, area_.height};
     render::UiView::place_banner(renderer_, size.height);
     if (scene != nullptr) {
       view_.set_tints(feedback_.tints(*scene));
@@ -146,8 +167,10 @@ class FrontEnd {
     const render::Size d = window_.drawable_size();
     const float px = ww > 0 ? window_x * static_cast<float>(d.width) / ww : window_x;
     const float py = wh > 0 ? window_y * static_cast<float>(d.height) / wh : window_y;
-    // The mapping of the frame on screen (a banner may have moved the canvas down).
-    return renderer_.canvas().to_canvas({px, py});
+    // The mapping of the frame on screen (a banner may have moved the canvas down), in the
+    // frame's area of the window (letterboxed in a portrait window).
+    return renderer_.canvas().to_canvas(
+        {px - static_cast<float>(area_.x), py - static_cast<float>(area_.y)});
   }
   platform::Vec2 finger_to_canvas(const SDL_TouchFingerEvent& f) const {
     int ww = 0, wh = 0;
@@ -207,6 +230,11 @@ class FrontEnd {
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) {
         player_input_seen_ = true;
+        pad_.set_in_use(false);  // the keys, the mouse or a finger have the screen now
+      }
+      if (pad_.handle(e)) {
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) player_input_seen_ = true;
+        continue;
       }
       switch (e.type) {
         case SDL_QUIT:
@@ -278,6 +306,8 @@ class FrontEnd {
   render::Renderer& renderer_;
   render::SceneView view_;
   render::UiView ui_;
+  render::Gamepad pad_;
+  render::FrameArea area_;  // where the game's frame sits in the window
   Feedback feedback_;
   AxisKeys keys_;
   std::map<SDL_FingerID, int> fingers_;

@@ -98,6 +98,14 @@ const OptionRow kOptions[] = {
        o.record = v;
        return std::string();
      }},
+    {"--audio-out", "FILE.wav",
+     "headless: write what a player would have heard (the mixer's\n"
+     "sound, rendered from the run) as a 16-bit stereo WAV at the end",
+     [](Options& o, const std::string& v) {
+       if (v.empty()) return std::string("--audio-out needs a file");
+       o.audio_out = v;
+       return std::string();
+     }},
     {"--prefs", "PATH", "the preference database (default: see below)",
      [](Options& o, const std::string& v) {
        if (v.empty()) return std::string("--prefs needs a path");
@@ -285,6 +293,9 @@ ParseResult parse_options(const std::vector<std::string>& args) {
   }
   if (o.script && o.frames) return fail("--script and --frames cannot be used together");
   if (o.headless && o.screenshot) return fail("--screenshot needs a window; leave out --headless");
+  if (o.audio_out && !o.headless) {
+    return fail("--audio-out is for headless runs (the window plays to the sound device)");
+  }
   return r;
 }
 

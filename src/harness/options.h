@@ -14,6 +14,8 @@ struct Options {
   std::optional<std::filesystem::path> script;
   std::optional<long> frames;
   std::optional<std::filesystem::path> record;
+  // --audio-out FILE.wav: a headless run writes what a player would have heard.
+  std::optional<std::filesystem::path> audio_out;
   bool autoplay = false;  // --autoplay: the player bot plays
   int missions_from = 1,
       missions_to = 100;  // --missions A-B  // --record FILE: write the game as a play script

@@ -11,6 +11,7 @@
 #include <span>
 #include <utility>
 
+#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/animation/animator.h"
@@ -21,6 +22,8 @@
 #include "platform/core/random.h"
 #include "platform/core/readout.h"
 #include "platform/core/settings.h"
+#include "platform/render/gamepad.h"
+#include "platform/render/ui_view.h"
 #include "platform/services/ads_hooks.h"
 #include "platform/services/ads_sdk.h"
 #include "platform/services/device.h"
@@ -75,6 +78,7 @@ PlayScript::PlayScript(platform::Engine& engine, int fps, std::ostream& out)
 }
 
 PlayScript::~PlayScript() {
+  pad_.reset();
   platform::http_client().set_manual_delivery(held_answers_before_);
   if (fresh_prefs_) platform::install_prefs(prefs_before_);
 }
@@ -162,12 +166,92 @@ int PlayScript::run_lines(const std::vector<std::string>& lines) {
   return 0;
 }
 
+// --- the virtual game controller ---------------------------------------------------------
+
+// SDL's virtual joystick, seen by SDL as a pad of the standard layout. Headless, the script
+// hands its events to a Gamepad of its own (on a UI layer laid out at 1280x720); in the
+// window the window's own Gamepad reads them, as it would a pad in the player's hands.
+struct PlayScript::Pad {
+  int device = -1;
+  SDL_Joystick* joystick = nullptr;
+  platform::render::UiView ui;
+  std::unique_ptr<platform::render::Gamepad> gamepad;
+  std::vector<SDL_GameControllerButton> to_release;  // let go after the next frame
+
+  bool open(platform::Engine& engine, bool own_driver, std::string& got) {
+    // SDL drops a pad's input while no window of ours has the focus; a scripted pad plays
+    // whatever the focus (a virtual display may give the window none).
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+      got = std::string("no game controller support: ") + SDL_GetError();
+      return false;
+    }
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Play script pad";
+    device = SDL_JoystickAttachVirtualEx(&desc);
+    joystick = device >= 0 ? SDL_JoystickOpen(device) : nullptr;
+    if (joystick == nullptr) {
+      got = std::string("no virtual game controller: ") + SDL_GetError();
+      return false;
+    }
+    if (own_driver) {
+      ui.set_screen(platform::ui_screen(1280, 720));
+      gamepad = std::make_unique<platform::render::Gamepad>(engine, ui);
+    }
+    return true;
+  }
+  ~Pad() {
+    gamepad.reset();
+    if (joystick != nullptr) SDL_JoystickClose(joystick);
+    if (device >= 0) SDL_JoystickDetachVirtual(device);
+    if (device >= 0 || joystick != nullptr) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
+  void before_frame(double dt) {
+    if (!gamepad) return;
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION,
+                          SDL_CONTROLLERSENSORUPDATE) > 0) {
+      gamepad->handle(e);
+    }
+    // Nobody else reads the queue in a headless run: the raw joystick's copies go.
+    SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBATTERYUPDATED);
+    gamepad->update(dt);
+  }
+  void after_frame() {
+    for (SDL_GameControllerButton b : to_release) SDL_JoystickSetVirtualButton(joystick, b, 0);
+    to_release.clear();
+  }
+};
+
 void PlayScript::frame(double dt) {
+  if (pad_) pad_->before_frame(dt);
   if (runner_) {
     runner_(dt);
   } else {
     engine_.frame(dt);
   }
+  if (pad_) pad_->after_frame();
+}
+
+bool PlayScript::need_pad(std::string& got) {
+  if (pad_) return true;
+  auto pad = std::make_unique<Pad>();
+  if (!pad->open(engine_, !window_reads_pads_, got)) return false;
+  pad_ = std::move(pad);
+  // The pad is opened when its arrival is read, before any button of it counts: headless
+  // that is now; the window reads it in its next frame, played here.
+  if (pad_->gamepad) {
+    pad_->before_frame(0);
+  } else {
+    frame(1.0 / fps_);
+  }
+  return true;
 }
 
 void PlayScript::frames(long n) {
@@ -649,6 +733,46 @@ std::span<const PlayScript::Commands::Form> PlayScript::Commands::commands() {
          return true;
        },
        "an axis key held or let go"},
+      {"pad", "a|b|x|y|back|start|lb|rb|up|down|left|right", 1, 1,
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         static const std::pair<const char*, SDL_GameControllerButton> names[] = {
+             {"a", SDL_CONTROLLER_BUTTON_A},
+             {"b", SDL_CONTROLLER_BUTTON_B},
+             {"x", SDL_CONTROLLER_BUTTON_X},
+             {"y", SDL_CONTROLLER_BUTTON_Y},
+             {"back", SDL_CONTROLLER_BUTTON_BACK},
+             {"start", SDL_CONTROLLER_BUTTON_START},
+             {"lb", SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+             {"rb", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+             {"up", SDL_CONTROLLER_BUTTON_DPAD_UP},
+             {"down", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+             {"left", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+             {"right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+         };
+         const auto* it = std::find_if(std::begin(names), std::end(names),
+                                       [&](const auto& n) { return w[1] == n.first; });
+         if (it == std::end(names)) return got = "an unknown pad button '" + w[1] + "'", false;
+         if (!s.need_pad(got)) return false;
+         SDL_JoystickSetVirtualButton(s.pad_->joystick, it->second, 1);
+         s.pad_->to_release.push_back(it->second);
+         return true;
+       },
+       "a game controller's button, pressed for the next frame (a virtual pad; in the window the "
+       "window reads it)"},
+      {"pad-stick", "H V", 2, 2,
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         double h = 0, v = 0;
+         if (!to_double(w[1], h) || !to_double(w[2], v) || std::fabs(h) > 1 || std::fabs(v) > 1) {
+           return got = "stick values from -1 to 1", false;
+         }
+         if (!s.need_pad(got)) return false;
+         SDL_JoystickSetVirtualAxis(s.pad_->joystick, SDL_CONTROLLER_AXIS_LEFTX,
+                                    static_cast<Sint16>(std::lround(h * 32767)));
+         SDL_JoystickSetVirtualAxis(s.pad_->joystick, SDL_CONTROLLER_AXIS_LEFTY,
+                                    static_cast<Sint16>(std::lround(-v * 32767)));
+         return true;
+       },
+       "the game controller's left stick held there (up is +V; 0 0 lets go)"},
       {"axes", "H V", 2, 2,
        [](PlayScript& s, const Line& w, std::string& got) -> bool {
          double h = 0, v = 0;

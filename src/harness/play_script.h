@@ -31,6 +31,9 @@ class PlayScript {
   // How one frame of `dt` seconds is played: the engine's frame by default; the window puts
   // in its own (events, the frame, drawing) so that a script plays with real frames.
   void set_frame_runner(std::function<void(double dt)> runner) { runner_ = std::move(runner); }
+  // The window reads game controllers itself: the virtual pad of `pad` and `pad-stick` is
+  // left to it (headless, the script drives the game with the pad on its own).
+  void set_window_reads_pads(bool yes) { window_reads_pads_ = yes; }
 
   // At most this many frames for one `frames`, `wait` or `wait-near` command (negative: no
   // limit). The
@@ -48,6 +51,8 @@ class PlayScript {
  private:
   // The table of commands (play_script.cpp): a member, so that its handlers reach the engine.
   struct Commands;
+  // A virtual game controller for `pad` and `pad-stick`, attached on first use.
+  struct Pad;
 
   // True when the command held; otherwise `got` says what to print after "got".
   bool execute(const std::vector<std::string>& w, std::string& got);
@@ -55,6 +60,7 @@ class PlayScript {
   void frames(long n);
   void dump();
   bool probe_wait(std::string& got);
+  bool need_pad(std::string& got);
 
   platform::Engine& engine_;
   int fps_;
@@ -65,6 +71,8 @@ class PlayScript {
   // `fresh prefs`: a throwaway store for the rest of the script, and the one it replaced.
   std::unique_ptr<platform::Prefs> fresh_prefs_;
   platform::Prefs* prefs_before_ = nullptr;
+  std::unique_ptr<Pad> pad_;
+  bool window_reads_pads_ = false;
 };
 
 }  // namespace harness

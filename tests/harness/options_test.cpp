@@ -95,6 +95,9 @@ TEST_F(Options, RecordingAndBotOptions) {
       {{"--autoplay", "--script", script}, "--autoplay cannot be used"},
       // A recording written over the script it plays would destroy the script.
       {{"--script", script, "--record", script}, "would write over the play script"},
+      // The window's sound goes to the device; only a headless run renders it to a file.
+      {{"--audio-out", "fight.wav"}, "--audio-out is for headless runs"},
+      {{"--headless", "--audio-out"}, "--audio-out needs a file"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"--assets", game};

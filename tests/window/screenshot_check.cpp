@@ -1,7 +1,8 @@
 // The window end to end: starts the real `tarvosh` under a virtual display with a short play
 // script, once in English and once with Arabic seeded as the saved language, and checks
 // the screenshots: a real picture (not blank) whose main-menu "Play" label holds text
-// pixels in each language, different text in the two.
+// pixels in each language, different text in the two. Then once in a portrait window
+// (720x1280): the landscape game letterboxed, black bars, the banner whole, the label there.
 // Usage: screenshot_check TARVOSH_BINARY WORK_DIR (ctest runs it under xvfb-run).
 #include <cstdio>
 #include <cstdlib>
@@ -32,11 +33,12 @@ void check(bool ok, const std::string& what) {
 // The main menu's "Play" label: its button sits at (850, 162), 360 x 72, on the canvas (a
 // little inset keeps the button's edge out). The banner advert has loaded by the time of the
 // picture, so the canvas sits below its strip.
-PixelBox play_label() {
+PixelBox play_label(int width = 1280, int height = 720) {
   using namespace platform::render;
-  const CanvasMapping m = CanvasMapping::fit(1280, 720, banner_pixels(720), 0);
+  const FrameArea a = FrameArea::fit(width, height);
+  const CanvasMapping m = CanvasMapping::fit(a.width, a.height, banner_pixels(a.height), 0);
   const Rect r = m.to_pixels({866, 170, 328, 56});
-  return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+  return {static_cast<int>(r.x) + a.x, static_cast<int>(r.y) + a.y, static_cast<int>(r.w),
           static_cast<int>(r.h)};
 }
 const PixelBox kPlayLabel = play_label();
@@ -48,11 +50,12 @@ std::string shell_quote(const std::string& s) {
 }
 
 // Plays the script in the window and returns the screenshot, or nothing.
-std::optional<PngImage> shoot(const fs::path& tarvosh, const fs::path& dir,
-                              const std::string& code) {
-  const fs::path prefs = dir / (code + ".sqlite3");
-  const fs::path shot = dir / (code + ".png");
-  const fs::path log = dir / (code + ".log");
+std::optional<PngImage> shoot(const fs::path& tarvosh, const fs::path& dir, const std::string& code,
+                              const std::string& size = "1280x720") {
+  const std::string name = code + "_" + size;
+  const fs::path prefs = dir / (name + ".sqlite3");
+  const fs::path shot = dir / (name + ".png");
+  const fs::path log = dir / (name + ".log");
   fs::remove(prefs);
   fs::remove(shot);
   {
@@ -72,7 +75,7 @@ std::optional<PngImage> shoot(const fs::path& tarvosh, const fs::path& dir,
                            "expect active Panelmainmenu yes\n";
   const std::string cmd =
       shell_quote(tarvosh.string()) + " --prefs " + shell_quote(prefs.string()) +
-      " --seed 7 --size 1280x720 --script " + shell_quote(script.string()) + " --screenshot " +
+      " --seed 7 --size " + size + " --script " + shell_quote(script.string()) + " --screenshot " +
       shell_quote(shot.string()) + " --after 0.5 > " + shell_quote(log.string()) + " 2>&1";
   const int rc = std::system(cmd.c_str());
   std::ifstream in(log);
@@ -87,9 +90,36 @@ std::optional<PngImage> shoot(const fs::path& tarvosh, const fs::path& dir,
 }
 
 // Pixels of the label box that are not the button's own colour: the glyphs.
-int text_pixels(const PngImage& img) {
-  return test_support::count_differing(img, kPlayLabel,
-                                       test_support::dominant_color(img, kPlayLabel));
+int text_pixels(const PngImage& img, const PixelBox& label = kPlayLabel) {
+  return test_support::count_differing(img, label, test_support::dominant_color(img, label));
+}
+
+// A portrait window: the whole landscape game in a 16:9 band across the middle, black
+// above and below; the banner's strip runs across the whole band with its button drawn.
+void check_portrait(const PngImage& p) {
+  using namespace platform::render;
+  check(p.width == 720 && p.height == 1280, "portrait: the picture is 720x1280");
+  const FrameArea a = FrameArea::fit(720, 1280);
+  int lit = 0;
+  for (int y = 0; y < p.height; ++y) {
+    if (y >= a.y && y < a.y + a.height) continue;
+    for (int x = 0; x < p.width; ++x) lit += test_support::near(p.rgb(x, y), {0, 0, 0}, 8) ? 0 : 1;
+  }
+  check(lit == 0,
+        "portrait: the bars above and below are black (" + std::to_string(lit) + " pixels lit)");
+  const int strip = static_cast<int>(banner_pixels(a.height));
+  int cream_edges = 0, green = 0;
+  for (int y = a.y + 4; y < a.y + strip - 4; ++y) {
+    cream_edges += test_support::near(p.rgb(2, y), {0xfd, 0xf6, 0xe3}, 24) ? 1 : 0;
+    cream_edges += test_support::near(p.rgb(a.width - 3, y), {0xfd, 0xf6, 0xe3}, 24) ? 1 : 0;
+    for (int x = 0; x < a.width; ++x)
+      green += test_support::near(p.rgb(x, y), {0x2f, 0x9e, 0x4f}, 24) ? 1 : 0;
+  }
+  check(cream_edges > strip, "portrait: the banner runs edge to edge across the game");
+  check(green > 200,
+        "portrait: the banner's button is drawn (" + std::to_string(green) + " pixels)");
+  const int n = text_pixels(p, play_label(720, 1280));
+  check(n > 60, "portrait: the Play label holds text (" + std::to_string(n) + " pixels)");
 }
 
 }  // namespace
@@ -113,6 +143,7 @@ int main(int argc, char** argv) {
     const int n = text_pixels(p);
     check(n > 150, code + ": the Play label holds text (" + std::to_string(n) + " pixels)");
   }
+  if (const auto portrait = shoot(tarvosh, dir, "ENG", "720x1280")) check_portrait(*portrait);
   if (eng && ara) {
     int differ = 0;
     const PixelBox b = test_support::clip(*eng, kPlayLabel);

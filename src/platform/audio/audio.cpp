@@ -1,14 +1,13 @@
 // Audio sources, the engine-wide pause, and the recording back end of headless runs.
-// Sound lengths for the recording back end are read from WAV files with SDL's loader,
-// which needs no audio device.
+// Sound lengths for the recording back end are read from the files (audio_mix.h), which
+// needs no audio device.
 #include "platform/audio/audio.h"
 
 #include "platform/core/readout.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
+#include "platform/audio/audio_mix.h"
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -82,6 +81,7 @@ void RecordingAudio::record(AudioEvent::Kind kind, AudioSourceId source, const V
     e.loop = v->loop;
     e.volume = v->volume;
     e.muted = v->muted;
+    e.duck = v->duck;
   }
   e.paused = paused_;
   events_.push_back(std::move(e));
@@ -90,17 +90,11 @@ void RecordingAudio::record(AudioEvent::Kind kind, AudioSourceId source, const V
 double RecordingAudio::clip_length(const std::string& clip, const std::filesystem::path& stem) {
   if (auto it = lengths_.find(clip); it != lengths_.end()) return it->second;
   double seconds = default_clip_length;
-  std::filesystem::path wav = stem;
-  wav += ".wav";
-  std::error_code ec;
-  if (!stem.empty() && std::filesystem::is_regular_file(wav, ec)) {
-    SDL_AudioSpec format;
-    Uint8* buffer = nullptr;
-    Uint32 bytes = 0;
-    if (SDL_LoadWAV(wav.string().c_str(), &format, &buffer, &bytes) != nullptr) {
-      const double frame_bytes = format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8.0);
-      if (format.freq > 0 && frame_bytes > 0) seconds = bytes / (frame_bytes * format.freq);
-      SDL_FreeWAV(buffer);
+  if (!stem.empty()) {
+    const std::filesystem::path file = sound_file(stem);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) {
+      if (const double s = mix::file_seconds(file); s > 0) seconds = s;
     }
   }
   lengths_[clip] = seconds;
@@ -121,6 +115,7 @@ void RecordingAudio::play(const PlayRequest& request) {
   v.loop = request.loop;
   v.volume = clamp_volume(request.volume);
   v.muted = request.muted;
+  v.duck = std::clamp(request.duck, 0.0f, 1.0f);
   v.playing = true;
   v.length = clip_length(request.clip, request.stem);
   v.heard = 0;
@@ -262,6 +257,7 @@ void AudioSource::play() {
   r.loop = loop;
   r.volume = clamp_volume(volume);
   r.muted = mute;
+  r.duck = loop ? 1.0f : clamp_volume(duck_music);
   sent_mute_ = mute;
   sent_volume_ = r.volume;
   audio_backend().play(r);
@@ -291,7 +287,8 @@ TARVOSH_COMPONENT(AudioSource, "AudioSource") {
       .field("play_on_awake", &AudioSource::play_on_awake)
       .field("loop", &AudioSource::loop)
       .field("mute", &AudioSource::mute)
-      .field("volume", &AudioSource::volume);
+      .field("volume", &AudioSource::volume)
+      .field("duck_music", &AudioSource::duck_music);
 }
 
 }  // namespace platform

@@ -26,6 +26,9 @@ struct PlayRequest {
   bool loop = false;
   float volume = 1;  // 0 to 1
   bool muted = false;
+  // While this one-shot plays, every looping sound (the music) is held at this level
+  // (1: left alone), so that a hit stands out over the theme.
+  float duck = 1;
 };
 
 // Where sounds go. One back end serves the whole process. Every call names the source it
@@ -76,6 +79,7 @@ struct AudioEvent {
   float volume = 1;
   bool muted = false;   // the source's mute flag at that moment
   bool paused = false;  // the engine-wide pause at that moment
+  float duck = 1;       // Play: the level this one-shot holds the music at
 };
 
 struct AudibleSound {
@@ -84,9 +88,9 @@ struct AudibleSound {
   float volume = 1;
 };
 
-// Plays nothing; remembers everything. Sound lengths (for when a one-shot is over) come
-// from set_clip_length, else from assets/sounds/<clip>.wav if there is one, else
-// default_clip_length.
+// Plays nothing; remembers everything (audio_mix.h renders it). Sound lengths (for when a
+// one-shot is over) come from set_clip_length, else from the clip's file in assets/sounds/
+// (.wav or .ogg) if there is one, else default_clip_length.
 class RecordingAudio : public AudioBackend {
  public:
   void play(const PlayRequest& request) override;
@@ -114,6 +118,7 @@ class RecordingAudio : public AudioBackend {
     float volume = 1;
     bool muted = false;
     bool playing = false;
+    float duck = 1;
     double length = 0;
     double heard = 0;       // seconds played before the last resume
     double resumed_at = 0;  // real time of the last start or resume
@@ -145,6 +150,9 @@ class AudioSource : public Component {
   bool loop = false;           // read when play() starts the sound
   bool mute = false;           // heard or not; the sound keeps going either way
   float volume = 1;            // 0 to 1
+  // The level the music drops to while this one-shot plays (1: it does not duck); the
+  // punches and hits of a fight use it to stand out over the theme.
+  float duck_music = 1;
 
   void start() override;
   // Catches `mute` and `volume` written straight into the fields.

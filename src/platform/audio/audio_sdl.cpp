@@ -7,10 +7,14 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/audio/audio_mix.h"
+#include "platform/core/assets.h"
 #include "platform/core/log.h"
 
 namespace platform {
@@ -22,9 +26,11 @@ constexpr int total_channels = SdlAudio::loop_channels + SdlAudio::shot_channels
 
 // The device mixes in floating point where it can: channels add up past full scale
 // without wrapping, and the limiter below brings the sum back under it.
+constexpr int kDeviceBuffer = 1024;  // frames the device asks for at a time
+
 bool try_open(int frequency) {
-  return Mix_OpenAudio(frequency, AUDIO_F32SYS, 2, 1024) == 0 ||
-         Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+  return Mix_OpenAudio(frequency, AUDIO_F32SYS, 2, kDeviceBuffer) == 0 ||
+         Mix_OpenAudio(frequency, MIX_DEFAULT_FORMAT, 2, kDeviceBuffer) == 0;
 }
 
 Uint16 device_format = AUDIO_S16SYS;
@@ -42,51 +48,66 @@ void scale_chunk(Mix_Chunk& chunk, float gain) {
   }
 }
 
-// The output limiter: a gain that drops at once when the mix would go over the ceiling and
-// recovers over a fifth of a second, then a soft knee that can never reach full scale.
-// Runs on the mixing thread only.
-struct Limiter {
-  float gain = 1;
-  float release = 0;  // per frame, set when the device opens
+mix::Limiter limiter;
 
-  float shape(float x) const {
-    constexpr float knee = SdlAudio::limiter_knee, room = SdlAudio::limiter_ceiling - knee;
-    const float a = std::fabs(x);
-    if (a <= knee) return x;
-    return std::copysign(knee + room * std::tanh((a - knee) / room), x);
-  }
+// The music's duck. The game thread says until which mixed frame the loops stay down and
+// how far; each loop channel's effect follows that with its own envelope, so the level
+// moves sample by sample, not in steps of a buffer.
+std::atomic<std::uint64_t> mixed_frames{0};  // frames the device has been given so far
+std::atomic<std::uint64_t> duck_until{0};
+std::atomic<float> duck_depth{1.0f};
+int device_frequency = 44100;
+std::vector<mix::Ducker> channel_duckers;  // one per loop channel, mixing thread only
 
-  template <class Read, class Write>
-  void run(int frames, int channels, Read read, Write write) {
-    for (int f = 0; f < frames; ++f) {
-      float peak = 0;
-      for (int c = 0; c < channels; ++c)
-        peak = std::max(peak, std::fabs(read(f * channels + c) * SdlAudio::makeup_gain));
-      const float target = peak > SdlAudio::limiter_knee ? SdlAudio::limiter_knee / peak : 1.0f;
-      gain = target < gain ? target : gain + (1 - gain) * release;
-      for (int c = 0; c < channels; ++c) {
-        const int i = f * channels + c;
-        write(i, shape(read(i) * SdlAudio::makeup_gain * gain));
-      }
+template <class Sample, class ToFloat, class FromFloat>
+void duck_samples(Sample* s, int frames, mix::Ducker& ducker, ToFloat to_float,
+                  FromFloat from_float) {
+  const std::uint64_t start = mixed_frames.load(std::memory_order_relaxed);
+  const std::uint64_t until = duck_until.load(std::memory_order_relaxed);
+  const float depth = duck_depth.load(std::memory_order_relaxed);
+  for (int f = 0; f < frames; ++f) {
+    const float g = ducker.next(start + static_cast<std::uint64_t>(f) < until ? depth : 1.0f);
+    for (int c = 0; c < device_channels; ++c) {
+      Sample& x = s[f * device_channels + c];
+      x = from_float(to_float(x) * g);
     }
   }
-};
+}
 
-Limiter limiter;
+void duck_effect(int channel, void* stream, int bytes, void*) {
+  if (channel < 0 || channel >= static_cast<int>(channel_duckers.size())) return;
+  mix::Ducker& ducker = channel_duckers[static_cast<std::size_t>(channel)];
+  if (device_format == AUDIO_F32SYS) {
+    const int frames = bytes / static_cast<int>(sizeof(float)) / device_channels;
+    duck_samples(
+        static_cast<float*>(stream), frames, ducker, [](float v) { return v; },
+        [](float v) { return v; });
+  } else if (device_format == AUDIO_S16SYS) {
+    const int frames = bytes / static_cast<int>(sizeof(Sint16)) / device_channels;
+    duck_samples(
+        static_cast<Sint16*>(stream), frames, ducker,
+        [](Sint16 v) { return static_cast<float>(v); },
+        [](float v) { return static_cast<Sint16>(std::lround(v)); });
+  }
+}
 
 void limit_output(void*, Uint8* stream, int bytes) {
+  int frames = 0;
   if (device_format == AUDIO_F32SYS) {
     auto* s = reinterpret_cast<float*>(stream);
-    const int frames = bytes / static_cast<int>(sizeof(float)) / device_channels;
-    limiter.run(
-        frames, device_channels, [&](int i) { return s[i]; }, [&](int i, float v) { s[i] = v; });
+    frames = bytes / static_cast<int>(sizeof(float)) / device_channels;
+    limiter.run(s, frames, device_channels);
   } else if (device_format == AUDIO_S16SYS) {
     auto* s = reinterpret_cast<Sint16*>(stream);
-    const int frames = bytes / static_cast<int>(sizeof(Sint16)) / device_channels;
-    limiter.run(
-        frames, device_channels, [&](int i) { return static_cast<float>(s[i]) / 32768.0f; },
-        [&](int i, float v) { s[i] = static_cast<Sint16>(std::lround(v * 32767.0f)); });
+    const int count = bytes / static_cast<int>(sizeof(Sint16));
+    frames = count / device_channels;
+    std::vector<float> f(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) f[i] = static_cast<float>(s[i]) / 32768.0f;
+    limiter.run(f.data(), frames, device_channels);
+    for (int i = 0; i < count; ++i) s[i] = static_cast<Sint16>(std::lround(f[i] * 32767.0f));
   }
+  // The channels' effects for this buffer have run: the next buffer starts here.
+  mixed_frames.fetch_add(static_cast<std::uint64_t>(frames), std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -116,8 +137,11 @@ bool open_sdl_audio() {
   Mix_QuerySpec(&frequency, &format, &channels);
   device_format = format;
   device_channels = std::max(channels, 1);
-  limiter = Limiter{};
-  limiter.release = 1 - std::exp(-1.0f / (0.2f * static_cast<float>(std::max(frequency, 1))));
+  device_frequency = std::max(frequency, 1);
+  limiter = mix::Limiter(device_frequency);
+  channel_duckers.assign(SdlAudio::loop_channels, mix::Ducker(device_frequency));
+  duck_until = 0;
+  duck_depth = 1.0f;
   Mix_SetPostMix(limit_output, nullptr);
   const char* driver = SDL_GetCurrentAudioDriver();
   log::info("Sound on: " + std::string(driver != nullptr ? driver : "?") + ", " +
@@ -155,9 +179,31 @@ SdlAudio::~SdlAudio() {
   }
 }
 
+// Long sounds (the themes: a minute of stereo is tens of megabytes once decoded) are not
+// kept once nothing plays them, so a game that visits every map holds one or two at most.
+constexpr Uint32 kKeepBytes = 1u << 20;
+
+void SdlAudio::forget_long_clips() {
+  std::set<const Mix_Chunk*> held;
+  for (int c = 0; c < static_cast<int>(holder_.size()); ++c) {
+    if (holder_[c] != 0 && Mix_Playing(c) != 0) held.insert(Mix_GetChunk(c));
+  }
+  for (auto it = chunks_.begin(); it != chunks_.end();) {
+    Mix_Chunk* chunk = it->second;
+    if (chunk != nullptr && chunk->alen > kKeepBytes && held.count(chunk) == 0) {
+      Mix_FreeChunk(chunk);
+      it = chunks_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 Mix_Chunk* SdlAudio::chunk(const PlayRequest& request) {
-  std::string path = request.stem.string() + ".wav";
+  std::string path = request.stem.empty() ? std::string() : sound_file(request.stem).string();
   if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
+  forget_long_clips();
+  // SDL2_mixer decodes WAV and Ogg Vorbis alike into the device's format.
   Mix_Chunk* loaded = request.stem.empty() ? nullptr : Mix_LoadWAV(path.c_str());
   // Every sound is loaded with headroom, so that a few at full volume add up below full
   // scale; the limiter's make-up gain gives the loudness back.
@@ -246,6 +292,19 @@ void SdlAudio::play(const PlayRequest& request) {
   if (paused_) {
     Mix_Pause(c);
     Mix_Volume(c, channel_volume(v));
+  }
+  // A loop channel's music follows the duck (playing a chunk drops the channel's effects,
+  // so it is put back with every sound).
+  if (c < loop_channels) Mix_RegisterEffect(c, duck_effect, nullptr, nullptr);
+  if (!v.loop && request.duck < 1 && channel_volume(v) > 0) {
+    const std::uint64_t frames =
+        sound->alen / (device_channels * SDL_AUDIO_BITSIZE(device_format) / 8);
+    // The sound starts with the next buffer the device asks for, at most one buffer on.
+    const std::uint64_t until = mixed_frames.load() + kDeviceBuffer + frames;
+    const std::uint64_t before = duck_until.load();
+    duck_depth =
+        before > mixed_frames.load() ? std::min(duck_depth.load(), request.duck) : request.duck;
+    duck_until = std::max(before, until);
   }
   holder_[c] = request.source;
   v.channel = c;

@@ -1,6 +1,7 @@
 // The SDL2_mixer back end of the audio layer, the one the window build plays sounds through.
 // Each source plays on a mixer channel of its own: looping ones (the themes) on channels kept
-// for them, one-shots on the rest. Clips are assets/sounds/<clip>.wav, loaded once and kept.
+// for them, one-shots on the rest. Clips are assets/sounds/<clip>.wav or .ogg, loaded once
+// and kept (long ones only while something plays them).
 // Leans on audio.h (the AudioBackend interface and the recording back end) and SDL2_mixer.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/audio_mix.h"
 
 struct Mix_Chunk;
 
@@ -31,11 +33,13 @@ class SdlAudio : public AudioBackend {
   static constexpr int shot_channels = 28;
   // The mix never clips: each clip is loaded at `headroom` of its level, and the output goes
   // through a limiter that gives back `makeup_gain`, holds peaks to `limiter_knee` and bends
-  // whatever still gets through softly towards `limiter_ceiling` (of full scale).
-  static constexpr float headroom = 0.5f;
-  static constexpr float makeup_gain = 1.8f;
-  static constexpr float limiter_knee = 0.8f;
-  static constexpr float limiter_ceiling = 0.97f;
+  // whatever still gets through softly towards `limiter_ceiling` (of full scale). The loop
+  // channels duck under one-shots that ask for it. The figures are audio_mix.h's, which the
+  // offline mixdown of recorded runs uses too.
+  static constexpr float headroom = mix::headroom;
+  static constexpr float makeup_gain = mix::makeup_gain;
+  static constexpr float limiter_knee = mix::limiter_knee;
+  static constexpr float limiter_ceiling = mix::limiter_ceiling;
 
   // Needs the mixer open (open_sdl_audio does both).
   SdlAudio();
@@ -71,6 +75,7 @@ class SdlAudio : public AudioBackend {
   };
 
   Mix_Chunk* chunk(const PlayRequest& request);
+  void forget_long_clips();
   int owned_channel(AudioSourceId source) const;
   int free_channel(bool loop);
   void drop_channel(AudioSourceId source);

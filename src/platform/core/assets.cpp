@@ -30,6 +30,16 @@ std::filesystem::path asset_path(std::string_view relative) {
   return dir_slot() / relative;
 }
 
+std::filesystem::path sound_file(const std::filesystem::path& stem) {
+  std::error_code ec;
+  std::filesystem::path wav = stem, ogg = stem;
+  wav += ".wav";
+  ogg += ".ogg";
+  if (std::filesystem::is_regular_file(wav, ec)) return wav;
+  if (std::filesystem::is_regular_file(ogg, ec)) return ogg;
+  return wav;
+}
+
 std::optional<std::string> read_file(const std::filesystem::path& path) {
   SDL_RWops* rw = SDL_RWFromFile(path.string().c_str(), "rb");
   if (rw == nullptr) return std::nullopt;

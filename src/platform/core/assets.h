@@ -22,6 +22,10 @@ const std::filesystem::path& asset_dir();
 void set_asset_dir(std::filesystem::path dir);
 // A path inside the asset folder, e.g. asset_path("scenes/MainMenu.json").
 std::filesystem::path asset_path(std::string_view relative);
+// The file of a sound: sounds/<clip>.wav when there is one, else sounds/<clip>.ogg (the long
+// stereo loops ship as Ogg Vorbis), else the .wav path (missing, for the error message).
+// `stem` is that path without its extension, e.g. asset_path("sounds/click").
+std::filesystem::path sound_file(const std::filesystem::path& stem);
 
 // The whole file, or nothing when it cannot be opened or read.
 std::optional<std::string> read_asset(std::string_view relative_path);

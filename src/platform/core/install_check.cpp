@@ -133,7 +133,7 @@ class Walker {
   void sound(const std::string& clip, const std::string& where) {
     if (!seen_files_.insert("sounds/" + clip).second) return;
     if (!plain(clip)) return problem(where + ": '" + clip + "' is not a plain file name");
-    const auto path = asset_path("sounds/" + clip + ".wav");
+    const auto path = sound_file(asset_path("sounds/" + clip));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
       return problem(where + " names a sound that is missing: " + path.string());

@@ -10,6 +10,7 @@
 // references by name or path, lists of those, and template names for Prefab fields.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,6 +53,16 @@ struct LoadContext {
 // controller, a sound, or a built-in picture.
 enum class AssetKind { None, Template, Animator, Sound, Picture };
 
+// The contact callbacks a component class may override, as bits of
+// ComponentInfo::contact_callbacks.
+enum ContactCallback : std::uint8_t {
+  kTakesTriggerEnter = 1,
+  kTakesTriggerStay = 2,
+  kTakesTriggerExit = 4,
+  kTakesCollisionEnter = 8,
+  kTakesAllContacts = 15,
+};
+
 using FieldSetter = std::function<void(Component&, const nlohmann::json&, LoadContext&)>;
 
 struct FieldInfo {
@@ -90,9 +101,11 @@ struct ComponentInfo {
   std::map<std::string, std::function<void(Component&, Toggle&)>, std::less<>> toggle_handlers;
   std::map<std::string, std::function<void(Component&, float)>, std::less<>> slider_handlers;
   std::map<std::string, EventInfo, std::less<>> events;
-  // The class overrides a trigger or collision callback, so contact events are worth
-  // delivering to it (physics skips pairs no one would hear about).
-  bool takes_contacts = false;
+  // Which contact callbacks the class overrides (ContactCallback bits): physics delivers an
+  // event only to components whose class takes that kind, and skips pairs no one would hear
+  // about.
+  std::uint8_t contact_callbacks = 0;
+  bool takes_contacts = false;  // any of them
   // The class has its own update / fixed_update: the frame loop calls only those.
   bool has_update = true;
   bool has_fixed_update = true;
@@ -275,11 +288,14 @@ class Registry {
     ComponentInfo& info = add_info(std::move(name), std::type_index(typeid(C)),
                                    [] { return std::unique_ptr<Component>(new C()); });
     // &C::f names Component's own function unless C (or a base between) overrides it.
-    info.takes_contacts =
-        !std::is_same_v<decltype(&C::on_trigger_enter), void (Component::*)(Collider&)> ||
-        !std::is_same_v<decltype(&C::on_trigger_stay), void (Component::*)(Collider&)> ||
-        !std::is_same_v<decltype(&C::on_trigger_exit), void (Component::*)(Collider&)> ||
-        !std::is_same_v<decltype(&C::on_collision_enter), void (Component::*)(Collision&)>;
+    using TriggerFn = void (Component::*)(Collider&);
+    using CollisionFn = void (Component::*)(Collision&);
+    info.contact_callbacks = static_cast<std::uint8_t>(
+        (std::is_same_v<decltype(&C::on_trigger_enter), TriggerFn> ? 0 : kTakesTriggerEnter) |
+        (std::is_same_v<decltype(&C::on_trigger_stay), TriggerFn> ? 0 : kTakesTriggerStay) |
+        (std::is_same_v<decltype(&C::on_trigger_exit), TriggerFn> ? 0 : kTakesTriggerExit) |
+        (std::is_same_v<decltype(&C::on_collision_enter), CollisionFn> ? 0 : kTakesCollisionEnter));
+    info.takes_contacts = info.contact_callbacks != 0;
     info.has_update = !std::is_same_v<decltype(&C::update), void (Component::*)()>;
     info.has_fixed_update = !std::is_same_v<decltype(&C::fixed_update), void (Component::*)()>;
     return ComponentBuilder<C>(info);

@@ -485,6 +485,9 @@ namespace {
 constexpr float kGlideTolerance = 0.05f;
 // A non-braking agent this close to its destination has arrived and settles normally.
 constexpr float kArriveDistance = 0.05f;
+// How far ahead avoidance looks, in seconds. With DetourCrowd's 2.5 s an agent walking to a
+// point near a wall starts slowing for the wall 3 m early, as if it were braking.
+constexpr float kAvoidanceHorizon = 1.0f;
 
 bool pending_state(unsigned char s) {
   return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
@@ -521,6 +524,7 @@ struct NavCrowd::Impl {
     Vec3 arrived_at;
     float applied_speed = -1.0f;  // what the crowd currently has, to skip needless updates
     unsigned char applied_flags = 0;
+    float applied_range = -1.0f;
     bool cache_valid = false;
     float cached_remaining = 0.0f;
   };
@@ -530,6 +534,8 @@ struct NavCrowd::Impl {
   RcPtr<dtNavMeshQuery> query;  // our own, so crowd queries never disturb the mesh's
   dtQueryFilter filter;
   float max_radius = 1.0f;
+  float widest = 0.0f;            // the widest agent the crowd has had
+  float frame_dt = 1.0f / 60.0f;  // the last update's time step
   std::vector<Slot> slots;
   std::size_t live = 0;
 
@@ -540,14 +546,13 @@ struct NavCrowd::Impl {
     RcPtr<dtCrowd> made(dtAllocCrowd());
     if (!made || !made->init(max_agents, max_radius, nav())) return nullptr;
     // Medium quality avoidance: smooth enough for a few dozen figures, cheap enough for
-    // phones. A one second look-ahead: with DetourCrowd's 2.5 s an agent walking to a point
-    // near a wall starts slowing for the wall 3 m early, as if it were braking.
+    // phones.
     dtObstacleAvoidanceParams oa = *made->getObstacleAvoidanceParams(0);
     oa.velBias = 0.5f;
     oa.adaptiveDivs = 5;
     oa.adaptiveRings = 2;
     oa.adaptiveDepth = 2;
-    oa.horizTime = 1.0f;
+    oa.horizTime = kAvoidanceHorizon;
     made->setObstacleAvoidanceParams(0, &oa);
     return made;
   }
@@ -607,13 +612,21 @@ struct NavCrowd::Impl {
   }
   dtCrowdAgent* agent(AgentHandle h) { return crowd->getEditableAgent(static_cast<int>(h.index)); }
 
+  // How far the agent looks for other agents and for walls: what it can cover within the
+  // avoidance look-ahead and the coming frame at its top speed, plus its own radius and the
+  // widest neighbour's, so that an agent it touches is always among its neighbours. What is
+  // farther it could not reach within the look-ahead; a shorter range would miss what it can.
+  float query_range(const AgentDef& d) const {
+    return d.radius + std::max(widest, d.radius) + d.speed * (kAvoidanceHorizon + frame_dt);
+  }
+
   dtCrowdAgentParams params(const AgentDef& d, float speed, unsigned char flags) const {
     dtCrowdAgentParams p{};
     p.radius = d.radius;
     p.height = d.height;
     p.maxAcceleration = d.acceleration;
     p.maxSpeed = speed;
-    p.collisionQueryRange = d.radius * 12.0f;
+    p.collisionQueryRange = query_range(d);
     p.pathOptimizationRange = d.radius * 30.0f;
     p.separationWeight = 2.0f;
     p.updateFlags = flags;
@@ -623,11 +636,13 @@ struct NavCrowd::Impl {
   }
 
   void apply(int idx, Slot& s, float speed, unsigned char flags) {
-    if (s.applied_speed == speed && s.applied_flags == flags) return;
+    const float range = query_range(s.def);
+    if (s.applied_speed == speed && s.applied_flags == flags && s.applied_range == range) return;
     const dtCrowdAgentParams p = params(s.def, speed, flags);
     crowd->updateAgentParameters(idx, &p);
     s.applied_speed = speed;
     s.applied_flags = flags;
+    s.applied_range = range;
   }
 
   // Slide the current path's end to the new destination along the mesh surface. Works for a
@@ -762,6 +777,10 @@ struct NavCrowd::Impl {
         }
       }
     }
+    // An agent that may not move this update (arrived within its stopping distance, or
+    // stood still by the game) needs no velocity sampling: with a top speed of zero every
+    // sample is the zero velocity, which is what it gets without them.
+    if (moving && speed == 0.0f) flags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
     apply(idx, s, speed, flags);
   }
 };
@@ -800,6 +819,7 @@ AgentHandle NavCrowd::add_agent(Vec3 position, const AgentDef& def) {
     dtVcopy(start, xyz(position));
   }
   const unsigned char flags = steer_flags(d);
+  c.widest = std::max(c.widest, d.radius);
   const dtCrowdAgentParams p = c.params(d, d.speed, flags);
   int idx = c.crowd->addAgent(start, &p);
   if (idx < 0 && c.grow()) idx = c.crowd->addAgent(start, &p);
@@ -816,6 +836,7 @@ AgentHandle NavCrowd::add_agent(Vec3 position, const AgentDef& def) {
   s.def = d;
   s.applied_speed = d.speed;
   s.applied_flags = flags;
+  s.applied_range = c.query_range(d);
   ++c.live;
   return {static_cast<std::uint32_t>(idx), generation};
 }
@@ -966,6 +987,7 @@ void NavCrowd::set_agent_def(AgentHandle h, const AgentDef& def) {
   Impl::Slot* s = c.find(h);
   if (!s) return;
   s->def = sanitized(def, c.max_radius);
+  c.widest = std::max(c.widest, s->def.radius);
   s->applied_speed = -1.0f;  // radius or acceleration may have changed: push everything
   c.apply(static_cast<int>(h.index), *s, s->def.speed, steer_flags(s->def));
 }
@@ -978,6 +1000,7 @@ AgentDef NavCrowd::agent_def(AgentHandle h) const {
 void NavCrowd::update(float dt) {
   Impl& c = *impl_;
   if (!c.crowd || !(dt > 0.0f)) return;
+  c.frame_dt = dt;
   c.apply_deferred();
   for (std::size_t i = 0; i < c.slots.size(); ++i) {
     Impl::Slot& s = c.slots[i];

@@ -22,14 +22,25 @@ std::uint64_t pose_stamp(const GameObject& o) {
   return stamp;
 }
 
-// Whether any component of the object takes contact callbacks. A class the registry does
-// not know (one made in code only) is assumed to.
-bool takes_contacts(const GameObject& o) {
-  for (const auto& c : o.components()) {
-    const ComponentInfo* info = Registry::instance().find(*c);
-    if (info == nullptr || info->takes_contacts) return true;
+// The contact callbacks a component's class takes. A class the registry does not know (one
+// made in code only) is assumed to take them all.
+std::uint8_t contact_kinds(const Component& c) {
+  const ComponentInfo* info = Registry::instance().find(c);
+  return info == nullptr ? std::uint8_t{kTakesAllContacts} : info->contact_callbacks;
+}
+
+std::uint8_t kind_bit(ContactKind kind) {
+  switch (kind) {
+    case ContactKind::TriggerEnter:
+      return kTakesTriggerEnter;
+    case ContactKind::TriggerStay:
+      return kTakesTriggerStay;
+    case ContactKind::TriggerExit:
+      return kTakesTriggerExit;
+    case ContactKind::CollisionEnter:
+      return kTakesCollisionEnter;
   }
-  return false;
+  return 0;
 }
 
 }  // namespace
@@ -173,8 +184,7 @@ class PhysicsSystem : public Subsystem {
     def.layer =
         c.layer.given || !(c.walkable || c.nav_obstacle) ? c.layer.bit : *collision_layer("Level");
     def.mask = c.mask.bits;
-    c.seen_components_ = o.components().size();
-    c.reports_ = takes_contacts(o);
+    list_listeners(c);
     def.reports_contacts = c.reports_;
     Rigidbody* rb = c.attached_rigidbody();
     c.rigidbody_ = CompRef<Rigidbody>(rb);
@@ -220,49 +230,73 @@ class PhysicsSystem : public Subsystem {
       Collider* b = collider_of(e.b);
       if (a == nullptr || b == nullptr) continue;
       ObjectHandle ha = a->game_object().handle(), hb = b->game_object().handle();
-      if (wants_contacts(*a)) send(ha, *b, e, e.normal);
-      if (ha.alive() && hb.alive() && wants_contacts(*b)) send(hb, *a, e, -e.normal);
+      if (wants_contacts(*a)) send(ha, *a, *b, e, e.normal);
+      if (ha.alive() && hb.alive() && wants_contacts(*b)) send(hb, *b, *a, e, -e.normal);
     }
+  }
+
+  // Lists the components of the collider's object that take contact callbacks.
+  static void list_listeners(Collider& c) {
+    const auto& comps = c.game_object().components();
+    c.seen_components_ = comps.size();
+    c.listeners_.clear();
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+      if (const std::uint8_t kinds = contact_kinds(*comps[i]))
+        c.listeners_.push_back({static_cast<std::uint32_t>(i), kinds});
+    }
+    c.reports_ = !c.listeners_.empty();
   }
 
   // Whether the collider's object has a component taking contact callbacks (looked at again
   // when components were added, even by a handler earlier in this delivery).
   bool wants_contacts(Collider& c) {
-    const GameObject& o = c.game_object();
-    if (o.components().size() != c.seen_components_) {
-      c.seen_components_ = o.components().size();
-      const bool reports = takes_contacts(o);
-      if (reports != c.reports_ && c.body_) world_->set_reports_contacts(c.body_, reports);
-      c.reports_ = reports;
+    if (c.game_object().components().size() != c.seen_components_) {
+      const bool before = c.reports_;
+      list_listeners(c);
+      if (before != c.reports_ && c.body_) world_->set_reports_contacts(c.body_, c.reports_);
     }
     return c.reports_;
   }
 
-  void send(ObjectHandle target, Collider& other, const ContactEvent& e, const Vec3& normal) {
+  // The event goes to the components of self's object whose classes take its kind, in
+  // component order, and to any that a handler adds to the object meanwhile.
+  void send(ObjectHandle target, Collider& self, Collider& other, const ContactEvent& e,
+            const Vec3& normal) {
     GameObject* obj = target.get();
     if (obj == nullptr || obj->destroyed() || other.owner()->destroyed()) return;
-    ObjectHandle other_handle = other.game_object().handle();
-    // Index loop: a handler may add components to the object.
-    for (std::size_t i = 0; i < obj->components().size(); ++i) {
-      Component* comp = obj->components()[i].get();
-      if (!comp->enabled || !comp->started() || !other_handle.alive()) continue;
+    const ObjectHandle other_handle = other.game_object().handle();
+    const std::uint8_t bit = kind_bit(e.kind);
+    const std::size_t listed = self.seen_components_;
+    auto call = [&](Component& comp) {
+      if (!comp.enabled || !comp.started() || !other_handle.alive()) return true;
       switch (e.kind) {
         case ContactKind::TriggerEnter:
-          comp->on_trigger_enter(other);
+          comp.on_trigger_enter(other);
           break;
         case ContactKind::TriggerStay:
-          comp->on_trigger_stay(other);
+          comp.on_trigger_stay(other);
           break;
         case ContactKind::TriggerExit:
-          comp->on_trigger_exit(other);
+          comp.on_trigger_exit(other);
           break;
         case ContactKind::CollisionEnter: {
           Collision col{&other.game_object(), &other, e.point, normal};
-          comp->on_collision_enter(col);
+          comp.on_collision_enter(col);
           break;
         }
       }
-      if (!target.alive()) return;
+      return target.alive();
+    };
+    // By position and read afresh each time: a handler that adds components has the list
+    // made again, and a list made again starts with the same entries.
+    for (std::size_t p = 0; p < self.listeners_.size(); ++p) {
+      const Collider::Listener l = self.listeners_[p];
+      if (l.index >= listed) break;
+      if ((l.kinds & bit) != 0 && !call(*obj->components()[l.index])) return;
+    }
+    for (std::size_t i = listed; i < obj->components().size(); ++i) {
+      Component& comp = *obj->components()[i];
+      if ((contact_kinds(comp) & bit) != 0 && !call(comp)) return;
     }
   }
 

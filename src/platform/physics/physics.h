@@ -77,7 +77,14 @@ class Collider : public Component {
   std::uint64_t synced_stamp_ = ~std::uint64_t{0};
   bool body_enabled_ = true;
   bool reports_ = true;
-  std::size_t seen_components_ = 0;  // the object's component count when reports_ was set
+  std::size_t seen_components_ = 0;  // the object's component count when listeners_ was made
+  // The object's components whose classes take contact callbacks, in component order, with
+  // the kinds each takes (ContactCallback bits): an event goes to these alone.
+  struct Listener {
+    std::uint32_t index;
+    std::uint8_t kinds;
+  };
+  std::vector<Listener> listeners_;
   std::size_t registry_index_ = ~std::size_t{0};
   CompRef<Rigidbody> rigidbody_;  // attached_rigidbody() when the body was made
 };

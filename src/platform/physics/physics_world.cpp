@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/physics/layered_broadphase.h"
 
 namespace platform {
 
@@ -144,7 +145,7 @@ struct PhysicsWorld::Impl {
 
   btDefaultCollisionConfiguration config;
   PairDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  LayeredBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
@@ -162,9 +163,6 @@ struct PhysicsWorld::Impl {
     // Statics only move through set_transform, which refreshes their bounds there; the step
     // then only has to refresh awake bodies.
     world.setForceUpdateAllAabbs(false);
-    // Most bodies move every step (a crowd walking): one tree-against-tree pass per step finds
-    // their new pairs for less than a query per moved body.
-    broadphase.m_deferedcollide = true;
   }
 
   ~Impl() {
@@ -185,8 +183,9 @@ struct PhysicsWorld::Impl {
   }
 
   void add_to_world(Body& b) {
-    // Bullet's own broadphase test is the layer rule: each group in the other's mask. It runs
-    // inline for every overlapping box, before a pair is made.
+    // The layer is the broadphase group and the mask its mask: bodies of one layer and mask
+    // share a tree, and two trees are only walked against each other when the rule, each
+    // group in the other's mask, lets their bodies meet (layered_broadphase.h).
     world.addRigidBody(b.rigid.get(), static_cast<int>(b.filter.layer),
                        static_cast<int>(b.filter.mask));
     if (b.type == BodyType::Dynamic) b.rigid->activate(true);

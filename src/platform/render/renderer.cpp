@@ -351,9 +351,28 @@ Renderer::~Renderer() {
 
 // ---- 3D pass ------------------------------------------------------------------------------
 
+FrameArea FrameArea::fit(int window_width, int window_height) {
+  const int w = std::max(window_width, 1), h = std::max(window_height, 1);
+  if (h <= w) return {0, 0, w, h};
+  const int height = std::max(1, static_cast<int>(std::lround(w * kCanvasHeight / kCanvasWidth)));
+  return {0, (h - height) / 2, w, height};
+}
+
+void Renderer::set_window_area(int window_width, int window_height, FrameArea area) {
+  window_width_ = std::max(window_width, 1);
+  window_height_ = std::max(window_height, 1);
+  area_ = area;
+  letterboxed_ = !(area == FrameArea{0, 0, window_width_, window_height_});
+}
+
 void Renderer::begin_frame(int width, int height, const FrameLook& look) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
+  if (!letterboxed_) {
+    window_width_ = width_;
+    window_height_ = height_;
+    area_ = {0, 0, width_, height_};
+  }
   canvas_ = CanvasMapping::fit(width_, height_, inset_top_, inset_bottom_);
   stats_ = {};
   ui_vertices_.clear();
@@ -362,8 +381,20 @@ void Renderer::begin_frame(int width, int height, const FrameLook& look) {
   see_through_.clear();
   if (!ok_) return;
 
-  glViewport(0, 0, width_, height_);
   glDepthMask(GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+  if (letterboxed_) {
+    // The bars, then the frame's own area, clipped to it (GL counts rows from the bottom).
+    glViewport(0, 0, window_width_, window_height_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const int gl_y = window_height_ - (area_.y + height_);
+    glViewport(area_.x, gl_y, width_, height_);
+    glScissor(area_.x, gl_y, width_, height_);
+    glEnable(GL_SCISSOR_TEST);
+  } else {
+    glViewport(0, 0, width_, height_);
+  }
   glClearColor(look.clear.r, look.clear.g, look.clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -750,15 +781,16 @@ void Renderer::destroy_texture(TextureId t) {
 
 Image Renderer::read_pixels() {
   flush_ui();
-  Image image(width_, height_);
+  const int w = window_width_, h = window_height_;
+  Image image(w, h);
   if (!ok_) return image;
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   std::vector<std::uint8_t> raw(image.rgba.size());
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
   // OpenGL reads bottom row first.
-  const std::size_t row = static_cast<std::size_t>(width_) * 4;
-  for (int y = 0; y < height_; ++y) {
-    std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(row * (height_ - 1 - y)), row,
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  for (int y = 0; y < h; ++y) {
+    std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(row * (h - 1 - y)), row,
                 image.rgba.begin() + static_cast<std::ptrdiff_t>(row * y));
   }
   for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;

@@ -37,6 +37,16 @@ class Window;
 inline constexpr float kCanvasWidth = 1280.0f;
 inline constexpr float kCanvasHeight = 720.0f;
 
+// Where a frame of the game goes in a window, in window pixels from the top left. The game
+// is made for landscape screens (a phone build locks to landscape), so a window taller
+// than wide shows the whole landscape game letterboxed: the window's width, 16:9, centred,
+// black above and below. Any other window is filled.
+struct FrameArea {
+  int x = 0, y = 0, width = 1280, height = 720;
+  static FrameArea fit(int window_width, int window_height);
+  bool operator==(const FrameArea&) const = default;
+};
+
 // How the reference canvas sits in a window of a given pixel size.
 struct CanvasMapping {
   float scale = 1;
@@ -103,7 +113,12 @@ class Renderer {
   bool ok() const { return ok_; }
 
   // ---- 3D pass --------------------------------------------------------------------------
+  // Starts a frame of `width` x `height` pixels: the whole window, or from then on the
+  // area set_window_area() gave (which must have that size).
   void begin_frame(int width, int height, const FrameLook& look);
+  // The window is `window_width` x `window_height` and frames go into `area` of it (the
+  // rest is cleared to black). Until called, a frame is the whole window.
+  void set_window_area(int window_width, int window_height, FrameArea area);
   void set_camera(const Mat4& view, const Mat4& projection);
   // Sets the view and a perspective projection for the current frame size.
   void set_follow_camera(Vec3 target, Vec3 facing, const FollowCamera& camera = {});
@@ -132,7 +147,8 @@ class Renderer {
   Vec2 measure_text(const std::string& utf8, const TextStyle& style, float max_width = 0);
 
   // ---- end of frame ---------------------------------------------------------------------
-  // Reads the finished frame from the back buffer (UI included); call before end_frame.
+  // Reads the finished frame from the back buffer (UI included), the whole window with any
+  // letterbox bars; call before end_frame.
   Image read_pixels();
   bool read_pixels_png(const std::filesystem::path& path);
   void end_frame();  // draws the UI and presents the frame
@@ -187,6 +203,9 @@ class Renderer {
   Window& window_;
   bool ok_ = false;
   int width_ = 1280, height_ = 720;
+  bool letterboxed_ = false;
+  int window_width_ = 1280, window_height_ = 720;
+  FrameArea area_;
   float inset_top_ = 0, inset_bottom_ = 0;
   CanvasMapping canvas_;
   FrameStats stats_;

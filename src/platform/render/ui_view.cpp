@@ -372,6 +372,27 @@ bool UiView::tap_handler(Scene& scene, std::string_view handler) {
   return true;
 }
 
+bool UiView::tap(GameObject& widget) {
+  if (ad_network::overlay().showing != ad_network::Showing::Nothing) return false;
+  if (!widget.active_in_hierarchy()) return false;
+  if (auto* b = live<Button>(widget); b != nullptr && b->interactable) {
+    flash_until_[widget.handle().key()] = now_ + 0.15;
+    const std::string sound = b->tap_sound;  // the handler may destroy the button
+    if (b->click()) play_interface_sound(sound, kTapVolume);
+    return true;
+  }
+  if (auto* t = live<Toggle>(widget)) {
+    t->flip();
+    play_interface_sound("click", kTapVolume);
+    return true;
+  }
+  return false;
+}
+
+void UiView::set_pad_focus(const GameObject* widget) {
+  pad_focus_ = widget != nullptr ? widget->handle() : ObjectHandle{};
+}
+
 // ---- text entry -----------------------------------------------------------------------------
 
 bool UiView::editing() const {
@@ -697,7 +718,20 @@ void UiView::draw(Renderer& renderer, Scene& scene, int width, int height, doubl
     it = it->second <= now_ ? flash_until_.erase(it) : std::next(it);
   }
   if (keyboard_ && !editing()) end_editing();  // the field went with its panel
-  for (const Node& n : layout(scene)) draw_node(renderer, n, real_time);
+  const std::vector<Node> nodes = layout(scene);
+  for (const Node& n : nodes) draw_node(renderer, n, real_time);
+  // The gamepad's focus: a gold frame that breathes, over everything but the adverts.
+  if (const GameObject* f = pad_focus_.get()) {
+    for (const Node& n : nodes) {
+      if (n.obj != f) continue;
+      const float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(real_time) * 6.0f);
+      const Rect ring = inset(n.rect, -6, -6);
+      const float radius = std::min(ring.h * 0.5f, 18.0f);
+      renderer.draw_rect_outline(ring, Color{0.05f, 0.05f, 0.1f, 0.55f * n.alpha}, 9, radius);
+      renderer.draw_rect_outline(ring, Color{kAccent.r, kAccent.g, kAccent.b, pulse * n.alpha}, 6,
+                                 radius);
+    }
+  }
   draw_ads(renderer, visible_, real_time);
 }
 

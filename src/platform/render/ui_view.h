@@ -67,6 +67,14 @@ class UiView {
   // Taps the first active, interactable button bound to `handler` (as a finger would) and
   // shows it pressed for a moment. False when there is none.
   bool tap_handler(Scene& scene, std::string_view handler);
+  // Taps this button (or flips this toggle) as a finger would, with its sound and the
+  // pressed look; false when it takes no tap now (inactive, not interactable, an advert up).
+  bool tap(GameObject& widget);
+
+  // ---- a game controller's focus -----------------------------------------------------
+  // The widget a gamepad would press, drawn with a highlight round it (none: no highlight).
+  void set_pad_focus(const GameObject* widget);
+  const GameObject* pad_focus() const { return pad_focus_.get(); }
 
   // ---- drawing ---------------------------------------------------------------------------
   // Keeps a strip of the window free for the banner while one shows, so the canvas (and
@@ -114,6 +122,7 @@ class UiView {
   double field_since_ = 0;
   std::optional<Vec2> hover_;
   std::map<std::uint64_t, double> flash_until_;  // buttons tapped from the keyboard
+  ObjectHandle pad_focus_;
   double now_ = 0;
   Rect visible_{0, 0, kCanvasWidth, kCanvasHeight};
   platform::UiScreen screen_;

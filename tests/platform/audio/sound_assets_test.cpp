@@ -1,19 +1,22 @@
 // Every sound the game asks for is shipped: each clip named by an AudioSource in a scene or
 // template file (directly or through a template copy's "set"), and each name the game's
-// code plays, has a readable, non-empty WAV in assets/sounds/.
-// Reads the JSON with nlohmann::json and the WAVs with SDL's loader (no device needed).
+// code plays, has a readable, non-empty WAV or Ogg Vorbis file in assets/sounds/; and the
+// loops are what a player should hear (stereo, 44.1 kHz, a seam without a bump).
+// Reads the JSON with nlohmann::json and the sounds with audio_mix.h (no device needed).
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/audio_mix.h"
 #include "platform/core/assets.h"
 
 namespace {
@@ -24,7 +27,7 @@ using nlohmann::json;
 // The sounds the game plays from code or through templates being written alongside it.
 const std::set<std::string> kGameSounds = {
     "theme_menu", "theme_loading", "theme_cave", "theme_castle", "theme_city", "theme_winter",
-    "punch",      "soldier_punch", "pickup",     "bystander",    "click",
+    "punch",      "soldier_punch", "pickup",     "bystander",    "click",      "wind",
 };
 
 // clip name -> first file naming it
@@ -47,22 +50,26 @@ void collect_clips(const json& j, const std::string& file,
   }
 }
 
-// Empty when the file is a WAV SDL can read with some sound in it, else what is wrong.
-std::string wav_problem(const fs::path& path) {
+// Empty when the file is a sound we can decode with some sound in it, else what is wrong.
+std::string sound_problem(const fs::path& path) {
   if (!fs::is_regular_file(path)) return "missing";
-  SDL_AudioSpec wav_format;
-  Uint8* buffer = nullptr;
-  Uint32 bytes = 0;
-  if (SDL_LoadWAV(path.string().c_str(), &wav_format, &buffer, &bytes) == nullptr) {
-    return std::string("unreadable: ") + SDL_GetError();
-  }
-  SDL_FreeWAV(buffer);
-  if (wav_format.freq <= 0 || wav_format.channels == 0) return "no sample rate or channels";
-  if (bytes == 0) return "no samples";
+  platform::mix::Decoded d;
+  std::string error;
+  if (!platform::mix::decode(path, d, error)) return "unreadable: " + error;
+  if (d.frequency <= 0 || d.channels == 0) return "no sample rate or channels";
+  if (d.frames() == 0) return "no samples";
   return "";
 }
 
-TEST(SoundAssets, EveryClipTheGameUsesHasAWav) {
+// Loudness in dB of `frames` frames from `first` (all channels together).
+double level_db(const platform::mix::Decoded& d, std::size_t first, std::size_t frames) {
+  double power = 0;
+  for (std::size_t i = first * d.channels; i < (first + frames) * d.channels; ++i)
+    power += static_cast<double>(d.samples[i]) * d.samples[i];
+  return 10 * std::log10(std::max(power / static_cast<double>(frames * d.channels), 1e-12));
+}
+
+TEST(SoundAssets, EveryClipTheGameUsesHasASoundFile) {
   std::map<std::string, std::string> clips;
   for (const auto& entry : fs::recursive_directory_iterator(platform::asset_dir())) {
     if (entry.path().extension() != ".json") continue;
@@ -75,19 +82,50 @@ TEST(SoundAssets, EveryClipTheGameUsesHasAWav) {
   for (const std::string& name : kGameSounds) clips.emplace(name, "the game's code");
 
   for (const auto& [clip, where] : clips) {
-    const std::string problem = wav_problem(platform::asset_path("sounds/" + clip + ".wav"));
-    EXPECT_EQ(problem, "") << "sounds/" << clip << ".wav, used by " << where;
+    const fs::path file = platform::sound_file(platform::asset_path("sounds/" + clip));
+    EXPECT_EQ(sound_problem(file), "") << file << ", used by " << where;
   }
 }
 
-TEST(SoundAssets, EveryShippedWavIsReadable) {
+TEST(SoundAssets, EveryShippedSoundIsReadable) {
   int count = 0;
   for (const auto& entry : fs::directory_iterator(platform::asset_path("sounds"))) {
-    if (entry.path().extension() != ".wav") continue;
+    const auto ext = entry.path().extension();
+    if (ext != ".wav" && ext != ".ogg") continue;
     ++count;
-    EXPECT_EQ(wav_problem(entry.path()), "") << entry.path();
+    EXPECT_EQ(sound_problem(entry.path()), "") << entry.path();
   }
   EXPECT_GE(count, static_cast<int>(kGameSounds.size()));
+}
+
+// The looping sounds (themes, the carpet's wind) are 44.1 kHz stereo Ogg Vorbis whose two
+// sides differ, and the loop point joins without a bump: the last 50 ms and the first 50 ms
+// are within 3 dB of each other.
+TEST(SoundAssets, LoopsAreStereoAndJoinWithoutALevelJump) {
+  const std::vector<std::string> loops = {"theme_menu",   "theme_loading", "theme_cave",
+                                          "theme_castle", "theme_city",    "theme_winter",
+                                          "wind"};
+  for (const std::string& name : loops) {
+    SCOPED_TRACE(name);
+    const fs::path file = platform::sound_file(platform::asset_path("sounds/" + name));
+    EXPECT_EQ(file.extension(), ".ogg");
+    platform::mix::Decoded d;
+    std::string error;
+    ASSERT_TRUE(platform::mix::decode(file, d, error)) << error;
+    EXPECT_EQ(d.frequency, 44100);
+    ASSERT_EQ(d.channels, 2);
+    double side_difference = 0;
+    for (std::size_t f = 0; f < d.frames(); ++f)
+      side_difference = std::max(
+          side_difference, static_cast<double>(std::fabs(d.samples[2 * f] - d.samples[2 * f + 1])));
+    EXPECT_GT(side_difference, 0.01) << "left and right are the same";
+    const std::size_t w = d.frequency / 20;
+    ASSERT_GT(d.frames(), 4 * w);
+    const double first = level_db(d, 0, w), last = level_db(d, d.frames() - w, w);
+    EXPECT_LT(std::fabs(first - last), 3.0)
+        << "first 50 ms " << first << " dB, last " << last << " dB";
+    EXPECT_GT(first, -40.0) << "the loop point is not in a silence";
+  }
 }
 
 }  // namespace

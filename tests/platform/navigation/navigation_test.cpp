@@ -196,6 +196,37 @@ TEST(NavCrowd, WalksAroundWallToGoal) {
   EXPECT_NEAR(walked, shortest, 0.1f * shortest);
 }
 
+// Two agents of different widths walk head on along the same line, and a third stands in
+// their way: they see each other early enough to pass without walking through one another,
+// and both arrive.
+TEST(NavCrowd, AgentsOnACollisionCoursePassEachOther) {
+  NavCrowd crowd(mesh());
+  AgentDef wide;
+  wide.radius = 0.8f;
+  wide.speed = 4.0f;
+  AgentDef slim;
+  slim.radius = 0.3f;
+  slim.speed = 4.0f;
+  const Vec3 west{-8, 0, -5}, east{4, 0, -5};
+  const AgentHandle a = crowd.add_agent(west, wide);
+  const AgentHandle b = crowd.add_agent(east, slim);
+  const AgentHandle c = crowd.add_agent({-2, 0, -5}, slim);  // no destination: stands there
+  ASSERT_TRUE(a && b && c);
+  ASSERT_TRUE(crowd.set_destination(a, east));
+  ASSERT_TRUE(crowd.set_destination(b, west));
+  float closest_ab = 1e9f, closest_ac = 1e9f;
+  for (int frame = 0; frame < 8 * 60; ++frame) {
+    crowd.update(kFrame);
+    closest_ab = std::min(closest_ab, distance(crowd.position(a), crowd.position(b)));
+    closest_ac = std::min(closest_ac, distance(crowd.position(a), crowd.position(c)));
+  }
+  // Touching is radius plus radius; a little overlap is how DetourCrowd resolves contact.
+  EXPECT_GT(closest_ab, 0.8f * (wide.radius + slim.radius));
+  EXPECT_GT(closest_ac, 0.8f * (wide.radius + slim.radius));
+  EXPECT_LT(distance(crowd.position(a), east), 0.5f);
+  EXPECT_LT(distance(crowd.position(b), west), 0.5f);
+}
+
 struct ArrivalCase {
   std::string name;
   bool auto_braking;

@@ -1,7 +1,7 @@
 // Collider and rigid-body components through the real frame loop (60 fps frames, 50 Hz
-// physics): trigger enter/stay/exit delivered to both objects, objects destroyed while
-// overlapping, collision enter for a falling box, colliders that follow a moved parent.
-// Leans on tests/support/fixture.h and a small recording component.
+// physics): trigger enter/stay/exit delivered to both objects and to the components taking
+// each kind, objects destroyed while overlapping, collision enter for a falling box, colliders that
+// follow a moved parent. Leans on tests/support/fixture.h and a small recording component.
 #include "platform/physics/physics.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +157,46 @@ TEST_F(PhysicsComponentsTest, DestroyFromACallbackDuringALongFrame) {
   frames(5);
   EXPECT_EQ(engine().scene()->find_any("Mover"), nullptr);
   EXPECT_EQ(rec("Zone").exits, 0);
+}
+
+// Takes trigger enters only; its class is listed as taking nothing else.
+class EnterOnly : public platform::Component {
+ public:
+  int enters = 0;
+  void on_trigger_enter(platform::Collider&) override { ++enters; }
+};
+TARVOSH_COMPONENT(EnterOnly, "EnterOnly") {}
+
+// Events go to the components that take their kind, wherever they sit on the object; a
+// component added to an object later hears the pair's events from then on.
+TEST_F(PhysicsComponentsTest, ComponentsHearTheKindsTheyTake) {
+  load(R"({"objects": [
+    {"name": "Zone", "components": [
+      {"type": "BoxCollider", "is_trigger": true, "size": [2, 2, 2]},
+      {"type": "Rigidbody", "is_kinematic": true}, {"type": "EnterOnly"},
+      {"type": "ContactRecorder"}]},
+    {"name": "Mover", "position": [-5, 0, 0], "components": [
+      {"type": "Rigidbody", "is_kinematic": true},
+      {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}]}
+  ]})");
+  frames(2);
+  object("Mover").set_position({0, 0, 0});
+  frames(12);  // 10 steps
+  EXPECT_EQ(object("Zone").get_component<EnterOnly>()->enters, 1);
+  EXPECT_EQ(rec("Zone").enters, 1);
+  EXPECT_GE(rec("Zone").stays, 8);
+
+  auto& late = object("Mover").add_component<ContactRecorder>();
+  frames(12);
+  EXPECT_EQ(late.enters, 0);  // the pair entered before it came
+  EXPECT_GE(late.stays, 8);
+  ASSERT_FALSE(late.others.empty());
+  EXPECT_EQ(late.others.front(), "Zone");
+  object("Mover").set_position({5, 0, 0});
+  frames(3);
+  EXPECT_EQ(late.exits, 1);
+  EXPECT_EQ(rec("Zone").exits, 1);
+  EXPECT_EQ(object("Zone").get_component<EnterOnly>()->enters, 1);
 }
 
 TEST_F(PhysicsComponentsTest, LandingBoxTellsBothObjects) {

@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/render/icons.h"
 #include "platform/render/renderer.h"
+#include "platform/render/ui_view.h"
 #include "platform/render/window.h"
 #include "support/png_check.h"
 #include "support/test_window.h"
@@ -278,6 +281,39 @@ TEST_F(RenderTest, CanvasIsLetterboxedInANarrowWindow) {
   EXPECT_TRUE(test_support::near(img.rgb(450, static_cast<int>(bar) + 4), {255, 0, 0}, 2));
   EXPECT_TRUE(test_support::near(img.rgb(450, 720 - static_cast<int>(bar) + 4), {0, 0, 255}, 2));
   EXPECT_TRUE(test_support::near(img.rgb(2, 360), {255, 0, 0}, 2));
+}
+
+// A gamepad's focus: a gold frame round the focused button, none round the others.
+TEST_F(RenderTest, TheGamepadsFocusWearsAGoldFrame) {
+  platform::Engine engine;
+  ASSERT_TRUE(engine.load_scene_from_json("MainMenu", R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "RectTransform", "width": 1280, "height": 720}],
+     "children": [
+      {"name": "box", "components": [{"type": "RectTransform", "x": 300, "y": 150, "width": 680,
+                                      "height": 420}, {"type": "Image", "color": [0.11, 0.14, 0.2, 1]},
+                                     {"type": "Panel"}],
+       "children": [
+        {"name": "yes", "components": [{"type": "RectTransform", "x": 60, "y": 160, "width": 240,
+                                        "height": 90}, {"type": "Image"}, {"type": "Button"}]},
+        {"name": "no", "components": [{"type": "RectTransform", "x": 380, "y": 160, "width": 240,
+                                       "height": 90}, {"type": "Image"}, {"type": "Button"}]}]}]}]})"));
+  UiView ui;
+  ui.set_pad_focus(engine.scene()->find_any("yes"));
+  const Size size = window_->drawable_size();
+  renderer_->begin_frame(size.width, size.height, {});
+  ui.draw(*renderer_, *engine.scene(), size.width, size.height, 0.25);
+  const auto img = finish_and_read("render_pad_focus.png");
+  auto gold_beside = [&](Rect button) {
+    int n = 0;
+    const PixelBox above = pixels({button.x, button.y - 8, button.w, 5});
+    for (int y = above.y; y < above.y + above.h; ++y) {
+      for (int x = above.x; x < above.x + above.w; ++x)
+        n += test_support::near(img.rgb(x, y), {0xf4, 0xc4, 0x30}, 70) ? 1 : 0;
+    }
+    return n;
+  };
+  EXPECT_GT(gold_beside({360, 310, 240, 90}), 300) << "the focused button";
+  EXPECT_EQ(gold_beside({680, 310, 240, 90}), 0) << "the other";
 }
 
 }  // namespace
