@@ -1,11 +1,20 @@
-// Frame time of the drawing layer at 1280x720: ~300 lit, fogged meshes plus 40 text labels
-// in several scripts, and the two halves on their own. Needs a display (under xvfb-run it
-// measures Mesa's software renderer); without one every benchmark is skipped.
+// Frame time of the drawing layer at 1280x720 and 2400x1080 (a 20:9 phone): ~300 lit, fogged
+// meshes plus 40 text labels in several scripts, the two halves on their own, and the meshes
+// in the maps' stone and rock. Each case runs in a window of its size; a case with
+// viewport_pct below 100 draws the same frame into a smaller part of that window, so the
+// difference from the full frame is what filling the pixels costs. Needs a display (under
+// xvfb-run it measures Mesa's software renderer); without one every benchmark is skipped.
+// cpu_ms counts the whole process's CPU time per frame, the software renderer's threads too.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/render/icons.h"
@@ -25,22 +34,41 @@ struct Stage {
   std::string error;
 };
 
-Stage& stage() {
-  static Stage s = [] {
-    Stage st;
-    if (!display_available(&st.error)) return st;
-    WindowDef def;
-    def.vsync = false;  // measure the frame, not the display's refresh
-    st.window = Window::open(def);
-    if (!st.window) {
-      st.error = "cannot open a window";
-      return st;
-    }
-    st.renderer = std::make_unique<Renderer>(*st.window);
-    st.icons = std::make_unique<ItemIcons>(*st.renderer);
-    return st;
-  }();
+// One window at a time, of the size the case asks for (opened again when that changes).
+Stage& stage(int width, int height) {
+  static Stage s;
+  static int open_w = 0, open_h = 0;
+  if (open_w == width && open_h == height) return s;
+  s.icons.reset();
+  s.renderer.reset();
+  s.window.reset();
+  open_w = width, open_h = height;
+  // A virtual display on a busy machine now and then refuses a connection: ask again.
+  bool available = display_available(&s.error);
+  for (int attempt = 1; !available && attempt < 5; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    available = display_available(&s.error);
+  }
+  if (!available) return s;
+  WindowDef def;
+  def.width = width;
+  def.height = height;
+  def.resizable = false;
+  def.vsync = false;  // measure the frame, not the display's refresh
+  s.window = Window::open(def);
+  if (!s.window) {
+    s.error = "cannot open a window";
+    return s;
+  }
+  s.renderer = std::make_unique<Renderer>(*s.window);
+  s.icons = std::make_unique<ItemIcons>(*s.renderer);
   return s;
+}
+
+double process_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 const std::vector<std::string>& label_texts() {
@@ -50,8 +78,10 @@ const std::vector<std::string>& label_texts() {
   return texts;
 }
 
-void draw_meshes(Renderer& r) {
-  r.draw_mesh(MeshKind::Plane, Mat4::scaling({400, 1, 400}), Color::hex(0xc9a86a));
+// With `materials` the ground is rock and every other mesh stone or rock, as on the maps.
+void draw_meshes(Renderer& r, bool materials) {
+  r.draw_mesh(MeshKind::Plane, Mat4::scaling({400, 1, 400}), Color::hex(0xc9a86a),
+              materials ? Surface::Rock : Surface::Plain);
   const MeshKind kinds[] = {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder,
                             MeshKind::Cone};
   for (int i = 0; i < 299; ++i) {
@@ -60,11 +90,12 @@ void draw_meshes(Renderer& r) {
     r.draw_mesh(
         kinds[i % 5],
         Mat4::translation({x, 0.6f, z}) * Mat4::rotation(Quat::from_euler_degrees(0, 17.0f * i, 0)),
-        Color::hex(0x3d7fe0 + 0x101010 * (i % 7)));
+        Color::hex(0x3d7fe0 + 0x101010 * (i % 7)),
+        materials ? (i % 2 ? Surface::Stone : Surface::Rock) : Surface::Plain);
   }
 }
 
-void draw_labels(Renderer& r, int frame, int changing) {
+void draw_labels(Renderer& r, ItemIcons& icons, int frame, int changing) {
   const auto& texts = label_texts();
   for (int i = 0; i < 40; ++i) {
     const Rect rect{20 + 316.0f * (i % 4), 20 + 66.0f * (i / 4), 300, 56};
@@ -74,11 +105,13 @@ void draw_labels(Renderer& r, int frame, int changing) {
     r.draw_text(text, rect, TextStyle{26, Color{}, HAlign::Center});
   }
   for (int i = 0; i < 8; ++i)
-    r.draw_texture(stage().icons->item_icon(i * 3), {400 + 60.0f * i, 660, 52, 52});
+    r.draw_texture(icons.item_icon(i * 3), {400 + 60.0f * i, 660, 52, 52});
 }
 
-void run(benchmark::State& state, bool meshes, bool labels, int changing) {
-  Stage& st = stage();
+void run(benchmark::State& state, bool meshes, bool labels, int changing, bool materials = false) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  const int pct = static_cast<int>(state.range(2));
+  Stage& st = stage(width, height);
   if (!st.renderer || !st.renderer->ok()) {
     state.SkipWithError(("no display: " + st.error).c_str());
     return;
@@ -86,16 +119,21 @@ void run(benchmark::State& state, bool meshes, bool labels, int changing) {
   FrameLook look;
   look.fog_start = 20;
   look.fog_end = 80;
+  const int w = std::max(1, width * pct / 100), h = std::max(1, height * pct / 100);
   int frame = 0;
+  const double cpu0 = process_cpu_seconds();
   for (auto _ : state) {
-    st.renderer->begin_frame(1280, 720, look);
+    st.renderer->begin_frame(w, h, look);
     st.renderer->set_follow_camera({0, 0, 0}, {0, 0, 1});
-    if (meshes) draw_meshes(*st.renderer);
-    if (labels) draw_labels(*st.renderer, frame, changing);
+    if (meshes) draw_meshes(*st.renderer, materials);
+    if (labels) draw_labels(*st.renderer, *st.icons, frame, changing);
     st.renderer->end_frame();
     glFinish();  // count the frame only once the (software) GPU has drawn it
     ++frame;
   }
+  const double cpu = process_cpu_seconds() - cpu0;
+  state.counters["cpu_ms"] =
+      cpu * 1e3 / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["mesh_draws"] = st.renderer->stats().mesh_draws;
@@ -114,11 +152,29 @@ void BM_Frame300MeshesOnly(benchmark::State& s) {
 void BM_Frame40LabelsOnly(benchmark::State& s) {
   run(s, false, true, 0);
 }
+void BM_Frame300MaterialMeshesAnd40Labels(benchmark::State& s) {
+  run(s, true, true, 0, true);
+}
 
-BENCHMARK(BM_Frame300MeshesAnd40Labels)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Frame300MeshesAnd40Labels5Changing)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Frame300MeshesOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Frame40LabelsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+void sizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"width", "height", "viewport_pct"})
+      ->Args({1280, 720, 100})
+      ->Args({2400, 1080, 100})
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+}
+// The same frames drawn into a tenth of the width and height: what is left is everything
+// but filling the pixels.
+void sizes_and_tiny(benchmark::internal::Benchmark* b) {
+  sizes(b);
+  b->Args({2400, 1080, 10});
+}
+
+BENCHMARK(BM_Frame300MeshesAnd40Labels)->Apply(sizes_and_tiny);
+BENCHMARK(BM_Frame300MeshesAnd40Labels5Changing)->Apply(sizes);
+BENCHMARK(BM_Frame300MeshesOnly)->Apply(sizes);
+BENCHMARK(BM_Frame40LabelsOnly)->Apply(sizes);
+BENCHMARK(BM_Frame300MaterialMeshesAnd40Labels)->Apply(sizes_and_tiny);
 
 }  // namespace
 

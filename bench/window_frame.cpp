@@ -1,14 +1,23 @@
-// Frame time of a cave mission in the window at 1280x720: the game's frame (logic, physics,
-// navigation, animation) plus the scene view and the UI drawn through the renderer, as the
-// front end plays it. Under xvfb-run this measures Mesa's software renderer; aim 60 fps or
-// better. Without a display every benchmark is skipped. Leans on the real cave scene.
+// Frame time of a cave mission in the window at 1280x720 and 2400x1080 (a 20:9 phone): the
+// game's frame (logic, physics, navigation, animation) plus the scene view and the UI drawn
+// through the renderer, as the front end plays it. Under xvfb-run this measures Mesa's
+// software renderer; aim 60 fps or better. A case with viewport_pct below 100 draws the same
+// frame into a smaller part of its window: the difference from the full frame is what
+// filling the pixels costs. cpu_ms is the whole process's CPU time per frame, the software
+// renderer's threads included. Without a display every benchmark is skipped. Leans on the
+// real cave scene.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "onfoot/SceneAManager.h"
 #include "onfoot/man_cave_behaviour.h"
@@ -34,30 +43,50 @@ struct Stage {
   std::string error;
 };
 
-Stage& stage() {
-  static Stage s = [] {
-    Stage st;
-    // The same allocator settings as the front end (see app/front_end.cpp for why).
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    if (!render::display_available(&st.error)) return st;
-    render::WindowDef def;
-    def.vsync = false;  // measure the frame, not the display's refresh
-    st.window = render::Window::open(def);
-    if (!st.window) {
-      st.error = "cannot open a window";
-      return st;
-    }
-    st.renderer = std::make_unique<render::Renderer>(*st.window);
-    return st;
-  }();
+// One window at a time, of the size the case asks for (opened again when that changes).
+Stage& stage(int width, int height) {
+  static Stage s;
+  static int open_w = 0, open_h = 0;
+  if (open_w == width && open_h == height) return s;
+  // The same allocator settings as the front end (see app/front_end.cpp for why).
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  s.renderer.reset();
+  s.window.reset();
+  open_w = width, open_h = height;
+  // A virtual display on a busy machine now and then refuses a connection: ask again.
+  bool available = render::display_available(&s.error);
+  for (int attempt = 1; !available && attempt < 5; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    available = render::display_available(&s.error);
+  }
+  if (!available) return s;
+  render::WindowDef def;
+  def.width = width;
+  def.height = height;
+  def.resizable = false;
+  def.vsync = false;  // measure the frame, not the display's refresh
+  s.window = render::Window::open(def);
+  if (!s.window) {
+    s.error = "cannot open a window";
+    return s;
+  }
+  s.renderer = std::make_unique<render::Renderer>(*s.window);
   return s;
+}
+
+double process_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // A cave mission a few seconds in: its soldiers chasing the hero, who runs a loop through
 // the middle of the cave; nobody dies, so every frame is the same kind of frame.
-void run(benchmark::State& state, int soldiers, bool step_game) {
-  Stage& st = stage();
+void run(benchmark::State& state, bool step_game) {
+  const int soldiers = static_cast<int>(state.range(0));
+  const int pct = static_cast<int>(state.range(3));
+  Stage& st = stage(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
   if (!st.renderer || !st.renderer->ok()) {
     state.SkipWithError(("no display: " + st.error).c_str());
     return;
@@ -90,8 +119,11 @@ void run(benchmark::State& state, int soldiers, bool step_game) {
     render::SceneView view;
     render::UiView ui;
     render::Renderer& r = *st.renderer;
-    const render::Size size = st.window->drawable_size();
+    const render::Size full = st.window->drawable_size();
+    const render::Size size{std::max(1, full.width * pct / 100),
+                            std::max(1, full.height * pct / 100)};
     double t = 0;
+    const double cpu0 = process_cpu_seconds();
     for (auto _ : state) {
       t += 1.0 / 60.0;
       if (step_game) {
@@ -106,6 +138,9 @@ void run(benchmark::State& state, int soldiers, bool step_game) {
       r.end_frame();
       glFinish();  // count the frame only once the (software) GPU has drawn it
     }
+    const double cpu = process_cpu_seconds() - cpu0;
+    state.counters["cpu_ms"] =
+        cpu * 1e3 / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["meshes"] = view.stats().meshes;
@@ -117,22 +152,27 @@ void run(benchmark::State& state, int soldiers, bool step_game) {
 }
 
 void BM_CaveMissionWindowFrame(benchmark::State& s) {
-  run(s, static_cast<int>(s.range(0)), true);
+  run(s, true);
 }
 void BM_CaveMissionDrawOnly(benchmark::State& s) {
-  run(s, static_cast<int>(s.range(0)), false);
+  run(s, false);
 }
 
 BENCHMARK(BM_CaveMissionWindowFrame)
-    ->Arg(6)
-    ->Arg(20)
-    ->ArgNames({"soldiers"})
+    ->ArgNames({"soldiers", "width", "height", "viewport_pct"})
+    ->Args({6, 1280, 720, 100})
+    ->Args({20, 1280, 720, 100})
+    ->Args({6, 2400, 1080, 100})
+    ->Args({20, 2400, 1080, 100})
+    ->Args({6, 2400, 1080, 10})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(600);
 BENCHMARK(BM_CaveMissionDrawOnly)
-    ->Arg(6)
-    ->ArgNames({"soldiers"})
+    ->ArgNames({"soldiers", "width", "height", "viewport_pct"})
+    ->Args({6, 1280, 720, 100})
+    ->Args({6, 2400, 1080, 100})
+    ->Args({6, 2400, 1080, 10})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(600);

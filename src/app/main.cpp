@@ -23,6 +23,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/install_check.h"
 #include "platform/core/log.h"
+#include "platform/core/quit_signals.h"
 #include "platform/core/random.h"
 #include "platform/core/settings.h"
 #include "platform/services/prefs.h"
@@ -135,6 +136,9 @@ int main(int argc, char** argv) {
       if (!started) {
         rc = 2;
       } else if (opt.autoplay) {
+        // A soak run stopped from outside ends its mission as interrupted and prints its
+        // summary instead of dying without one.
+        platform::catch_quit_signals();
         harness::Bot bot(engine, opt.fps, std::cout);
         if (recorder) {
           bot.set_frame_runner([&](double dt) {

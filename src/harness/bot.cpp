@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/quit_signals.h"
 #include "platform/services/ads_sdk.h"
 
 namespace harness {
@@ -42,7 +43,7 @@ Bot::Bot(platform::Engine& engine, int fps, std::ostream& out)
     : engine_(engine), senses_(engine), fps_(fps), out_(out) {}
 
 bool Bot::done() const {
-  return stopped_ || engine_.quit_requested();
+  return stopped_ || engine_.quit_requested() || platform::quit_signal_received();
 }
 
 void Bot::frame() {
@@ -173,6 +174,8 @@ Bot::Outcome Bot::play_mission(int mission, double& seconds) {
     }
     frame();
   }
+  // Ended from outside before the mission did: not a stall, whatever the time.
+  if (outcome == Outcome::Stalled && done()) outcome = Outcome::Interrupted;
   senses_.let_go();
   seconds = engine_.time() - start;
   return outcome;
@@ -186,6 +189,7 @@ int Bot::run(int first, int last) {
     // After a win the next mission is already loading: the bot plays straight on.
     const bool continuing = m > first && senses_.scene_name() == "LoadingScene";
     if (!continuing && !start_mission(m)) {
+      if (done()) break;  // ended on the way to the level panel: nothing was started
       out_ << "mission " << m << ": locked (no level button or code opens it)" << std::endl;
       ++unstarted;
       continue;
@@ -200,12 +204,22 @@ int Bot::run(int first, int last) {
       ++tries;
       o = play_mission(m, s);
       seconds += s;
-      if (o != Outcome::Lost || tries >= kTries || done() || !start_mission(m)) break;
+      if (o != Outcome::Lost || tries >= kTries) break;
+      if (done() || !start_mission(m)) {
+        // Ended before the next try began: the mission was not lost for good.
+        if (done()) o = Outcome::Interrupted;
+        break;
+      }
     }
-    if (stopped_) break;
     result_.game_seconds += seconds;
-    const char* word = o == Outcome::Won ? "won" : o == Outcome::Lost ? "lost" : "stalled";
-    (o == Outcome::Won ? result_.won : o == Outcome::Lost ? result_.lost : result_.stalled)++;
+    const char* word = o == Outcome::Won           ? "won"
+                       : o == Outcome::Lost        ? "lost"
+                       : o == Outcome::Interrupted ? "interrupted"
+                                                   : "stalled";
+    (o == Outcome::Won           ? result_.won
+     : o == Outcome::Lost        ? result_.lost
+     : o == Outcome::Interrupted ? result_.interrupted
+                                 : result_.stalled)++;
     char secs[32];
     std::snprintf(secs, sizeof secs, "%.1f", seconds);
     out_ << "mission " << m << " " << seen_.map << " " << word << " items " << seen_.items
@@ -213,8 +227,9 @@ int Bot::run(int first, int last) {
          << " tries " << tries << std::endl;
   }
   out_ << "autoplay: " << result_.won << " won, " << result_.lost << " lost, " << result_.stalled
-       << " stalled, " << unstarted << " not started, " << std::lround(result_.game_seconds)
-       << " s of game time" << std::endl;
+       << " stalled, " << unstarted << " not started, ";
+  if (result_.interrupted > 0) out_ << result_.interrupted << " interrupted, ";
+  out_ << std::lround(result_.game_seconds) << " s of game time" << std::endl;
   return result_.stalled == 0 && unstarted == 0 ? 0 : 1;
 }
 

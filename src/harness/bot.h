@@ -19,7 +19,9 @@ class Engine;
 namespace harness {
 
 struct BotResult {
-  int won = 0, lost = 0, stalled = 0;
+  // A mission interrupted (the run ended from outside, the window closed, the player took
+  // over) is neither won, lost nor stalled.
+  int won = 0, lost = 0, stalled = 0, interrupted = 0;
   double game_seconds = 0;
 };
 
@@ -27,7 +29,9 @@ class Bot {
  public:
   Bot(platform::Engine& engine, int fps, std::ostream& out);
   // Plays missions first..last in a row, one line each and a summary; 0 when none stalled
-  // and every one could be started.
+  // and every one could be started. A run ended early (stop(), the engine's quit, a quit
+  // signal caught by platform::catch_quit_signals) calls the mission it was in interrupted
+  // and starts no other; that alone does not make the code 1.
   int run(int first, int last);
   const BotResult& result() const { return result_; }
   // How a frame is played: the engine's frame by default; the window puts in its own (events,
@@ -41,7 +45,7 @@ class Bot {
   bool answer_panels();
 
  private:
-  enum class Outcome { Won, Lost, Stalled };
+  enum class Outcome { Won, Lost, Stalled, Interrupted };
   // What the top bar and the collection panel last showed in the map.
   struct Seen {
     int lives = 0, diamonds = 0, items = 0;

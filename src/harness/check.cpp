@@ -17,6 +17,7 @@
 #include "platform/core/install_check.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_loader.h"
+#include "platform/navigation/nav_agent.h"
 #include "platform/render/ui_view.h"
 #include "platform/ui/ui.h"
 
@@ -107,6 +108,8 @@ class Checker {
         if (!missing_template(e)) problem(path.string() + ": " + e);
       }
     });
+    // Boxes the navigation mesh cannot be built with would crash the build at load.
+    for (auto& p : platform::scene_nav_problems(scene)) problem(path.string() + ": " + p);
     pictures(scene, path.string());
   }
 

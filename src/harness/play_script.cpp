@@ -186,14 +186,7 @@ struct PlayScript::Pad {
       got = std::string("no game controller support: ") + SDL_GetError();
       return false;
     }
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Play script pad";
-    device = SDL_JoystickAttachVirtualEx(&desc);
+    device = platform::render::attach_virtual_pad("Play script pad");
     joystick = device >= 0 ? SDL_JoystickOpen(device) : nullptr;
     if (joystick == nullptr) {
       got = std::string("no virtual game controller: ") + SDL_GetError();

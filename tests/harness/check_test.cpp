@@ -67,6 +67,18 @@ TEST(AssetsCheck, NamesEveryKindOfProblemInABrokenInstall) {
   EXPECT_NE(r.out.find("problems\n"), std::string::npos) << r.out;
 }
 
+// A scene the check used to call sound, whose navigation mesh build then crashed at load.
+TEST(AssetsCheck, NamesTheBoxesTooFarOutForANavigationMesh) {
+  const Outcome r = run(TARVOSH_TEST_DIR "/fixtures/far_floor", "--check");
+  EXPECT_EQ(r.rc, 1) << r.out;
+  for (const char* text :
+       {"scenes/FarFloor.json: object 'Far/Ledge': BoxCollider (walkable): the box reaches (-5, "
+        "-1, 1e+07), farther than 10000 m from the origin",
+        "scenes/FarFloor.json: object 'Pillar': BoxCollider (nav_obstacle): the box reaches"}) {
+    EXPECT_NE(r.out.find(text), std::string::npos) << "no line with " << text << "\n" << r.out;
+  }
+}
+
 TEST(AssetsCheck, AStartRefusesABrokenInstallBeforeOpeningThePreferences) {
   const auto prefs = std::filesystem::temp_directory_path() /
                      ("tarvosh-check-" + std::to_string(::getpid()) + ".sqlite3");

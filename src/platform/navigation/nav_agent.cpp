@@ -1,6 +1,9 @@
 // The navigation subsystem: mesh building at scene load, crowd agents, object updates.
 #include "platform/navigation/nav_agent.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
@@ -9,7 +12,11 @@
 
 namespace platform {
 
-NavMeshDef scene_nav_geometry(const Scene& scene) {
+namespace {
+
+// The scene's walkable and obstacle boxes in scene order; with `problems`, also one line for
+// each box the mesh cannot be built with, naming its object.
+NavMeshDef collect_nav_geometry(const Scene& scene, std::vector<std::string>* problems) {
   NavMeshDef def;
   scene.for_each([&](GameObject& o) {
     if (!o.active_in_hierarchy()) return;
@@ -19,10 +26,33 @@ NavMeshDef scene_nav_geometry(const Scene& scene) {
       nb.rotation = o.rotation();
       nb.center = o.position() + nb.rotation * scale(box->center, o.lossy_scale());
       nb.half_extents = scale(box->size * 0.5f, o.lossy_scale());
+      if (problems != nullptr) {
+        if (std::string why = nav_box_problem(nb); !why.empty()) {
+          problems->push_back("object '" + o.path() + "': BoxCollider (" +
+                              (box->walkable ? "walkable" : "nav_obstacle") + "): " + why);
+        }
+      }
       (box->walkable ? def.walkable : def.obstacles).push_back(nb);
     }
   });
   return def;
+}
+
+}  // namespace
+
+NavMeshDef scene_nav_geometry(const Scene& scene) {
+  return collect_nav_geometry(scene, nullptr);
+}
+
+std::vector<std::string> scene_nav_problems(const Scene& scene) {
+  std::vector<std::string> problems;
+  const NavMeshDef def = collect_nav_geometry(scene, &problems);
+  if (problems.empty() && !def.walkable.empty()) {
+    if (std::string why = NavMesh::refusal(def); !why.empty()) {
+      problems.push_back("navigation: " + why);
+    }
+  }
+  return problems;
 }
 
 namespace {
@@ -59,8 +89,18 @@ class NavigationSystem : public Subsystem {
     mesh_.reset();
     agents_.clear();
     waiting_.clear();
-    geometry_ = scene_nav_geometry(scene);
+    std::vector<std::string> problems;
+    geometry_ = collect_nav_geometry(scene, &problems);
     if (geometry_.walkable.empty()) return;
+    if (!problems.empty()) {
+      // Recast would crash on such coordinates: the scene plays on without a mesh (its
+      // walkers stand), as with any other scene data that cannot be used.
+      for (const std::string& p : problems) log::error(scene.name() + ": " + p);
+      log::error("navigation: '" + scene.name() +
+                 "' gets no navigation mesh; tarvosh --check lists what to fix");
+      geometry_ = NavMeshDef{};
+      return;
+    }
     mesh_ = scene_mesh(scene, geometry_);
     if (mesh_) {
       NavCrowdDef cd;

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -60,5 +62,10 @@ const NavMesh* current_nav_mesh();
 bool bake_current_navmesh(const std::filesystem::path& path);
 // The boxes the scene's mesh is built from: its active walkable and obstacle box colliders.
 NavMeshDef scene_nav_geometry(const Scene& scene);
+// Why the scene's mesh cannot be built, one line each: a box too far out or no number
+// ("object 'Floors/Far': BoxCollider (walkable): the box reaches ..."), or walkable boxes
+// spanning too large a grid. Empty when it can (or the scene has no walkable box). A scene
+// with such lines gets no mesh at load; tarvosh --check reports them.
+std::vector<std::string> scene_nav_problems(const Scene& scene);
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -114,7 +115,46 @@ Vec3 vec(const float* p) {
   return {p[0], p[1], p[2]};
 }
 
+// Recast's grid for the definition's boxes, with room above the highest floor for the
+// headroom test and one cell of border around.
+void grid_bounds(const NavMeshDef& def, const std::vector<float>& verts, rcConfig& cfg) {
+  rcCalcBounds(verts.data(), static_cast<int>(verts.size() / 3), cfg.bmin, cfg.bmax);
+  cfg.bmin[0] -= cfg.cs;
+  // Recast reports a floor at the top of its voxel; with the voxel rows lined up on whole
+  // multiples of cell_height (plus a hair) floors at such heights come out exact instead of
+  // up to one cell high.
+  cfg.bmin[1] = (std::floor(cfg.bmin[1] / cfg.ch) - 1.0f + 0.01f) * cfg.ch;
+  cfg.bmin[2] -= cfg.cs;
+  cfg.bmax[0] += cfg.cs;
+  cfg.bmax[1] += def.agent_height + cfg.ch;
+  cfg.bmax[2] += cfg.cs;
+}
+
+std::string number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+
 }  // namespace
+
+std::string nav_box_problem(const NavBox& box) {
+  for (const Vec3& c : box_corners(box)) {
+    for (float v : {c.x, c.y, c.z}) {
+      if (!std::isfinite(v)) {
+        return "the box's position, size or rotation is not a number a navigation mesh can be "
+               "built from";
+      }
+      if (std::fabs(v) > kNavMaxCoordinate) {
+        return "the box reaches (" + number(c.x) + ", " + number(c.y) + ", " + number(c.z) +
+               "), farther than " + number(kNavMaxCoordinate) +
+               " m from the origin along an axis, where no navigation mesh can be built; move "
+               "it closer";
+      }
+    }
+  }
+  return {};
+}
 
 // --- NavPath / NavMesh -------------------------------------------------------------------
 
@@ -142,14 +182,48 @@ struct NavMesh::Impl {
 NavMesh::NavMesh(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 NavMesh::~NavMesh() = default;
 
-std::shared_ptr<NavMesh> NavMesh::build(const NavMeshDef& def) {
+std::string NavMesh::refusal(const NavMeshDef& def) {
   if (def.walkable.empty()) {
-    fail("no walkable boxes to build a navigation mesh from; mark the floor colliders walkable");
-    return nullptr;
+    return "no walkable boxes to build a navigation mesh from; mark the floor colliders walkable";
   }
   if (!(def.cell_size > 0.0f) || !(def.cell_height > 0.0f) || !(def.agent_height > 0.0f) ||
       def.agent_radius < 0.0f || def.agent_max_climb < 0.0f) {
-    fail("cell sizes and agent height must be positive, radius and climb not negative");
+    return "cell sizes and agent height must be positive, radius and climb not negative";
+  }
+  for (const auto* boxes : {&def.walkable, &def.obstacles}) {
+    for (std::size_t i = 0; i < boxes->size(); ++i) {
+      const std::string why = nav_box_problem((*boxes)[i]);
+      if (!why.empty()) {
+        return std::string(boxes == &def.walkable ? "walkable" : "obstacle") + " box " +
+               std::to_string(i + 1) + ": " + why;
+      }
+    }
+  }
+  std::vector<float> verts;
+  std::vector<int> tris;
+  for (const NavBox& b : def.walkable) append_box(b, verts, tris);
+  for (const NavBox& b : def.obstacles) append_box(b, verts, tris);
+  rcConfig cfg{};
+  cfg.cs = def.cell_size;
+  cfg.ch = def.cell_height;
+  grid_bounds(def, verts, cfg);
+  // A walkable box of a few thousand kilometres (a slip in a scene file) would ask Recast
+  // for gigabytes; refused here, and before the grid size is converted to an int.
+  constexpr float kMaxCellsPerSide = 4096.0f;
+  constexpr double kMaxCells = 8.0 * 1024 * 1024;
+  const float cells_x = (cfg.bmax[0] - cfg.bmin[0]) / cfg.cs;
+  const float cells_z = (cfg.bmax[2] - cfg.bmin[2]) / cfg.cs;
+  if (!(cells_x < kMaxCellsPerSide && cells_z < kMaxCellsPerSide) ||
+      static_cast<double>(cells_x) * cells_z > kMaxCells) {
+    return "the walkable area is too large for a navigation mesh (at most 4096 cells a side "
+           "and 8M cells in all; check the size of the walkable colliders)";
+  }
+  return {};
+}
+
+std::shared_ptr<NavMesh> NavMesh::build(const NavMeshDef& def) {
+  if (const std::string why = refusal(def); !why.empty()) {
+    fail(why);
     return nullptr;
   }
 
@@ -180,30 +254,7 @@ std::shared_ptr<NavMesh> NavMesh::build(const NavMeshDef& def) {
   cfg.detailSampleDist =
       def.detail_sample_distance < 0.9f ? 0.0f : cfg.cs * def.detail_sample_distance;
   cfg.detailSampleMaxError = cfg.ch * def.detail_sample_max_error;
-  rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
-  // Room above the highest floor for the headroom test, and one cell of border around.
-  cfg.bmin[0] -= cfg.cs;
-  // Recast reports a floor at the top of its voxel; with the voxel rows lined up on whole
-  // multiples of cell_height (plus a hair) floors at such heights come out exact instead of
-  // up to one cell high.
-  cfg.bmin[1] = (std::floor(cfg.bmin[1] / cfg.ch) - 1.0f + 0.01f) * cfg.ch;
-  cfg.bmin[2] -= cfg.cs;
-  cfg.bmax[0] += cfg.cs;
-  cfg.bmax[1] += def.agent_height + cfg.ch;
-  cfg.bmax[2] += cfg.cs;
-  // A walkable box of a few thousand kilometres (a slip in a scene file) would ask Recast
-  // for gigabytes; refuse it here, and before the grid size is converted to an int.
-  constexpr float kMaxCellsPerSide = 4096.0f;
-  constexpr double kMaxCells = 8.0 * 1024 * 1024;
-  const float cells_x = (cfg.bmax[0] - cfg.bmin[0]) / cfg.cs;
-  const float cells_z = (cfg.bmax[2] - cfg.bmin[2]) / cfg.cs;
-  if (!(cells_x < kMaxCellsPerSide && cells_z < kMaxCellsPerSide) ||
-      static_cast<double>(cells_x) * cells_z > kMaxCells) {
-    fail(
-        "the walkable area is too large for a navigation mesh (at most 4096 cells a side "
-        "and 8M cells in all; check the size of the walkable colliders)");
-    return nullptr;
-  }
+  grid_bounds(def, verts, cfg);
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   rcContext ctx(false);

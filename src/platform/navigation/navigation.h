@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -48,6 +49,17 @@ struct NavMeshDef {
   float detail_sample_max_error = 1.0f;  // cell heights; height detail tolerance
 };
 
+// How far from the origin, along any axis, a box of the mesh may reach (metres). Recast
+// voxelises in floats: at 10 km a float still resolves about a millimetre, a hundredth of
+// the height cell, while far beyond it the voxeliser loses track of its own triangles (a
+// floor at 10,000 km overran its clipping buffers, one at 1,000,000 km read outside its
+// grid). Maps are a few hundred metres across.
+inline constexpr float kNavMaxCoordinate = 10000.0f;
+
+// Why the mesh cannot be built with this box in it, or empty when it can: a corner that is
+// no number or lies farther than kNavMaxCoordinate from the origin.
+std::string nav_box_problem(const NavBox& box);
+
 struct NavPath {
   enum class Status {
     NoPath,    // start or end is off the mesh
@@ -68,6 +80,9 @@ class NavMesh {
   // e.g. no walkable box or nothing walkable left once obstacles are cut out. The mesh does
   // not change after it is built; crowds share ownership of it.
   static std::shared_ptr<NavMesh> build(const NavMeshDef& def);
+  // Why build() would refuse the definition before voxelising it (no walkable box, bad
+  // settings, a box nav_box_problem() refuses, a voxel grid too large), or empty.
+  static std::string refusal(const NavMeshDef& def);
   // A mesh from Detour tile data (as tile_data() gives it); nothing, and a log line, when
   // the data is not a whole tile Detour accepts. `def` is what it was built from (only its
   // settings are kept).

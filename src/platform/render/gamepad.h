@@ -35,6 +35,11 @@ namespace platform::render {
 
 class UiView;
 
+// Plugs in a pad of our own through SDL's virtual joystick, laid out as a game controller
+// (every axis and button SDL names), for play scripts and tests that drive the game by pad.
+// The device index, or -1 with SDL's reason in SDL_GetError(). Needs SDL_INIT_GAMECONTROLLER.
+int attach_virtual_pad(const char* name);
+
 class Gamepad {
  public:
   enum class Mode { Walk, Menu };

@@ -10,9 +10,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <future>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/materials.h"
 #include "platform/render/png.h"
 #include "platform/render/window.h"
 
@@ -33,14 +37,12 @@ layout(location = 6) in vec3 i_normal0;
 layout(location = 7) in vec3 i_normal1;
 layout(location = 8) in vec3 i_normal2;
 layout(location = 9) in vec4 i_color;
-layout(location = 10) in float i_surface;  // 0 plain, 1 stone blocks, 2 rock
 uniform mat4 u_view;
 uniform mat4 u_projection;
 out vec3 v_normal;
 out vec3 v_eye;  // position seen from the camera
 out vec3 v_world;
 out vec4 v_color;
-flat out int v_surface;
 void main() {
   mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
   vec4 world = model * vec4(a_position, 1.0);
@@ -49,19 +51,19 @@ void main() {
   v_eye = eye.xyz;
   v_world = world.xyz;
   v_color = i_color;
-  v_surface = int(i_surface + 0.5);
   gl_Position = u_projection * eye;
 }
 )";
 
-// highp: fog distances of a few hundred units overflow mediump's squares.
-constexpr const char* kMeshFragment = R"(#version 300 es
+// One program per surface, SURFACE defined ahead of this text as 0 (plain), 1 (stone) or
+// 2 (rock): a branch per pixel would cost every pixel all of them on renderers that run
+// both sides of it. highp: fog distances of a few hundred units overflow mediump's squares.
+constexpr const char* kMeshFragment = R"(
 precision highp float;
 in vec3 v_normal;
 in vec3 v_eye;
 in vec3 v_world;
 in vec4 v_color;
-flat in int v_surface;
 uniform vec3 u_to_light;
 uniform vec3 u_light_color;
 uniform vec3 u_ambient;
@@ -69,59 +71,36 @@ uniform vec3 u_fog_color;
 uniform vec2 u_fog;  // start, end
 out vec4 frag;
 
-// Surfaces made in the shader from the world position, so that a box of any size gets the
-// same scale of stone: value noise, a few octaves of it, and a course of blocks.
-float hash(vec3 p) {
-  p = fract(p * 0.3183099 + 0.1);
-  p *= 17.0;
-  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
-}
-float noise(vec3 x) {
-  vec3 i = floor(x);
-  vec3 f = fract(x);
-  f = f * f * (3.0 - 2.0 * f);
-  return mix(mix(mix(hash(i), hash(i + vec3(1, 0, 0)), f.x),
-                 mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y),
-             mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x),
-                 mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
-}
-float fbm(vec3 p) {
-  float v = 0.0, a = 0.5;
-  for (int i = 0; i < 4; ++i) {
-    v += a * noise(p);
-    p *= 2.03;
-    a *= 0.5;
-  }
-  return v;
+// Surfaces from the world position, so that a box of any size gets the same scale of
+// stone, each read with one fetch from pictures baked at start (materials.h): a face is
+// mapped in its own plane, floors in x-z and walls in whichever of z-y or x-y they face.
+// WALL_TILE, FLOOR_TILE and ROCK_TILE (metres a picture covers) come from materials.h.
+uniform mediump sampler2DArray u_stone;  // layer 0 walls, 1 floors: r stone, g shade, b grain
+uniform sampler2D u_rock;                // r lumps, g detail and grit
+vec2 face_plane(vec3 p, vec3 n, out bool level, out float along) {
+  vec3 a = abs(n);
+  level = a.y > 0.7;
+  along = level ? p.y : (a.x > a.z ? p.x : p.z);
+  return level ? p.xz : (a.x > a.z ? p.zy : p.xy);
 }
 // Cut stone: courses of blocks in running bond on walls, flagstones on floors, each block
 // a shade of its own, dark mortar between them and a grain over all.
 vec3 stone(vec3 base, vec3 p, vec3 n) {
-  vec2 uv;
-  float course;
-  if (abs(n.y) > 0.7) {
-    uv = p.xz / vec2(1.4, 1.4);
-    course = floor(uv.y);
-  } else {
-    uv = (abs(n.x) > abs(n.z) ? p.zy : p.xy) / vec2(1.2, 0.6);
-    course = floor(uv.y);
-  }
-  uv.x += mod(course, 2.0) * 0.5;
-  vec2 cell = floor(uv);
-  vec2 f = fract(uv);
-  float edge = min(min(f.x, 1.0 - f.x) * 1.2, min(f.y, 1.0 - f.y) * (abs(n.y) > 0.7 ? 1.2 : 0.6));
-  float mortar = smoothstep(0.015, 0.05, edge);
-  float tint = 0.82 + 0.3 * hash(vec3(cell, 7.0));
-  float grain = 0.85 + 0.3 * fbm(p * 3.0);
-  return base * mix(0.45, tint * grain, mortar);
+  bool level;
+  float along;
+  vec2 face = face_plane(p, n, level, along);
+  vec3 s = texture(u_stone, vec3(face / (level ? FLOOR_TILE : WALL_TILE), level ? 1.0 : 0.0)).rgb;
+  return base * mix(0.45, (0.82 + 0.3 * s.g) * (0.85 + 0.3 * s.b), s.r);
 }
-// Rough rock: large lumps, a finer grit over them, and strata that run along the walls.
-vec3 rock(vec3 base, vec3 p) {
-  float lumps = fbm(p * 0.6);
-  float detail = fbm(p * 4.0 + 11.0);
-  float grit = noise(p * 16.0);
-  float strata = 0.5 + 0.5 * sin(p.y * 5.0 + lumps * 6.0);
-  return base * (0.55 + 0.55 * lumps + 0.25 * detail + 0.08 * grit) * (0.9 + 0.1 * strata);
+// Rough rock: large lumps, a finer grit over them, and strata that run along the walls. The
+// distance along the normal shifts the picture, so that parallel faces differ.
+vec3 rock(vec3 base, vec3 p, vec3 n) {
+  bool level;
+  float along;
+  vec2 q = face_plane(p, n, level, along) + along * vec2(0.71, 0.37);
+  vec2 r = texture(u_rock, q / ROCK_TILE).rg;
+  float strata = 0.5 + 0.5 * sin(p.y * 5.0 + r.r * 6.0);
+  return base * (0.55 + 0.55 * r.r + 0.33 * r.g) * (0.9 + 0.1 * strata);
 }
 
 void main() {
@@ -130,8 +109,11 @@ void main() {
   // A little more ambient from the sky than from the ground keeps shapes readable in shade.
   vec3 ambient = u_ambient * (0.85 + 0.15 * n.y);
   vec3 base = v_color.rgb;
-  if (v_surface == 1) base = stone(base, v_world, n);
-  if (v_surface == 2) base = rock(base, v_world);
+#if SURFACE == 1
+  base = stone(base, v_world, n);
+#elif SURFACE == 2
+  base = rock(base, v_world, n);
+#endif
   vec3 lit = base * (ambient + u_light_color * diffuse);
   // Distance per fragment, not per vertex: a ground plane's corners are all far away.
   float dist = length(v_eye);
@@ -228,6 +210,57 @@ GLuint link(const char* vertex, const char* fragment, const char* name) {
   return program;
 }
 
+// Baked material pictures as repeating, mipmapped textures (RG8 and RGBA8: both filter and
+// make mipmaps on every OpenGL ES 3 and WebGL2 device). `target` is GL_TEXTURE_2D for one
+// picture, GL_TEXTURE_2D_ARRAY for layers of one size.
+GLuint material_texture(GLenum target, const std::vector<MaterialImage>& layers) {
+  const MaterialImage& first = layers.front();
+  const bool rg = first.channels == 2;
+  const GLenum internal = rg ? GL_RG8 : GL_RGBA8, format = rg ? GL_RG : GL_RGBA;
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(target, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (target == GL_TEXTURE_2D_ARRAY) {
+    const auto count = static_cast<GLsizei>(layers.size());
+    glTexImage3D(target, 0, static_cast<GLint>(internal), first.width, first.height, count, 0,
+                 format, GL_UNSIGNED_BYTE, nullptr);
+    for (GLsizei i = 0; i < count; ++i) {
+      glTexSubImage3D(target, 0, 0, 0, i, first.width, first.height, 1, format, GL_UNSIGNED_BYTE,
+                      layers[static_cast<std::size_t>(i)].pixels.data());
+    }
+  } else {
+    glTexImage2D(target, 0, static_cast<GLint>(internal), first.width, first.height, 0, format,
+                 GL_UNSIGNED_BYTE, first.pixels.data());
+  }
+  glGenerateMipmap(target);
+  glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  return tex;
+}
+
+// The tiles' sizes in metres, for the mesh shaders.
+std::string material_defines() {
+  auto vec2 = [](float x, float y) {
+    return "vec2(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+  };
+  return "#define WALL_TILE " + vec2(kWallStone.tile_width(), kWallStone.tile_height()) +
+         "\n#define FLOOR_TILE " + vec2(kFloorStone.tile_width(), kFloorStone.tile_height()) +
+         "\n#define ROCK_TILE " + std::to_string(kRockTile) + "\n";
+}
+
+// The web build has no threads: there the pictures bake one after the other.
+#if defined(__EMSCRIPTEN__)
+constexpr auto kBakeLaunch = std::launch::deferred;
+#else
+constexpr auto kBakeLaunch = std::launch::async | std::launch::deferred;
+#endif
+
+// Texture units of the baked materials; the UI pass keeps unit 0 to itself.
+constexpr GLint kStoneUnit = 1, kRockUnit = 2;
+
 constexpr int kMaxQuads = 16384;  // per UI draw; 4 vertices each stay within 16-bit indices
 
 }  // namespace
@@ -277,16 +310,42 @@ Renderer::Renderer(Window& window, RendererDef def)
       text_(std::move(def.fonts)),
       runs_(def.text_cache_entries, def.text_cache_bytes,
             [this](const RunKey&, RunTexture& t) { deferred_deletes_.push_back(t.texture); }) {
-  mesh_program_ = link(kMeshVertex, kMeshFragment, "mesh");
-  ui_program_ = link(kUiVertex, kUiFragment, "UI");
-  if (!mesh_program_ || !ui_program_) return;
-
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  mu_ = {loc(mesh_program_, "u_view"),     loc(mesh_program_, "u_projection"),
-         loc(mesh_program_, "u_to_light"), loc(mesh_program_, "u_light_color"),
-         loc(mesh_program_, "u_ambient"),  loc(mesh_program_, "u_fog_color"),
-         loc(mesh_program_, "u_fog")};
+  const char* names[kSurfaceCount] = {"plain mesh", "stone mesh", "rock mesh"};
+  for (int i = 0; i < kSurfaceCount; ++i) {
+    const std::string fragment = "#version 300 es\n#define SURFACE " + std::to_string(i) + "\n" +
+                                 material_defines() + kMeshFragment;
+    MeshProgram& m = mesh_programs_[static_cast<std::size_t>(i)];
+    m.id = link(kMeshVertex, fragment.c_str(), names[i]);
+    if (!m.id) return;
+    m.view = loc(m.id, "u_view");
+    m.projection = loc(m.id, "u_projection");
+    m.to_light = loc(m.id, "u_to_light");
+    m.light_color = loc(m.id, "u_light_color");
+    m.ambient = loc(m.id, "u_ambient");
+    m.fog_color = loc(m.id, "u_fog_color");
+    m.fog = loc(m.id, "u_fog");
+  }
+  ui_program_ = link(kUiVertex, kUiFragment, "UI");
+  if (!ui_program_) return;
   uu_ = {loc(ui_program_, "u_screen"), loc(ui_program_, "u_texture")};
+
+  {
+    // The three pictures bake side by side (a tenth of a second on one core); the textures
+    // are made here, on the thread that owns the context.
+    auto wall = std::async(kBakeLaunch, [] { return bake_stone(kWallStone); });
+    auto flag = std::async(kBakeLaunch, [] { return bake_stone(kFloorStone); });
+    // 2 cm a texel: the grit's cells (6 cm) stay three texels wide.
+    const MaterialImage rock = bake_rock(1024);
+    stone_texture_ = material_texture(GL_TEXTURE_2D_ARRAY, {wall.get(), flag.get()});
+    rock_texture_ = material_texture(GL_TEXTURE_2D, {rock});
+  }
+  for (const MeshProgram& m : mesh_programs_) {
+    glUseProgram(m.id);
+    glUniform1i(loc(m.id, "u_stone"), kStoneUnit);  // -1 where a program has no use for it
+    glUniform1i(loc(m.id, "u_rock"), kRockUnit);
+  }
+  glUseProgram(0);
 
   meshes_ = std::make_unique<MeshLibrary>();
   glGenBuffers(1, &instance_vbo_);
@@ -340,12 +399,14 @@ Renderer::~Renderer() {
     glDeleteTextures(static_cast<GLsizei>(deferred_deletes_.size()), deferred_deletes_.data());
   }
   glDeleteTextures(1, &white_);
+  glDeleteTextures(1, &stone_texture_);
+  glDeleteTextures(1, &rock_texture_);
   glDeleteBuffers(1, &instance_vbo_);
   glDeleteBuffers(1, &ui_vbo_);
   glDeleteBuffers(1, &ui_ibo_);
   glDeleteVertexArrays(1, &ui_vao_);
   meshes_.reset();
-  glDeleteProgram(mesh_program_);
+  for (const MeshProgram& m : mesh_programs_) glDeleteProgram(m.id);
   glDeleteProgram(ui_program_);
 }
 
@@ -399,21 +460,17 @@ void Renderer::begin_frame(int width, int height, const FrameLook& look) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   mesh_state_ready_ = false;
-  use_mesh_state();
-  const Vec3 to_light = (-look.light_dir).normalized();
-  glUniform3f(mu_.to_light, to_light.x, to_light.y, to_light.z);
-  glUniform3f(mu_.light_color, look.light_color.r, look.light_color.g, look.light_color.b);
-  glUniform3f(mu_.ambient, look.ambient.r, look.ambient.g, look.ambient.b);
-  glUniform3f(mu_.fog_color, look.fog_color.r, look.fog_color.g, look.fog_color.b);
-  glUniform2f(mu_.fog, look.fog_start, look.fog_end);
+  look_ = look;
+  look_.light_dir = (-look.light_dir).normalized();  // kept as the way to the light
+  for (MeshProgram& m : mesh_programs_) m.stale = true;
   set_follow_camera({0, 0, 0}, {0, 0, 1});
 }
 
-// The 3D pass's program and state, set once per frame and again only after a UI flush:
-// redundant state changes cost real time on software renderers.
+// The 3D pass's state, set once per frame and again only after a UI flush: redundant state
+// changes cost real time on software renderers.
 void Renderer::use_mesh_state() {
   if (mesh_state_ready_) return;
-  glUseProgram(mesh_program_);
+  current_program_ = -1;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -423,7 +480,31 @@ void Renderer::use_mesh_state() {
   // left-handed camera that is clockwise on screen.
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
+  glActiveTexture(GL_TEXTURE0 + kStoneUnit);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, stone_texture_);
+  glActiveTexture(GL_TEXTURE0 + kRockUnit);
+  glBindTexture(GL_TEXTURE_2D, rock_texture_);
+  glActiveTexture(GL_TEXTURE0);
   mesh_state_ready_ = true;
+}
+
+// The surface's program, its frame uniforms sent the first time it draws under this camera.
+void Renderer::use_mesh_program(int surface) {
+  MeshProgram& m = mesh_programs_[static_cast<std::size_t>(surface)];
+  if (current_program_ != surface) {
+    glUseProgram(m.id);
+    current_program_ = surface;
+  }
+  if (!m.stale) return;
+  glUniformMatrix4fv(m.view, 1, GL_FALSE, view_.data());
+  glUniformMatrix4fv(m.projection, 1, GL_FALSE, projection_.data());
+  const FrameLook& l = look_;
+  glUniform3f(m.to_light, l.light_dir.x, l.light_dir.y, l.light_dir.z);
+  glUniform3f(m.light_color, l.light_color.r, l.light_color.g, l.light_color.b);
+  glUniform3f(m.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+  glUniform3f(m.fog_color, l.fog_color.r, l.fog_color.g, l.fog_color.b);
+  glUniform2f(m.fog, l.fog_start, l.fog_end);
+  m.stale = false;
 }
 
 bool Renderer::project(Vec3 w, Vec2& canvas) const {
@@ -445,10 +526,7 @@ void Renderer::set_camera(const Mat4& view, const Mat4& projection) {
   flush_meshes();  // what was queued belongs to the previous camera
   view_ = view;
   projection_ = projection;
-  if (!ok_) return;
-  use_mesh_state();
-  glUniformMatrix4fv(mu_.view, 1, GL_FALSE, view_.data());
-  glUniformMatrix4fv(mu_.projection, 1, GL_FALSE, projection_.data());
+  for (MeshProgram& m : mesh_programs_) m.stale = true;
 }
 
 Mat4 Renderer::follow_view(Vec3 target, Vec3 facing, const FollowCamera& camera) {
@@ -484,7 +562,6 @@ int Renderer::detail_for(MeshKind kind, const Mat4& model, float depth) const {
 void Renderer::draw_mesh(MeshKind kind, const Mat4& model, Color color, Surface surface) {
   if (!ok_) return;
   MeshInstance inst;
-  inst.surface = static_cast<float>(surface);
   std::copy(std::begin(model.m), std::end(model.m), inst.model);
   const auto normal = model.normal_matrix();
   std::copy(normal.begin(), normal.end(), inst.normal);
@@ -492,10 +569,13 @@ void Renderer::draw_mesh(MeshKind kind, const Mat4& model, Color color, Surface 
   inst.color[3] = color.a;
   const Vec3 centre = view_.transform_point({model.at(0, 3), model.at(1, 3), model.at(2, 3)});
   const int detail = detail_for(kind, model, centre.z);
+  const int s = std::clamp(static_cast<int>(surface), 0, kSurfaceCount - 1);
   if (color.a < 1.0f) {
-    see_through_.push_back({kind, detail, centre.z, inst});
+    see_through_.push_back({kind, detail, s, centre.z, inst});
   } else {
-    opaque_[static_cast<int>(kind) * kMeshDetailCount + detail].push_back(inst);
+    opaque_[static_cast<std::size_t>(
+                (s * kMeshKindCount + static_cast<int>(kind)) * kMeshDetailCount + detail)]
+        .push_back({centre.z, inst});
   }
   ++stats_.mesh_draws;
 }
@@ -524,10 +604,6 @@ void Renderer::draw_instances(MeshKind kind, int detail, std::size_t first, std:
   glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
   glVertexAttribDivisor(9, 1);
-  glEnableVertexAttribArray(10);
-  glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(base + offsetof(MeshInstance, surface)));
-  glVertexAttribDivisor(10, 1);
   glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_SHORT, nullptr,
                           static_cast<GLsizei>(count));
   ++stats_.mesh_draw_calls;
@@ -539,24 +615,40 @@ void Renderer::flush_meshes() {
   if (!ok_ || total == 0) return;
   use_mesh_state();
 
-  // One buffer for the whole flush: opaque instances grouped by kind, then the see-through
-  // ones farthest first so that nearer ones blend over them.
+  // One buffer for the whole flush. Opaque instances go nearest first, so that the depth
+  // test turns away the pixels of what is hidden before they are shaded: each group (one
+  // instanced draw per surface, kind and detail) is sorted by depth, and the groups by their
+  // nearest member. Then the see-through ones, farthest first so that nearer ones blend
+  // over them.
+  auto nearer = [](const Queued& a, const Queued& b) { return a.depth < b.depth; };
+  groups_.clear();
+  for (std::size_t k = 0; k < opaque_.size(); ++k) {
+    if (opaque_[k].empty()) continue;
+    std::stable_sort(opaque_[k].begin(), opaque_[k].end(), nearer);
+    groups_.push_back(k);
+  }
+  std::stable_sort(groups_.begin(), groups_.end(), [&](std::size_t a, std::size_t b) {
+    return opaque_[a].front().depth < opaque_[b].front().depth;
+  });
   std::stable_sort(see_through_.begin(), see_through_.end(),
                    [](const SeeThrough& a, const SeeThrough& b) { return a.depth > b.depth; });
   instances_.clear();
   instances_.reserve(total);
-  for (const auto& list : opaque_) instances_.insert(instances_.end(), list.begin(), list.end());
+  for (const std::size_t k : groups_) {
+    for (const Queued& q : opaque_[k]) instances_.push_back(q.instance);
+  }
   for (const SeeThrough& t : see_through_) instances_.push_back(t.instance);
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
                instances_.data(), GL_STREAM_DRAW);
 
   std::size_t at = 0;
-  for (std::size_t k = 0; k < opaque_.size(); ++k) {
-    if (!opaque_[k].empty()) {
-      draw_instances(static_cast<MeshKind>(k / kMeshDetailCount),
-                     static_cast<int>(k % kMeshDetailCount), at, opaque_[k].size());
-    }
+  constexpr std::size_t per_surface = kMeshKindCount * kMeshDetailCount;
+  for (const std::size_t k : groups_) {
+    use_mesh_program(static_cast<int>(k / per_surface));
+    const std::size_t shape = k % per_surface;
+    draw_instances(static_cast<MeshKind>(shape / kMeshDetailCount),
+                   static_cast<int>(shape % kMeshDetailCount), at, opaque_[k].size());
     at += opaque_[k].size();
     opaque_[k].clear();
   }
@@ -565,12 +657,14 @@ void Renderer::flush_meshes() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (std::size_t i = 0; i < see_through_.size();) {
-      std::size_t j = i + 1;  // neighbours of one kind and detail go in one call
-      while (j < see_through_.size() && see_through_[j].kind == see_through_[i].kind &&
-             see_through_[j].detail == see_through_[i].detail) {
+      const SeeThrough& first = see_through_[i];
+      std::size_t j = i + 1;  // neighbours of one surface, kind and detail go in one call
+      while (j < see_through_.size() && see_through_[j].kind == first.kind &&
+             see_through_[j].detail == first.detail && see_through_[j].surface == first.surface) {
         ++j;
       }
-      draw_instances(see_through_[i].kind, see_through_[i].detail, at + i, j - i);
+      use_mesh_program(first.surface);
+      draw_instances(first.kind, first.detail, at + i, j - i);
       i = j;
     }
     glDisable(GL_BLEND);
@@ -697,6 +791,7 @@ void Renderer::flush_ui() {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(ui_program_);
     mesh_state_ready_ = false;
+    current_program_ = -1;
     glUniform2f(uu_.screen, static_cast<float>(width_), static_cast<float>(height_));
     glUniform1i(uu_.texture, 0);
     glActiveTexture(GL_TEXTURE0);

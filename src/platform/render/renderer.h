@@ -62,8 +62,9 @@ struct CanvasMapping {
   Rect visible(int width, int height) const;
 };
 
-// What a mesh's face is made of, painted in the shader from the world position (no
-// texture files): flat colour, cut stone blocks, or rough rock.
+// What a mesh's face is made of, painted in the shader from the world position through
+// pictures baked in code when the renderer starts (no texture files): flat colour, cut
+// stone blocks, or rough rock.
 enum class Surface : std::uint8_t { Plain = 0, Stone = 1, Rock = 2 };
 
 // The per-frame look of the 3D scene.
@@ -182,13 +183,26 @@ class Renderer {
     float model[16];
     float normal[9];
     float color[4];
-    float surface;
+  };
+  struct Queued {
+    float depth;  // distance along the view direction
+    MeshInstance instance;
   };
   struct SeeThrough {
     MeshKind kind;
     int detail;
-    float depth;  // distance along the view direction
+    int surface;
+    float depth;
     MeshInstance instance;
+  };
+  static constexpr int kSurfaceCount = 3;
+  // A mesh program for one surface and where its uniforms are; `stale` until this frame's
+  // camera and look have been sent to it.
+  struct MeshProgram {
+    unsigned id = 0;
+    int view = -1, projection = -1, to_light = -1, light_color = -1, ambient = -1, fog_color = -1,
+        fog = -1;
+    bool stale = true;
   };
 
   void flush_meshes();
@@ -198,6 +212,7 @@ class Renderer {
                  float outline, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
   void flush_ui();
   void use_mesh_state();
+  void use_mesh_program(int surface);
   const RunTexture* run_texture(const RunKey& key);
 
   Window& window_;
@@ -211,20 +226,22 @@ class Renderer {
   FrameStats stats_;
   Mat4 view_, projection_;
 
-  unsigned mesh_program_ = 0, ui_program_ = 0;
-  struct MeshUniforms {
-    int view, projection, to_light, light_color, ambient, fog_color, fog;
-  } mu_{};
+  std::array<MeshProgram, kSurfaceCount> mesh_programs_{};
+  int current_program_ = -1;  // the surface whose program is in use, -1 for none
+  FrameLook look_;            // light_dir here points to the light
+  unsigned ui_program_ = 0;
   struct UiUniforms {
     int screen, texture;
   } uu_{};
   bool mesh_state_ready_ = false;
   std::unique_ptr<MeshLibrary> meshes_;
-  std::array<std::vector<MeshInstance>, kMeshKindCount * kMeshDetailCount>
-      opaque_;  // by kind, detail
+  std::array<std::vector<Queued>, kSurfaceCount * kMeshKindCount * kMeshDetailCount>
+      opaque_;                       // by surface, kind, detail
+  std::vector<std::size_t> groups_;  // the non-empty ones in drawing order
   std::vector<SeeThrough> see_through_;
   std::vector<MeshInstance> instances_;  // upload staging, kept to avoid reallocating
   unsigned instance_vbo_ = 0;
+  unsigned stone_texture_ = 0, rock_texture_ = 0;  // baked materials (materials.h)
 
   unsigned ui_vao_ = 0, ui_vbo_ = 0, ui_ibo_ = 0, white_ = 0;
   std::vector<UiVertex> ui_vertices_;

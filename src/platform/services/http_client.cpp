@@ -121,13 +121,50 @@ struct HttpClient::Impl {
   std::thread worker;
   const std::string no_proxy = no_proxy_list();
 
+  // Every client alive in the process, for the exit handler below.
+  static std::mutex& live_mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::vector<Impl*>& live() {
+    static std::vector<Impl*> clients;
+    return clients;
+  }
+
+  // The TLS library tears itself down in an exit handler of its own, registered when
+  // curl_global_init first runs. A worker still inside it then (setting up an https
+  // connection, say) would crash the exit, so this handler, registered right after and so
+  // run before it, stops every worker first.
+  static void stop_all_at_exit() {
+    std::lock_guard lock(live_mutex());
+    for (Impl* impl : live()) impl->stop_worker();
+  }
+
   // With the lock held.
   void start_worker() {
     if (worker.joinable()) return;
     static std::once_flag curl_ready;
-    std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(curl_ready, [] {
+      curl_global_init(CURL_GLOBAL_DEFAULT);
+      std::atexit(&Impl::stop_all_at_exit);
+    });
     multi = curl_multi_init();
     worker = std::thread([this] { run(); });
+  }
+
+  // Ends every transfer in flight (no waiting for time-outs) and joins the worker; requests
+  // after it are answered at once. Safe to call more than once.
+  void stop_worker() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    wake();
+    if (worker.joinable()) worker.join();
+    if (multi != nullptr) {
+      curl_multi_cleanup(multi);
+      multi = nullptr;
+    }
   }
 
   void wake() {
@@ -229,26 +266,28 @@ struct HttpClient::Impl {
   }
 };
 
-HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+  std::lock_guard lock(Impl::live_mutex());
+  Impl::live().push_back(impl_.get());
+}
 
 HttpClient::~HttpClient() {
   {
-    std::lock_guard lock(impl_->mutex);
-    impl_->stopping = true;
+    std::lock_guard lock(Impl::live_mutex());
+    std::erase(Impl::live(), impl_.get());
   }
-  impl_->wake();
-  if (impl_->worker.joinable()) impl_->worker.join();
-  if (impl_->multi != nullptr) curl_multi_cleanup(impl_->multi);
+  impl_->stop_worker();
 }
 
 HttpTicket HttpClient::get(HttpGet request) {
   const HttpTicket ticket = g_next_ticket.fetch_add(1);
   std::lock_guard lock(impl_->mutex);
   Impl::Entry& entry = impl_->entries[ticket];
-  if (!is_fetchable_url(request.url)) {
+  if (!is_fetchable_url(request.url) || impl_->stopping) {
     entry.answered = true;
     entry.delivered = !impl_->manual;
-    entry.answer.error = "only http:// and https:// addresses are fetched";
+    entry.answer.error = impl_->stopping ? "the program is ending; nothing more is fetched"
+                                         : "only http:// and https:// addresses are fetched";
     impl_->answered.notify_all();
     return ticket;
   }

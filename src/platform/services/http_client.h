@@ -76,7 +76,9 @@ class HttpClient {
 };
 
 // The process-wide client the game uses; its worker starts with the first request and is
-// stopped when the process exits.
+// stopped when the process exits (by exit() or by returning from main), before the TLS
+// library cleans up, so a quit with a request in flight never crashes. Every other client
+// still alive then is stopped too.
 HttpClient& http_client();
 
 }  // namespace platform

@@ -1,11 +1,15 @@
 // The NavMeshAgent component through the real frame loop: a scene's walkable floor and
 // obstacle wall become the mesh at load, and an agent walks its object around the wall to
-// the goal along about the shortest path. Leans on tests/support/fixture.h.
+// the goal along about the shortest path; a scene with boxes too far out for the mesh
+// builder loads and plays on without a mesh. Leans on tests/support/fixture.h.
 #include "platform/navigation/nav_agent.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "support/fixture.h"
 
@@ -55,6 +59,27 @@ TEST_F(NavAgentTest, WalksAroundTheWallAlongTheShortestPath) {
   EXPECT_LT(platform::distance_xz(walker->position(), goal), 0.2f);
   EXPECT_FALSE(crossed_the_wall);
   EXPECT_NEAR(walked, *shortest, 0.1f * *shortest);
+}
+
+// Recast crashed on these coordinates (a stack overrun, a read outside its grid): the scene
+// now loads with a line naming each object, no mesh, and plays on.
+TEST_F(NavAgentTest, AFloorTooFarOutLeavesTheSceneWithoutAMeshAndNamesIt) {
+  std::ifstream in(TARVOSH_TEST_DIR "/fixtures/far_floor/scenes/FarFloor.json");
+  ASSERT_TRUE(in);
+  std::stringstream text;
+  text << in.rdbuf();
+  load(text.str(), "GameIIScene");
+  EXPECT_EQ(platform::current_nav_mesh(), nullptr);
+  EXPECT_TRUE(platform::log::contains(
+      "GameIIScene: object 'Far/Ledge': BoxCollider (walkable): the box reaches (-5, -1, 1e+07)"));
+  EXPECT_TRUE(platform::log::contains(
+      "object 'Pillar': BoxCollider (nav_obstacle): the box reaches (-1e+09"));
+  EXPECT_TRUE(platform::log::contains("'GameIIScene' gets no navigation mesh"));
+  platform::GameObject* walker = engine().scene()->find("Walker");
+  auto* agent = walker->get_component<platform::NavMeshAgent>();
+  EXPECT_FALSE(agent->set_destination({0, 0, 5}));
+  frames(30);
+  EXPECT_EQ(walker->position(), (Vec3{0, 0, -5}));
 }
 
 }  // namespace

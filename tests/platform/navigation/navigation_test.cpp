@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -62,14 +63,69 @@ TEST(NavMesh, RefusesUnusableDefinitions) {
   NavMeshDef bad = fixture();
   bad.cell_size = 0.0f;
   EXPECT_FALSE(NavMesh::build(bad));
-  // A floor of a few thousand kilometres, found by fuzzing the scene loader: gigabytes of
-  // voxels before, refused now.
+  // A floor ten kilometres long: well inside the coordinates the voxeliser handles, but
+  // 40,000 cells a side would ask it for gigabytes.
   NavMeshDef huge;
-  huge.walkable.push_back({{0, -0.5f, 0}, {1222220, 0.5f, 10}, {}});
+  huge.walkable.push_back({{0, -0.5f, 0}, {5000, 0.5f, 10}, {}});
   EXPECT_FALSE(NavMesh::build(huge));
   EXPECT_TRUE(log::contains("the walkable area is too large for a navigation mesh"));
   EXPECT_EQ(log::lines().size(), 4u);
   log::set_echo(true);
+}
+
+// The voxeliser works in floats: boxes beyond kNavMaxCoordinate (where Recast overran its
+// buffers or read outside its grid) or not numbers at all are refused by name before it
+// runs, and a floor well out but inside the bound still gives a mesh with true paths.
+TEST(NavMesh, RefusesBoxesBeyondTheReachOfItsFloatsAndBuildsFarFloorsWithin) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    NavBox floor;
+    bool builds;
+    const char* line;  // the log line's text when refused
+  };
+  const Case cases[] = {
+      {"10,000 km out along z",
+       {{0, -0.5f, 1e7f}, {5, 0.5f, 5}, {}},
+       false,
+       "walkable box 1: the box reaches (-5, -1, 1e+07)"},
+      {"1,000,000 km out along x",
+       {{1e9f, -0.5f, 0}, {5, 0.5f, 5}, {}},
+       false,
+       "farther than 10000 m from the origin"},
+      {"far below", {{0, -1e9f, -1e9f}, {5, 0.5f, 5}, {}}, false, "walkable box 1: the box"},
+      {"its edge past the bound",
+       {{9990, -0.5f, 0}, {20, 0.5f, 5}, {}},
+       false,
+       "the box reaches (10010"},
+      {"no number", {{nan, -0.5f, 0}, {5, 0.5f, 5}, {}}, false, "is not a number"},
+      {"9 km out, inside the bound", {{9000, -0.5f, -9000}, {10, 0.5f, 10}, {}}, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log::set_echo(false);
+    log::clear();
+    NavMeshDef def;
+    def.walkable.push_back(c.floor);
+    EXPECT_EQ(NavMesh::refusal(def).empty(), c.builds);
+    auto built = NavMesh::build(def);
+    log::set_echo(true);
+    ASSERT_EQ(built != nullptr, c.builds);
+    if (!c.builds) {
+      EXPECT_TRUE(log::contains(c.line)) << NavMesh::refusal(def);
+      continue;
+    }
+    const Vec3 from = c.floor.center + Vec3{-8, 0.5f, -8};
+    const Vec3 to = c.floor.center + Vec3{8, 0.5f, 8};
+    auto length = built->path_length(from, to);
+    ASSERT_TRUE(length.has_value());
+    EXPECT_NEAR(*length, distance(from, to), 0.05f);
+  }
+  // An obstacle out there is refused as well, by its own index.
+  NavMeshDef def = fixture();
+  def.obstacles.push_back({{0, 1, -1e7f}, {1, 1, 1}, {}});
+  EXPECT_NE(NavMesh::refusal(def).find("obstacle box 3: the box reaches"), std::string::npos)
+      << NavMesh::refusal(def);
 }
 
 struct NearestCase {

@@ -32,14 +32,7 @@ class GamepadTest : public testing_support::EngineTest {
     EngineTest::SetUp();
     platform::set_audio_backend(std::make_unique<platform::RecordingAudio>());
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Tarvosh test pad";
-    device_ = SDL_JoystickAttachVirtualEx(&desc);
+    device_ = platform::render::attach_virtual_pad("Tarvosh test pad");
     ASSERT_GE(device_, 0) << SDL_GetError();
     ASSERT_TRUE(SDL_IsGameController(device_)) << "SDL maps a virtual pad like a real one";
     joystick_ = SDL_JoystickOpen(device_);

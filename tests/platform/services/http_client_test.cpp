@@ -1,11 +1,15 @@
 // The HTTP GET client against the local test server on 127.0.0.1: what each kind of page
 // gives, time-outs and refused ports, addresses it will not fetch, cancelling, holding
-// answers back for scripts, and shutting down with a request that would hang for minutes.
+// answers back for scripts, shutting down with a request that would hang for minutes, and
+// the program's exit with an https request half set up.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/services/http_client.h"
 #include "support/local_http_server.h"
@@ -136,6 +140,27 @@ TEST_F(HttpClientTest, ShutsDownWithARequestInFlightWithoutWaitingForItsTimeout)
   // Would sit here for ten minutes if the worker only noticed at the time-out.
   short_lived.reset();
   SUCCEED();
+}
+
+// The process-wide client as the game leaves it when the player quits: an https probe in
+// flight to a server that takes the connection and never answers. Where the worker is in the
+// TLS library's set-up when exit() runs is a matter of timing, so the exit comes at several
+// moments after the request; each must be a clean exit 0, never a crash.
+TEST(HttpClientExitTest, TheProgramExitsCleanlyWithAnHttpsRequestInFlight) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int ms : {0, 1, 2, 3, 4, 6, 8, 10, 13, 16, 20, 25, 30, 40, 60, 100}) {
+    SCOPED_TRACE(ms);
+    EXPECT_EXIT(
+        {
+          test_support::LocalHttpServer server;
+          platform::http_client().get(
+              {.url = "https://127.0.0.1:" + std::to_string(server.port()) + "/hang",
+               .timeout_seconds = 30});
+          std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
 
 }  // namespace
