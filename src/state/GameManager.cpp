@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/core/engine.h"
@@ -47,8 +48,18 @@ const char* movement_name(GameManager::TraScene_Movement m) {
 
 std::string float_text(float f) {
   char buf[32];
+#ifdef __EMSCRIPTEN__
+  // The browser build's C++ library has no to_chars for floats: the fewest digits that
+  // read back as the same float.
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(f));
+    if (std::strtof(buf, nullptr) == f) break;
+  }
+  return buf;
+#else
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
   return ec == std::errc() ? std::string(buf, end) : std::to_string(f);
+#endif
 }
 
 bool parse_int(std::string_view v, std::int32_t& out) {

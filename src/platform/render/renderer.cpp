@@ -729,12 +729,22 @@ const Renderer::RunTexture* Renderer::run_texture(const RunKey& key) {
   glGenTextures(1, &t.texture);
   glBindTexture(GL_TEXTURE_2D, t.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
+  // WebGL has no texture swizzle: the coverage goes up as premultiplied white itself.
+  std::vector<unsigned char> white(bitmap.alpha.size() * 4);
+  for (std::size_t i = 0; i < bitmap.alpha.size(); ++i) {
+    std::fill_n(white.begin() + static_cast<std::ptrdiff_t>(i * 4), 4, bitmap.alpha[i]);
+  }
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, white.data());
+#else
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, bitmap.width, bitmap.height, 0, GL_RED, GL_UNSIGNED_BYTE,
                bitmap.alpha.data());
   // Coverage in red becomes premultiplied white, which the vertex colour then tints.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+#endif
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -264,9 +264,11 @@ FontFiles find_fonts() {
 }
 
 std::size_t RunKeyHash::operator()(const RunKey& k) const {
+  // The face goes in the top byte, whatever the width of size_t (32 bits in a browser).
+  constexpr int kFaceShift = static_cast<int>(sizeof(std::size_t) * 8) - 8;
   return std::hash<std::string>{}(k.text) ^
-         (static_cast<std::size_t>(k.px) * 0x9E3779B97F4A7C15ull) ^
-         (static_cast<std::size_t>(k.face) << 56);
+         (static_cast<std::size_t>(k.px) * static_cast<std::size_t>(0x9E3779B97F4A7C15ull)) ^
+         (static_cast<std::size_t>(k.face) << kFaceShift);
 }
 
 // ---- TextEngine ---------------------------------------------------------------------------

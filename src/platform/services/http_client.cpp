@@ -17,6 +17,29 @@
 #include <utility>
 #include <vector>
 
+namespace platform {
+
+bool is_fetchable_url(std::string_view url) {
+  auto starts = [&](std::string_view scheme) {
+    if (url.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+      char c = url[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != scheme[i]) return false;
+    }
+    return url[scheme.size()] != '/';
+  };
+  if (!starts("http://") && !starts("https://")) return false;
+  return std::none_of(url.begin(), url.end(), [](char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u <= 0x20 || u == 0x7f;
+  });
+}
+
+}  // namespace platform
+
+// The browser build fetches through the browser instead (http_client_web.cpp).
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
 
 namespace platform {
@@ -78,23 +101,6 @@ HttpAnswer answer_of(Transfer& t, CURLcode code) {
 }
 
 }  // namespace
-
-bool is_fetchable_url(std::string_view url) {
-  auto starts = [&](std::string_view scheme) {
-    if (url.size() <= scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i) {
-      char c = url[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != scheme[i]) return false;
-    }
-    return url[scheme.size()] != '/';
-  };
-  if (!starts("http://") && !starts("https://")) return false;
-  return std::none_of(url.begin(), url.end(), [](char c) {
-    auto u = static_cast<unsigned char>(c);
-    return u <= 0x20 || u == 0x7f;
-  });
-}
 
 struct HttpClient::Impl {
   struct Entry {
@@ -375,3 +381,4 @@ HttpClient& http_client() {
 }
 
 }  // namespace platform
+#endif  // __EMSCRIPTEN__

@@ -7,6 +7,9 @@
 #include "platform/services/prefs.h"
 
 #include <fcntl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -917,6 +920,11 @@ bool Prefs::open(const std::filesystem::path& path) {
     }
 
     std::string mode;
+#ifdef __EMSCRIPTEN__
+    // A page has one connection and no shared memory between processes: in exclusive mode
+    // SQLite keeps the WAL's index in its own memory, and no -shm file goes to IndexedDB.
+    exec("PRAGMA locking_mode = EXCLUSIVE");
+#endif
     int rc = for_each_row(db_, "PRAGMA journal_mode = WAL",
                           [&](sqlite3_stmt* s) { mode = column_text(s, 0); });
     if (rc == SQLITE_DONE) rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
@@ -1122,9 +1130,23 @@ void Prefs::hand_over(Commit commit) {
     return;
   }
   if (writer_->commit(commit.sets)) {
-    const std::lock_guard<std::mutex> hold(mutex_);
-    committed(commit.seq);
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      committed(commit.seq);
+    }
+    persist_to_browser();
   }
+}
+
+// In a browser the file lives in memory until the page copies its folder to IndexedDB:
+// the page does that after every commit (one copy at a time, another after it when more
+// commits came meanwhile), so a reload or a closed tab keeps what was saved.
+void Prefs::persist_to_browser() {
+#ifdef __EMSCRIPTEN__
+  EM_ASM({
+    if (Module.tarvoshPersist) Module.tarvoshPersist();
+  });
+#endif
 }
 
 // Everything set up to `seq` is in the file: reads may go there again. Called with

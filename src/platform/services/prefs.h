@@ -161,6 +161,7 @@ class Prefs {
   void set(std::string_view key, Value value);
   void hand_over(Commit commit);
   void committed(std::uint64_t seq);
+  void persist_to_browser();  // the browser build: copy the save folder to IndexedDB
   bool exec(const char* sql);
   void begin_batch();
   void end_batch();

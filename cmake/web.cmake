@@ -1,0 +1,74 @@
+# The browser build: the same game library, the web front end (src/app/web_main.cpp), and a
+# page with the assets, the baked navigation meshes and cut-down fonts preloaded into its
+# file system. No libcurl (the probe goes through the browser's fetch), no threads, and no
+# tests, benchmarks, fuzz targets or bake tool: those run natively.
+set(P ${TARVOSH_WEB_PREFIX})
+set(TARVOSH_WEB_FLAGS -fwasm-exceptions)
+add_compile_options(${TARVOSH_WEB_FLAGS})
+# The coroutine types come from std::experimental here (cmake/web-compat/coroutine), and
+# EM_ASM names its arguments $0, $1.
+list(APPEND TARVOSH_WARNINGS -Wno-deprecated-experimental-coroutine
+     -Wno-dollar-in-identifier-extension)
+
+file(GLOB_RECURSE TARVOSH_CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+list(FILTER TARVOSH_CORE_SOURCES EXCLUDE REGEX "/src/app/")
+add_library(tarvosh_core STATIC ${TARVOSH_CORE_SOURCES})
+target_include_directories(tarvosh_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(tarvosh_core SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/cmake/web-compat
+                           ${P}/include ${P}/include/SDL2 ${P}/include/fribidi
+                           ${P}/include/bullet ${P}/include/recastnavigation)
+target_compile_options(tarvosh_core PRIVATE ${TARVOSH_WARNINGS})
+target_compile_definitions(tarvosh_core PUBLIC TARVOSH_VERSION="${PROJECT_VERSION}")
+
+# Archives by full path: emscripten's own -lSDL2... would fetch its ports instead.
+set(TARVOSH_WEB_LIBS
+    ${P}/lib/libSDL2_ttf.a ${P}/lib/libSDL2_mixer.a ${P}/lib/libharfbuzz.a ${P}/lib/libfreetype.a
+    ${P}/lib/libSDL2.a ${P}/lib/libvorbisfile.a ${P}/lib/libvorbis.a ${P}/lib/libogg.a
+    ${P}/lib/libfribidi.a ${P}/lib/libsqlite3.a
+    ${P}/lib/libBulletDynamics.a ${P}/lib/libBulletCollision.a ${P}/lib/libLinearMath.a
+    ${P}/lib/libDetourCrowd.a ${P}/lib/libDetour.a ${P}/lib/libRecast.a)
+foreach(lib ${TARVOSH_WEB_LIBS})
+  if(NOT EXISTS ${lib})
+    message(FATAL_ERROR "${lib} is missing from the WebAssembly prefix; run scripts/web-deps")
+  endif()
+endforeach()
+
+# The maps' navigation meshes are baked by the native build's tarvosh_bake (the same code,
+# the same files); scripts/web-test and scripts/web-play build them first.
+set(TARVOSH_NAVMESH_DIR ${CMAKE_SOURCE_DIR}/build/release/navmesh CACHE PATH
+    "Baked navigation meshes to preload (the native build's navmesh/ folder)")
+
+# Fonts cut down to the characters the text tables and scenes use.
+# Debian's python3 (its fonttools); another python3 on PATH may lack them.
+find_program(TARVOSH_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+set(TARVOSH_WEB_FONTS ${CMAKE_BINARY_DIR}/fonts)
+file(GLOB TARVOSH_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/localization/tables/*.cpp
+     ${CMAKE_SOURCE_DIR}/assets/scenes/*.json ${CMAKE_SOURCE_DIR}/assets/templates/*.json)
+add_custom_command(OUTPUT ${TARVOSH_WEB_FONTS}/.subset
+  COMMAND ${TARVOSH_DEBIAN_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/subset_fonts.py ${TARVOSH_WEB_FONTS}
+          ${TARVOSH_TEXT_SOURCES}
+  COMMAND ${CMAKE_COMMAND} -E touch ${TARVOSH_WEB_FONTS}/.subset
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/subset_fonts.py ${TARVOSH_TEXT_SOURCES}
+  COMMENT "Cutting the fonts down to the game's characters"
+  VERBATIM)
+add_custom_target(web_fonts DEPENDS ${TARVOSH_WEB_FONTS}/.subset)
+
+# SDL's audio needs these two JavaScript helpers; CMake would mangle the `$` on a command line.
+file(WRITE ${CMAKE_BINARY_DIR}/library_funcs.txt
+     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
+
+add_executable(tarvosh ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp ${CMAKE_SOURCE_DIR}/src/app/feedback.cpp)
+set_target_properties(tarvosh PROPERTIES SUFFIX ".js")
+target_compile_options(tarvosh PRIVATE ${TARVOSH_WARNINGS})
+target_link_libraries(tarvosh PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tarvosh_core>" ${TARVOSH_WEB_LIBS})
+add_dependencies(tarvosh web_fonts)
+target_link_options(tarvosh PRIVATE
+  ${TARVOSH_WEB_FLAGS} -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=67108864 -sMINIFY_HTML=0 -sFETCH=1 -lidbfs.js -sFORCE_FILESYSTEM=1
+  "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']" -sEXIT_RUNTIME=0
+  "SHELL:@${CMAKE_BINARY_DIR}/library_funcs.txt"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${TARVOSH_NAVMESH_DIR}@/assets/navmesh"
+  "SHELL:--preload-file ${TARVOSH_WEB_FONTS}@/assets/fonts"
+  "SHELL:--exclude-file *.subset" "SHELL:--exclude-file *.baked")
+configure_file(${CMAKE_SOURCE_DIR}/src/app/web_page.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)

@@ -1,0 +1,191 @@
+// The browser's front end (the WebAssembly build): the same game as the desktop window, with
+// the frame loop handed to the browser (emscripten_set_main_loop) instead of a loop that
+// blocks, the assets preloaded at /assets and the preference store at /save, a folder backed
+// by IndexedDB that the page mounts and reads back before main runs (src/app/web_page.html).
+// Leans on app/window_frames.h for the frames, Emscripten's html5 API for the page's size.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/window_frames.h"
+#include "harness/play_script.h"
+#include "platform/audio/audio_sdl.h"
+#include "platform/core/assets.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/readout.h"
+#include "platform/core/scene.h"
+#include "platform/core/settings.h"
+#include "platform/navigation/baked_navmesh.h"
+#include "platform/services/ads_sdk.h"
+#include "platform/services/prefs.h"
+#include "state/saved_keys.h"
+
+namespace {
+
+namespace render = platform::render;
+
+constexpr const char* kPrefsPath = "/save/prefs.sqlite3";
+// The game plays 60 frames a second whatever the display: the carpet moves a fixed distance
+// every frame, so a 120 Hz phone must not fly it twice as fast.
+constexpr double kFramePeriod = 1.0 / 60;
+
+struct WebGame {
+  std::unique_ptr<platform::Prefs> prefs;
+  std::unique_ptr<platform::Engine> engine;
+  std::unique_ptr<render::Window> window;
+  std::unique_ptr<render::Renderer> renderer;
+  std::unique_ptr<app::FrontEnd> front;
+  double last = 0;     // seconds, the last game frame
+  double started = 0;  // seconds, main's start
+  bool first_frame_told = false;
+};
+
+WebGame* g_game = nullptr;
+
+void tell_page(const char* what, double value) {
+  EM_ASM(
+      {
+        if (Module.tarvoshEvent) Module.tarvoshEvent(UTF8ToString($0), $1);
+      },
+      what, value);
+}
+
+// The page's size in CSS pixels: the window fills it.
+void page_size(int& width, int& height) {
+  double w = 0, h = 0;
+  if (emscripten_get_element_css_size("#canvas", &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w < 1 ||
+      h < 1) {
+    w = 412;
+    h = 915;
+  }
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+}
+
+void one_frame(void* arg) {
+  auto& game = *static_cast<WebGame*>(arg);
+  const double now = emscripten_get_now() / 1000.0;
+  // The browser calls at the display's rate; a game frame is due every 1/60 s (a little
+  // early counts, so a 60 Hz display gets every one of its frames).
+  if (now - game.last < kFramePeriod * 0.9) return;
+  const double dt = std::clamp(now - game.last, 0.0, 0.1);
+  game.last = now;
+  game.front->frame(dt);
+  if (!game.first_frame_told) {
+    game.first_frame_told = true;
+    tell_page("first-frame", now - game.started);
+  }
+}
+
+}  // namespace
+
+// Read by the page's tests and the browser's console, as play scripts' `dump` reads the
+// game: what an object shows (its position, where it is drawn on the page, what the readouts
+// know of it), the diamonds saved and the advert on screen. "" names the scene alone.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_look(const char* path) {
+  static std::string out;
+  nlohmann::json j;
+  if (g_game == nullptr || g_game->front == nullptr || g_game->engine->scene() == nullptr) {
+    j["scene"] = nullptr;
+  } else {
+    platform::Scene& scene = *g_game->engine->scene();
+    j["scene"] = scene.name();
+    j["frame"] = g_game->engine->frame_count();
+    j["time"] = g_game->engine->time();
+    j["time_scale"] = g_game->engine->time_scale();
+    j["focused"] = g_game->engine->has_focus();
+    if (path != nullptr && *path != '\0') {
+      platform::GameObject* o = scene.find(path);
+      if (o == nullptr) o = scene.find_path(path);
+      if (o == nullptr) {
+        j["found"] = false;
+      } else {
+        j["found"] = true;
+        const platform::Vec3 p = o->position();
+        j["position"] = {p.x, p.y, p.z};
+        const platform::Vec3 f = o->forward();
+        j["forward"] = {f.x, f.y, f.z};
+        j["active"] = o->active_in_hierarchy();
+        if (auto r = g_game->front->window_rect(o)) j["rect"] = {r->x, r->y, r->w, r->h};
+        nlohmann::json props = nlohmann::json::object();
+        platform::read_out(*o, props);
+        j["props"] = props;
+      }
+    }
+    j["diamonds"] = platform::prefs().get_int(state::keys::kDiamondCount, 0);
+    const auto ad = platform::ad_network::overlay();
+    if (ad.showing != platform::ad_network::Showing::Nothing) {
+      const auto r = g_game->front->window_rect(nullptr);
+      j["advert"] = {{"video", ad.showing == platform::ad_network::Showing::RewardedVideo},
+                     {"close_offered", ad.close_offered},
+                     {"watched", ad.watched},
+                     {"close", {r->x, r->y, r->w, r->h}}};
+    }
+  }
+  out = j.dump();
+  return out.c_str();
+}
+
+// Plays a play script (its lines in one text) on the running game, headless inside one call,
+// and returns what the interpreter printed: the same words and checks as `tarvosh --script`.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_script(const char* text, int drawn) {
+  static std::string out;
+  if (g_game == nullptr || g_game->front == nullptr) return "the game has not started\n";
+  std::ostringstream printed;
+  std::vector<std::string> lines;
+  std::istringstream in(text != nullptr ? text : "");
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  harness::PlayScript script(*g_game->engine, 60, printed);
+  if (drawn) script.set_frame_runner([](double dt) { g_game->front->frame(dt); });
+  const int rc = script.run_lines(lines);
+  printed << "exit " << rc << "\n";
+  out = printed.str();
+  return out.c_str();
+}
+
+// main's failures: the page says so instead of "Loading" (the console has the log).
+static int failed(int code, const char* why) {
+  std::fprintf(stderr, "tarvosh: %s\n", why);
+  tell_page("failed", code);
+  return code;
+}
+
+int main() {
+  auto* game = new WebGame;  // lives as long as the page: the browser owns the loop
+  g_game = game;
+  game->started = emscripten_get_now() / 1000.0;
+  platform::set_asset_dir("/assets");
+  platform::set_navmesh_dir("/assets/navmesh");
+  platform::settings().load(platform::asset_path("settings.json"));
+
+  game->prefs = std::make_unique<platform::Prefs>(kPrefsPath);
+  platform::install_prefs(game->prefs.get());
+  game->engine = std::make_unique<platform::Engine>();
+
+  render::WindowDef def;
+  page_size(def.width, def.height);
+  def.vsync = true;
+  game->window = render::Window::open(def);
+  if (!game->window) return failed(1, "cannot open a WebGL 2 canvas (the log says why)");
+  game->renderer = std::make_unique<render::Renderer>(*game->window);
+  if (!game->renderer->ok()) return failed(1, "this browser cannot run our OpenGL ES 3.0 shaders");
+  platform::open_sdl_audio();
+  platform::ad_network::set_fill(true);
+  game->front = std::make_unique<app::FrontEnd>(*game->engine, *game->window, *game->renderer);
+  const std::string& first = platform::scene_list().front();
+  if (!game->engine->load_scene_now(first)) return failed(2, "the first scene is broken");
+  game->engine->post_focus(true);
+  game->last = emscripten_get_now() / 1000.0 - kFramePeriod;
+  // main returns; the runtime stays and the browser calls one_frame at every display frame.
+  emscripten_set_main_loop_arg(one_frame, game, 0, 0);
+  return 0;
+}

@@ -1,0 +1,361 @@
+// The browser build played by touch in headless Chromium, as a phone's browser would hold it
+// (412x915 CSS pixels, a mobile page with touch). Every check prints one pass or fail line and
+// the run closes with "N passed, N failed"; the exit code is 1 on any failure.
+// Usage: node web_test.mjs BUILD_DIR DESKTOP_SHOTS_DIR OUT_DIR
+//   DESKTOP_SHOTS_DIR holds menu.png and menu_ara.png: the desktop program's window at the same
+//   size (scripts/web-test makes them), whose button pixels the page must match.
+// The game is read through tarvosh_look (src/app/web_main.cpp), as play scripts read it; every
+// input is a real touch event at the place the game draws its button or stick.
+import fs from "node:fs";
+import path from "node:path";
+import { chromium } from "playwright-core";
+import { serve } from "./serve.mjs";
+
+const [buildDir, shotsDir, outDir] = process.argv.slice(2);
+if (!buildDir || !shotsDir || !outDir) {
+  console.error("web_test: usage: node web_test.mjs BUILD_DIR DESKTOP_SHOTS_DIR OUT_DIR");
+  process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+const WIDTH = 412, HEIGHT = 915;
+
+// Chromium from PATH (Debian's /usr/bin/chromium), or TARVOSH_CHROMIUM.
+function findChromium() {
+  if (process.env.TARVOSH_CHROMIUM) return process.env.TARVOSH_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const p = path.join(dir, name);
+      if (fs.existsSync(p)) return p;
+    }
+  }
+  throw new Error("no chromium on PATH (scripts/setup web installs Debian's)");
+}
+
+let passed = 0, failed = 0;
+function report(ok, name, detail) {
+  if (ok) passed++; else failed++;
+  console.log(`${ok ? "pass" : "FAIL"}: ${name}${detail ? " (" + detail + ")" : ""}`);
+}
+const notes = [];
+const pageErrors = [];
+
+const server = await serve(buildDir);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({
+  executablePath: findChromium(),
+  args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
+    "--autoplay-policy=no-user-gesture-required"],
+});
+// One context is one phone: its IndexedDB (the saves) lives as long as the context.
+const context = await browser.newContext({
+  viewport: { width: WIDTH, height: HEIGHT }, isMobile: true, hasTouch: true, deviceScaleFactor: 1,
+});
+const page = await context.newPage();
+page.on("console", (m) => {
+  if (m.type() === "error") pageErrors.push(m.text());
+});
+page.on("pageerror", (e) => pageErrors.push("uncaught: " + e.message));
+const cdp = await context.newCDPSession(page);
+
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+async function look(p = "") {
+  return page.evaluate((q) => JSON.parse(UTF8ToString(Module._tarvosh_look(stringToNewUTF8(q)))), p);
+}
+async function waitFor(what, test, seconds = 20) {
+  const end = Date.now() + seconds * 1000;
+  let last;
+  while (Date.now() < end) {
+    try {
+      last = await test();
+      if (last) return last;
+    } catch (e) {
+      last = undefined;  // the page is between two scenes or reloading
+    }
+    await sleep(100);
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+async function open(first) {
+  const t0 = Date.now();
+  if (first) await page.goto(url); else await page.reload();
+  await page.waitForFunction(() => window.Module && Module.tarvoshFirstFrame !== undefined, null,
+    { timeout: 60000 });
+  const sinceNavigation = await page.evaluate(() => window.tarvoshFirstFrameAt);
+  return { wall: Date.now() - t0, sinceNavigation };
+}
+
+// Touches through the browser's own input pipeline (Chromium's DevTools protocol).
+async function touch(type, x, y) {
+  await cdp.send("Input.dispatchTouchEvent", {
+    type, touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
+  });
+}
+async function tap(objectPath) {
+  const o = await waitFor(`'${objectPath}' on screen`, async () => {
+    const l = await look(objectPath);
+    return l.found && l.active && l.rect ? l : null;
+  }, 10);
+  const [x, y, w, h] = o.rect;
+  await touch("touchStart", x + w / 2, y + h / 2);
+  await sleep(80);
+  await touch("touchEnd", x + w / 2, y + h / 2);
+  await sleep(150);
+}
+async function tapAt(x, y) {
+  await touch("touchStart", x, y);
+  await sleep(80);
+  await touch("touchEnd", x, y);
+}
+// A finger on the stick's centre, pulled by (dx, dy) pixels and held for `ms`.
+async function drag(objectPath, dx, dy, ms) {
+  const o = (await look(objectPath));
+  if (!o.rect) throw new Error(`no '${objectPath}' on screen`);
+  const [x, y, w, h] = o.rect;
+  const cx = x + w / 2, cy = y + h / 2;
+  await touch("touchStart", cx, cy);
+  for (let i = 1; i <= 5; i++) {
+    await sleep(30);
+    await touch("touchMove", cx + (dx * i) / 5, cy + (dy * i) / 5);
+  }
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    await sleep(100);
+    await touch("touchMove", cx + dx, cy + dy);
+  }
+  await touch("touchEnd", cx + dx, cy + dy);
+}
+const dist = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
+// The menu up and its panels done popping in, as a player would see it before tapping.
+async function menu() {
+  await waitFor("the menu", async () => (await look()).scene === "MainMenu", 30);
+  await sleep(1500);
+}
+
+// RGBA pixels of a PNG, decoded by the browser itself. In the game's own page: a second page
+// would send this one to the background, where the browser stops its frames.
+async function pixels(png) {
+  const b64 = Buffer.from(png).toString("base64");
+  const data = await page.evaluate(async (src) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + src;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    let s = "";
+    for (let i = 0; i < d.length; i += 32768) s += String.fromCharCode.apply(null, d.subarray(i, i + 32768));
+    return { w: c.width, h: c.height, rgba: btoa(s) };
+  }, b64);
+  return { w: data.w, h: data.h, rgba: Buffer.from(data.rgba, "base64") };
+}
+// How much of each rectangle looks the same in both pictures: pixels within a small
+// difference on every channel, as a fraction of the pixels compared.
+function sameFraction(a, b, rect) {
+  const [x0, y0, w, h] = rect.map(Math.round);
+  let same = 0, all = 0;
+  for (let y = Math.max(0, y0); y < Math.min(a.h, b.h, y0 + h); y++) {
+    for (let x = Math.max(0, x0); x < Math.min(a.w, b.w, x0 + w); x++) {
+      const i = (y * a.w + x) * 4, j = (y * b.w + x) * 4;
+      all++;
+      if (Math.abs(a.rgba[i] - b.rgba[j]) <= 24 && Math.abs(a.rgba[i + 1] - b.rgba[j + 1]) <= 24 &&
+          Math.abs(a.rgba[i + 2] - b.rgba[j + 2]) <= 24) same++;
+    }
+  }
+  return all ? same / all : 0;
+}
+async function shot(name) {
+  const png = await page.screenshot({ path: path.join(outDir, name) });
+  return pixels(png);
+}
+// Compares the buttons' rectangles with the desktop's picture; every one must match closely.
+async function matchButtons(desktopPng, names, threshold, label) {
+  const desk = await pixels(fs.readFileSync(desktopPng));
+  const mine = await shot(label + ".png");
+  const worst = [];
+  for (const n of names) {
+    const l = await look(n);
+    if (!l.rect) { worst.push(`${n}: not on screen`); continue; }
+    const f = sameFraction(mine, desk, l.rect);
+    if (f < threshold) worst.push(`${n}: ${(f * 100).toFixed(0)}% alike`);
+  }
+  return worst;
+}
+
+async function check(name, body) {
+  try {
+    const detail = await body();
+    report(true, name, detail);
+  } catch (e) {
+    // What the page showed when it failed, beside the other pictures.
+    const picture = `failed_${passed + failed + 1}.png`;
+    await page.screenshot({ path: path.join(outDir, picture) }).catch(() => {});
+    report(false, name, `${e.message}; the page as it was: ${path.join(outDir, picture)}`);
+  }
+}
+
+const menuButtons = ["btn_lang_ENG", "btn_lang_ARA", "btn_lang_DEU", "btn_lang_JPN", "btn_lang_ZHO",
+  "btn_lang_close", "btn_play", "btn_exit"];
+
+// ---- the checks -----------------------------------------------------------------------------
+let firstLoad;
+await check("the main menu draws its buttons where the desktop draws them", async () => {
+  firstLoad = await open(true);
+  // The desktop's picture is of the frame 1.5 s in; panels have stopped popping by then.
+  await menu();
+  const bad = await matchButtons(path.join(shotsDir, "menu.png"), menuButtons, 0.85, "menu");
+  if (bad.length) throw new Error(bad.join("; "));
+  return `${menuButtons.length} buttons`;
+});
+
+await check("a tap on Play opens the level panel", async () => {
+  await tap("btn_lang_close");
+  await waitFor("the language panel to close", async () => !(await look("lang_panel")).active, 5);
+  await tap("btn_play");
+  await waitFor("the level panel", async () => {
+    const l = await look("btn_lvl_1");
+    return l.active && l.rect;
+  }, 5);
+  await sleep(600);  // done popping, for the picture
+  await page.screenshot({ path: path.join(outDir, "levels.png") });
+});
+
+async function startMission(n) {
+  await tap(`btn_lvl_${n}`);
+  return waitFor(`mission ${n} to load`, async () => {
+    const l = await look("joystick");
+    return l.scene !== "MainMenu" && l.scene !== "LoadingScene" && l.found && l.rect ? l : null;
+  }, 40);
+}
+async function hero() {
+  for (const name of ["Player", "Tarvosh"]) {
+    const l = await look(name);
+    if (l.found) return { name, at: l.position };
+  }
+  throw new Error("no hero in the scene");
+}
+
+let fightFps;
+await check("a tapped mission loads and the hero walks with a drag on the joystick", async () => {
+  const scene = (await startMission(1)).scene;
+  // The mission's card shows first and the hero stands until it goes: the stick is tried
+  // until he walks, for at most 15 s.
+  const before = await hero();
+  let moved = 0;
+  for (const end = Date.now() + 15000; moved <= 2 && Date.now() < end;) {
+    await drag("joystick", 0, -60, 1000);
+    moved = dist(before.at, (await look(before.name)).position);
+  }
+  if (!(moved > 2)) throw new Error(`${before.name} moved ${moved.toFixed(2)} units in ${scene}`);
+  await page.screenshot({ path: path.join(outDir, "cave.png") });
+  // A cave fight's frame rate: punching for a few seconds where the soldiers come.
+  const f0 = (await look()).frame, t0 = Date.now();
+  for (let i = 0; i < 8; i++) {
+    await tap("btn_punch");
+    await sleep(400);
+  }
+  fightFps = (((await look()).frame - f0) * 1000) / (Date.now() - t0);
+  return `${before.name} walked ${moved.toFixed(1)} units in ${scene}`;
+});
+
+await check("a carpet mission flies", async () => {
+  await open(false);
+  await menu();
+  await tap("btn_play");
+  const scene = (await startMission(3)).scene;
+  // As on foot, the mission's card comes first; then the carpet flies on by itself.
+  // The carpet is the scene's "Player". After the mission's card it flies on by itself
+  // (slowly at the slider's first speed), and a drag on the stick turns its course.
+  const at = async () => (await look("Player")).position;
+  const yaw = async () => {
+    const f = (await look("Player")).forward;
+    return (Math.atan2(f[0], f[2]) * 180) / Math.PI;
+  };
+  const a = await waitFor("the carpet", at, 10);
+  await waitFor("the carpet to fly", async () => dist(a, await at()) > 1.5, 20);
+  const before = await yaw();
+  await drag("joystick", 30, 0, 2000);
+  let turn = Math.abs((await yaw()) - before);
+  if (turn > 180) turn = 360 - turn;
+  if (!(turn > 5)) throw new Error(`with the stick held right the carpet turned ${turn.toFixed(1)} degrees`);
+  return `${dist(a, await at()).toFixed(1)} units over ${scene}, turning ${turn.toFixed(0)} degrees with the stick`;
+});
+
+await check("switching to Arabic shows shaped text", async () => {
+  await open(false);
+  await menu();
+  await tap("btn_option");
+  await tap("btn_language");
+  await tap("btn_lang_ARA");
+  // The label shows FriBidi's shaped, visual-order text (joined letter forms from the
+  // Arabic presentation blocks) of the logical text it was given.
+  const label = await waitFor("the Play button in Arabic", async () => {
+    const l = await look("txtplaybtn");
+    return l.scene === "MainMenu" && /[\ufb50-\ufdff\ufe70-\ufeff]/.test(l.props?.text || "") &&
+      /[\u0600-\u06ff]/.test(l.props?.shaping_input || "") ? l : null;
+  }, 20);
+  await sleep(1500);
+  // Shaped and laid out right to left, the words look as the desktop (FriBidi and
+  // HarfBuzz there too) draws them; letters left unjoined or in logical order would not.
+  const bad = await matchButtons(path.join(shotsDir, "menu_ara.png"),
+    ["btn_play", "btn_getdiamond", "btn_exit"], 0.9, "menu_ara");
+  if (bad.length) throw new Error(bad.join("; "));
+  return `Play reads "${label.props.shaping_input}", drawn as "${label.props.text}"`;
+});
+
+await check("a video earns a diamond and a reload still shows it", async () => {
+  // Back to English for the rest (and the language is saved too).
+  await tap("btn_option");
+  await tap("btn_language");
+  await tap("btn_lang_ENG");
+  await waitFor("English", async () => (await look("txtplaybtn")).props?.text === "Play", 20);
+  await menu();
+  const before = (await look()).diamonds;
+  await tap("btn_getdiamond");
+  await sleep(800);  // the advert loads half a second after it was asked for
+  await tap("btn_watch_video");
+  const ad = await waitFor("the video to offer its close button", async () => {
+    const l = await look();
+    return l.advert && l.advert.watched && l.advert.close_offered ? l.advert : null;
+  }, 15);
+  const [x, y, w, h] = ad.close;
+  await tapAt(x + w / 2, y + h / 2);
+  await waitFor("the diamond", async () => (await look()).diamonds === before + 1, 5);
+  await waitFor("the save to reach IndexedDB", async () => !(await page.evaluate(() => Module.tarvoshSaving())), 5);
+  await open(false);
+  await menu();
+  const shown = await waitFor("the counter", async () => (await look("diamondcount_txt")).props?.text, 5);
+  if ((await look()).diamonds !== before + 1 || shown !== String(before + 1)) {
+    throw new Error(`after the reload: ${(await look()).diamonds} saved, "${shown}" shown`);
+  }
+  return `${before} -> ${before + 1}, still ${shown} after a reload`;
+});
+
+await check("the page logs no error", async () => {
+  if (pageErrors.length) throw new Error(pageErrors.slice(0, 3).join(" | "));
+});
+
+// ---- figures ----------------------------------------------------------------------------------
+// The transfer of a fresh page (compressed as the server sends it, fonts in the data).
+let fresh = 0;
+{
+  const c2 = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, isMobile: true, hasTouch: true });
+  const p2 = await c2.newPage();
+  const before = server.bytesSent;
+  await p2.goto(url);
+  await p2.waitForFunction(() => window.Module && Module.tarvoshFirstFrame !== undefined, null, { timeout: 60000 });
+  fresh = server.bytesSent - before;
+  await c2.close();
+}
+notes.push(`transfer ${(fresh / 1e6).toFixed(1)} MB compressed`);
+if (firstLoad) notes.push(`first menu frame ${(firstLoad.sinceNavigation / 1000).toFixed(2)} s after navigation`);
+if (fightFps) notes.push(`cave fight ${fightFps.toFixed(0)} fps`);
+console.log("web: " + notes.join("; "));
+
+await browser.close();
+server.close();
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
