@@ -22,6 +22,9 @@ class EngineTest : public ::testing::Test {
     platform::log::clear();
     dir_ = std::filesystem::temp_directory_path() /
            ("tarvosh-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    // A test process that was killed left its folder behind, and a later one can get its
+    // process number: start from an empty folder, never from an earlier test's saves.
+    std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     prefs_ = std::make_unique<platform::Prefs>(dir_ / "prefs.sqlite3");
     platform::install_prefs(prefs_.get());
