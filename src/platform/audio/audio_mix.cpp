@@ -59,21 +59,22 @@ bool read_ogg(const std::filesystem::path& file, Decoded& out, std::string& erro
 }
 
 bool read_wav(const std::filesystem::path& file, Decoded& out, std::string& error) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav_format;
   Uint8* buffer = nullptr;
   Uint32 bytes = 0;
-  if (SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &bytes) == nullptr) {
+  if (SDL_LoadWAV(file.string().c_str(), &wav_format, &buffer, &bytes) == nullptr) {
     error = SDL_GetError();
     return false;
   }
-  SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
-                                               spec.channels, spec.freq);
+  SDL_AudioStream* stream =
+      SDL_NewAudioStream(wav_format.format, wav_format.channels, wav_format.freq, AUDIO_F32SYS,
+                         wav_format.channels, wav_format.freq);
   bool ok = stream != nullptr && SDL_AudioStreamPut(stream, buffer, static_cast<int>(bytes)) == 0 &&
             SDL_AudioStreamFlush(stream) == 0;
   SDL_FreeWAV(buffer);
   if (ok) {
-    out.frequency = spec.freq;
-    out.channels = spec.channels;
+    out.frequency = wav_format.freq;
+    out.channels = wav_format.channels;
     out.samples.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)) / sizeof(float));
     const int got = SDL_AudioStreamGet(stream, out.samples.data(),
                                        static_cast<int>(out.samples.size() * sizeof(float)));
@@ -166,13 +167,13 @@ double file_seconds(const std::filesystem::path& file) {
     ov_clear(&vf);
     return seconds > 0 ? seconds : 0;
   }
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav_format;
   Uint8* buffer = nullptr;
   Uint32 bytes = 0;
-  if (SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &bytes) == nullptr) return 0;
+  if (SDL_LoadWAV(file.string().c_str(), &wav_format, &buffer, &bytes) == nullptr) return 0;
   SDL_FreeWAV(buffer);
-  const double frame_bytes = spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8.0);
-  return spec.freq > 0 && frame_bytes > 0 ? bytes / (frame_bytes * spec.freq) : 0;
+  const double frame_bytes = wav_format.channels * (SDL_AUDIO_BITSIZE(wav_format.format) / 8.0);
+  return wav_format.freq > 0 && frame_bytes > 0 ? bytes / (frame_bytes * wav_format.freq) : 0;
 }
 
 bool write_wav(const std::filesystem::path& file, const std::vector<float>& samples, int frequency,
