@@ -42,6 +42,8 @@ bool is_fetchable_url(std::string_view url) {
 #ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
 
+#include "platform/services/http_answers.h"
+
 namespace platform {
 namespace {
 
@@ -103,20 +105,13 @@ HttpAnswer answer_of(Transfer& t, CURLcode code) {
 }  // namespace
 
 struct HttpClient::Impl {
-  struct Entry {
-    bool answered = false;
-    bool delivered = false;
-    HttpAnswer answer;
-  };
-
   mutable std::mutex mutex;
   std::condition_variable work;      // the idle worker waits here
   std::condition_variable answered;  // wait_until_answered waits here
-  std::map<HttpTicket, Entry> entries;
+  HttpAnswerBook<> book;
   std::vector<std::pair<HttpTicket, HttpGet>> queued;
   std::vector<HttpTicket> stopped;  // cancelled while the worker may be running them
   bool stopping = false;
-  bool manual = false;
   CURLM* multi = nullptr;
   std::thread worker;
   const std::string no_proxy = no_proxy_list();
@@ -174,11 +169,9 @@ struct HttpClient::Impl {
 
   void finish(HttpTicket ticket, HttpAnswer answer) {
     std::lock_guard lock(mutex);
-    auto it = entries.find(ticket);
-    if (it == entries.end()) return;  // cancelled meanwhile: nobody wants it
-    it->second.answered = true;
-    it->second.delivered = !manual;
-    it->second.answer = std::move(answer);
+    auto* entry = book.find(ticket);
+    if (entry == nullptr) return;  // cancelled meanwhile: nobody wants it
+    book.answer(*entry, std::move(answer));
     answered.notify_all();
   }
 
@@ -282,12 +275,10 @@ HttpClient::~HttpClient() {
 HttpTicket HttpClient::get(HttpGet request) {
   const HttpTicket ticket = g_next_ticket.fetch_add(1);
   std::lock_guard lock(impl_->mutex);
-  Impl::Entry& entry = impl_->entries[ticket];
+  auto& entry = impl_->book.open(ticket);
   if (!is_fetchable_url(request.url) || impl_->stopping) {
-    entry.answered = true;
-    entry.delivered = !impl_->manual;
-    entry.answer.error = impl_->stopping ? "the program is ending; nothing more is fetched"
-                                         : "only http:// and https:// addresses are fetched";
+    impl_->book.refuse(entry, impl_->stopping ? "the program is ending; nothing more is fetched"
+                                              : "only http:// and https:// addresses are fetched");
     impl_->answered.notify_all();
     return ticket;
   }
@@ -299,21 +290,15 @@ HttpTicket HttpClient::get(HttpGet request) {
 
 std::optional<HttpAnswer> HttpClient::take(HttpTicket ticket) {
   std::lock_guard lock(impl_->mutex);
-  auto it = impl_->entries.find(ticket);
-  if (it == impl_->entries.end() || !it->second.answered || !it->second.delivered) {
-    return std::nullopt;
-  }
-  HttpAnswer answer = std::move(it->second.answer);
-  impl_->entries.erase(it);
-  return answer;
+  return impl_->book.take(ticket);
 }
 
 void HttpClient::cancel(HttpTicket ticket) {
   std::lock_guard lock(impl_->mutex);
-  auto it = impl_->entries.find(ticket);
-  if (it == impl_->entries.end()) return;
-  const bool was_running = !it->second.answered;
-  impl_->entries.erase(it);
+  const auto* entry = impl_->book.find(ticket);
+  if (entry == nullptr) return;
+  const bool was_running = !entry->answered;
+  impl_->book.erase(ticket);
   const auto queued_before = impl_->queued.size();
   std::erase_if(impl_->queued, [ticket](const auto& q) { return q.first == ticket; });
   if (was_running && impl_->queued.size() == queued_before) {
@@ -325,52 +310,32 @@ void HttpClient::cancel(HttpTicket ticket) {
 
 std::size_t HttpClient::in_flight() const {
   std::lock_guard lock(impl_->mutex);
-  return static_cast<std::size_t>(std::count_if(impl_->entries.begin(), impl_->entries.end(),
-                                                [](const auto& e) { return !e.second.answered; }));
+  return impl_->book.in_flight();
 }
 
 void HttpClient::set_manual_delivery(bool on) {
-  {
-    std::lock_guard lock(impl_->mutex);
-    impl_->manual = on;
-    // Answers nobody has taken yet wait too: when one arrived must not matter.
-    if (on) {
-      for (auto& [ticket, entry] : impl_->entries) entry.delivered = false;
-    }
-  }
-  if (!on) deliver_answered();
+  std::lock_guard lock(impl_->mutex);
+  impl_->book.set_manual(on);
 }
 
 bool HttpClient::manual_delivery() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->manual;
+  return impl_->book.manual();
 }
 
 std::size_t HttpClient::deliver_answered() {
   std::lock_guard lock(impl_->mutex);
-  std::size_t n = 0;
-  for (auto& [ticket, entry] : impl_->entries) {
-    if (entry.answered && !entry.delivered) {
-      entry.delivered = true;
-      ++n;
-    }
-  }
-  return n;
+  return impl_->book.deliver_answered();
 }
 
 std::size_t HttpClient::held() const {
   std::lock_guard lock(impl_->mutex);
-  return static_cast<std::size_t>(
-      std::count_if(impl_->entries.begin(), impl_->entries.end(),
-                    [](const auto& e) { return e.second.answered && !e.second.delivered; }));
+  return impl_->book.held();
 }
 
 bool HttpClient::wait_until_answered(double seconds) {
   std::unique_lock lock(impl_->mutex);
-  auto none_in_flight = [&] {
-    return std::none_of(impl_->entries.begin(), impl_->entries.end(),
-                        [](const auto& e) { return !e.second.answered; });
-  };
+  auto none_in_flight = [&] { return impl_->book.in_flight() == 0; };
   const auto limit = std::chrono::duration<double>(std::max(0.0, seconds));
   return impl_->answered.wait_for(lock, limit, none_in_flight);
 }

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <map>
 
+#include "platform/services/http_answers.h"
+
 namespace platform {
 namespace {
 
@@ -30,23 +32,17 @@ unsigned long timeout_ms(double seconds) {
 }  // namespace
 
 struct HttpClient::Impl {
-  struct Entry {
-    bool answered = false;
-    bool delivered = false;
-    HttpAnswer answer;
+  struct Fetching {
     std::size_t max_body = 0;
     emscripten_fetch_t* fetch = nullptr;  // while in flight
   };
-  std::map<HttpTicket, Entry> entries;
-  bool manual = false;
+  HttpAnswerBook<Fetching> book;
 
   void finish(HttpTicket ticket, HttpAnswer answer) {
-    auto it = entries.find(ticket);
-    if (it == entries.end()) return;  // cancelled meanwhile: nobody wants it
-    it->second.fetch = nullptr;
-    it->second.answered = true;
-    it->second.delivered = !manual;
-    it->second.answer = std::move(answer);
+    auto* entry = book.find(ticket);
+    if (entry == nullptr) return;  // cancelled meanwhile: nobody wants it
+    entry->extra.fetch = nullptr;
+    book.answer(*entry, std::move(answer));
   }
 
   // The fetch's user data: which client and ticket (a destroyed client leaves none).
@@ -67,14 +63,13 @@ struct HttpClient::Impl {
       Impl* impl = it->second.impl;
       const HttpTicket ticket = it->second.ticket;
       tags().erase(it);
-      auto entry = impl->entries.find(ticket);
-      if (entry != impl->entries.end()) {
+      if (auto* entry = impl->book.find(ticket)) {
         HttpAnswer a;
         // A status of 0 is no answer at all: refused, unreachable, or blocked by the browser.
         if (succeeded || fetch->status != 0) {
           a.answered = true;
           a.status = fetch->status;
-          const std::size_t n = std::min<std::size_t>(entry->second.max_body,
+          const std::size_t n = std::min<std::size_t>(entry->extra.max_body,
                                                       static_cast<std::size_t>(fetch->numBytes));
           if (fetch->data != nullptr) a.body.assign(fetch->data, n);
         } else {
@@ -100,24 +95,22 @@ struct HttpClient::Impl {
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() {
-  for (auto& [ticket, entry] : impl_->entries) {
-    if (entry.fetch != nullptr) {
-      Impl::tags().erase(entry.fetch);
-      emscripten_fetch_close(entry.fetch);  // stops the transfer
+  impl_->book.for_each([](HttpTicket, auto& entry) {
+    if (entry.extra.fetch != nullptr) {
+      Impl::tags().erase(entry.extra.fetch);
+      emscripten_fetch_close(entry.extra.fetch);  // stops the transfer
     }
-  }
+  });
 }
 
 HttpTicket HttpClient::get(HttpGet request) {
   const HttpTicket ticket = g_next_ticket++;
-  Impl::Entry& entry = impl_->entries[ticket];
+  auto& entry = impl_->book.open(ticket);
   if (!is_fetchable_url(request.url)) {
-    entry.answered = true;
-    entry.delivered = !impl_->manual;
-    entry.answer.error = "only http:// and https:// addresses are fetched";
+    impl_->book.refuse(entry, "only http:// and https:// addresses are fetched");
     return ticket;
   }
-  entry.max_body = request.max_body_bytes;
+  entry.extra.max_body = request.max_body_bytes;
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
   std::strcpy(attr.requestMethod, "GET");
@@ -127,71 +120,48 @@ HttpTicket HttpClient::get(HttpGet request) {
   attr.onerror = &Impl::on_error;
   emscripten_fetch_t* fetch = emscripten_fetch(&attr, request.url.c_str());
   if (fetch == nullptr) {
-    entry.answered = true;
-    entry.delivered = !impl_->manual;
-    entry.answer.error = "the request could not be set up";
+    impl_->book.refuse(entry, "the request could not be set up");
     return ticket;
   }
   // The callbacks come from the browser's event loop, never from inside emscripten_fetch.
-  entry.fetch = fetch;
+  entry.extra.fetch = fetch;
   Impl::tags()[fetch] = {impl_.get(), ticket, emscripten_get_now(),
                          static_cast<double>(attr.timeoutMSecs)};
   return ticket;
 }
 
 std::optional<HttpAnswer> HttpClient::take(HttpTicket ticket) {
-  auto it = impl_->entries.find(ticket);
-  if (it == impl_->entries.end() || !it->second.answered || !it->second.delivered) {
-    return std::nullopt;
-  }
-  HttpAnswer answer = std::move(it->second.answer);
-  impl_->entries.erase(it);
-  return answer;
+  return impl_->book.take(ticket);
 }
 
 void HttpClient::cancel(HttpTicket ticket) {
-  auto it = impl_->entries.find(ticket);
-  if (it == impl_->entries.end()) return;
-  if (it->second.fetch != nullptr) {
-    Impl::tags().erase(it->second.fetch);
-    emscripten_fetch_close(it->second.fetch);
+  auto* entry = impl_->book.find(ticket);
+  if (entry == nullptr) return;
+  if (entry->extra.fetch != nullptr) {
+    Impl::tags().erase(entry->extra.fetch);
+    emscripten_fetch_close(entry->extra.fetch);
   }
-  impl_->entries.erase(it);
+  impl_->book.erase(ticket);
 }
 
 std::size_t HttpClient::in_flight() const {
-  return static_cast<std::size_t>(std::count_if(impl_->entries.begin(), impl_->entries.end(),
-                                                [](const auto& e) { return !e.second.answered; }));
+  return impl_->book.in_flight();
 }
 
 void HttpClient::set_manual_delivery(bool on) {
-  impl_->manual = on;
-  if (on) {
-    for (auto& [ticket, entry] : impl_->entries) entry.delivered = false;
-  } else {
-    deliver_answered();
-  }
+  impl_->book.set_manual(on);
 }
 
 bool HttpClient::manual_delivery() const {
-  return impl_->manual;
+  return impl_->book.manual();
 }
 
 std::size_t HttpClient::deliver_answered() {
-  std::size_t n = 0;
-  for (auto& [ticket, entry] : impl_->entries) {
-    if (entry.answered && !entry.delivered) {
-      entry.delivered = true;
-      ++n;
-    }
-  }
-  return n;
+  return impl_->book.deliver_answered();
 }
 
 std::size_t HttpClient::held() const {
-  return static_cast<std::size_t>(
-      std::count_if(impl_->entries.begin(), impl_->entries.end(),
-                    [](const auto& e) { return e.second.answered && !e.second.delivered; }));
+  return impl_->book.held();
 }
 
 // A page cannot block while the browser fetches: this only says whether all have come.
