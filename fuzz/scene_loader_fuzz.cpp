@@ -13,7 +13,8 @@
 #include "platform/core/scene_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 16384) return 0;
+  // Large enough for the biggest map scene (226 KiB): the corpus holds real ones.
+  if (size > 512 * 1024) return 0;
   const std::string text(reinterpret_cast<const char*>(data), size);
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) return 0;

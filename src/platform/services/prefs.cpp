@@ -54,13 +54,15 @@ constexpr const char* kCreateTable =
 constexpr const char* kCreateSetAside =
     "CREATE TABLE IF NOT EXISTS prefs_set_aside ("
     " key TEXT NOT NULL, kind, value, at INTEGER NOT NULL)";
-// Kind and type first: a text or blob is measured (sqlite3_blob_bytes reads only the row's
-// header) before it is read, so an oversized value never reaches memory.
+// Types first: a text or blob, in `kind` as in `value`, is measured (sqlite3_blob_bytes reads
+// only the row's header) before it is read, so an oversized one never reaches memory.
 constexpr const char* kSelect =
-    "SELECT rowid, kind, typeof(value),"
+    "SELECT rowid, typeof(kind), typeof(value),"
     " CASE WHEN typeof(value) IN ('integer', 'real') THEN value END"
     " FROM prefs WHERE key = ?1";
-constexpr const char* kSelectValue = "SELECT value FROM prefs WHERE rowid = ?1";
+// Each column only when asked for (?2 the value, ?3 the kind): CASE does not load the other.
+constexpr const char* kSelectValue =
+    "SELECT CASE WHEN ?2 THEN value END, CASE WHEN ?3 THEN kind END FROM prefs WHERE rowid = ?1";
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
     " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
@@ -79,7 +81,7 @@ constexpr int kClosingBusyTimeoutMs = 2000;
 // (a random user_version), so that a write-ahead log found beside it can be checked.
 constexpr std::uint32_t kApplicationId = 0x54727673;
 
-// The longest full path SQLite's file layer opens, its terminating zero included.
+// The longest full path SQLite's file layer opens, for the store as for its side files.
 constexpr std::size_t kMaxPathBytes = 512;
 
 std::string errmsg(sqlite3* db) {
@@ -697,6 +699,8 @@ struct prefs_detail::Stored {
   std::string bytes;  // text or blob
   // The length of a text or blob too long to be read (then `bytes` is empty).
   std::size_t oversize = 0;
+  // The same for the kind (then `kind` is empty).
+  std::size_t kind_oversize = 0;
 };
 
 namespace {
@@ -744,7 +748,10 @@ std::optional<std::string> as_string(const Stored& s) {
 
 // The row for a log line: kind and value as they are in the file.
 std::string describe(const Stored& s) {
-  std::string out = "kind '" + s.kind + "', ";
+  std::string out = s.kind_oversize != 0
+                        ? "a kind of " + std::to_string(s.kind_oversize) + " bytes (more than " +
+                              std::to_string(Prefs::kMaxValueBytes) + "), "
+                        : "kind '" + s.kind.substr(0, 200) + (s.kind.size() > 200 ? "…', " : "', ");
   if (s.oversize != 0) {
     return out + (s.type == SQLITE_TEXT ? "a text of " : "a blob of ") +
            std::to_string(s.oversize) + " bytes (more than " +
@@ -797,12 +804,14 @@ std::optional<Stored> read_row(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* 
   if (select == nullptr) return std::nullopt;
   std::optional<Stored> out;
   sqlite3_int64 rowid = 0;
+  bool long_kind_possible = false;
   if (bind_text(select, 1, key) == SQLITE_OK) {
     const int rc = sqlite3_step(select);
     if (rc == SQLITE_ROW) {
       Stored s;
       rowid = sqlite3_column_int64(select, 0);
-      s.kind = column_text(select, 1);
+      const std::string kind_type = column_text(select, 1);
+      long_kind_possible = kind_type == "text" || kind_type == "blob";
       const std::string type = column_text(select, 2);
       if (type == "integer") {
         s.type = SQLITE_INTEGER;
@@ -822,24 +831,40 @@ std::optional<Stored> read_row(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* 
   }
   sqlite3_reset(select);
   sqlite3_clear_bindings(select);
-  if (!out || (out->type != SQLITE_TEXT && out->type != SQLITE_BLOB)) return out;
+  if (!out) return out;
+  const bool bytes_value = out->type == SQLITE_TEXT || out->type == SQLITE_BLOB;
 
   if (short_keys == nullptr || short_keys->find(key) == short_keys->end()) {
-    sqlite3_blob* blob = nullptr;
-    if (sqlite3_blob_open(db, "main", "prefs", "value", rowid, 0, &blob) == SQLITE_OK) {
-      const auto bytes = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
-      if (bytes > Prefs::kMaxValueBytes) out->oversize = bytes;
+    const auto measure = [&](const char* column, bool possible) -> std::size_t {
+      if (!possible) return 0;
+      sqlite3_blob* blob = nullptr;
+      std::size_t bytes = 0;
+      if (sqlite3_blob_open(db, "main", "prefs", column, rowid, 0, &blob) == SQLITE_OK) {
+        bytes = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
+      }
+      sqlite3_blob_close(blob);  // nullptr is a no-op
+      return bytes > Prefs::kMaxValueBytes ? bytes : 0;
+    };
+    out->oversize = measure("value", bytes_value);
+    out->kind_oversize = measure("kind", long_kind_possible);
+    if (short_keys != nullptr && out->oversize == 0 && out->kind_oversize == 0) {
+      short_keys->emplace(key);
     }
-    sqlite3_blob_close(blob);  // nullptr is a no-op
-    if (out->oversize != 0) return out;
-    if (short_keys != nullptr) short_keys->emplace(key);
   }
+  const bool read_value = bytes_value && out->oversize == 0;
+  const bool read_kind = out->kind_oversize == 0;
+  if (!read_value && !read_kind) return out;
   sqlite3_bind_int64(select_value, 1, rowid);
+  sqlite3_bind_int(select_value, 2, read_value ? 1 : 0);
+  sqlite3_bind_int(select_value, 3, read_kind ? 1 : 0);
   if (sqlite3_step(select_value) == SQLITE_ROW) {
-    if (out->type == SQLITE_TEXT) {
+    if (read_kind) out->kind = column_text(select_value, 1);
+    if (read_value && out->type == SQLITE_TEXT) {
       out->bytes = column_text(select_value, 0);
-    } else if (const auto* data = static_cast<const char*>(sqlite3_column_blob(select_value, 0))) {
-      out->bytes.assign(data, static_cast<std::size_t>(sqlite3_column_bytes(select_value, 0)));
+    } else if (read_value) {
+      if (const auto* data = static_cast<const char*>(sqlite3_column_blob(select_value, 0))) {
+        out->bytes.assign(data, static_cast<std::size_t>(sqlite3_column_bytes(select_value, 0)));
+      }
     }
   }
   sqlite3_reset(select_value);
@@ -999,10 +1024,12 @@ Prefs::Prefs(const std::filesystem::path& path) {
   }
   std::error_code ec;
   const std::string full = std::filesystem::absolute(real, ec).string();
-  if (full.size() >= kMaxPathBytes) {
+  // Its journal's name (8 bytes longer) must fit too.
+  const std::size_t longest = kMaxPathBytes - std::strlen("-journal");
+  if (full.size() > longest) {
     in_memory("the path " + path.string() + " is " + std::to_string(full.size()) +
               " bytes long as a full path, and SQLite opens none longer than " +
-              std::to_string(kMaxPathBytes - 1));
+              std::to_string(longest));
     return;
   }
   if (!open(path)) {
@@ -1249,6 +1276,8 @@ bool Prefs::open(const std::filesystem::path& path) {
     if (mode != "wal") log::warning("prefs: " + name + " runs in journal mode '" + mode + "'");
     path_ = path;
     mode_ = Mode::Saved;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) store_file_ = {st.st_dev, st.st_ino};
     start_writer(adopt_identity());
     return true;
   }
@@ -1394,9 +1423,21 @@ std::optional<Stored> Prefs::fetch_file(std::string_view key) const {
 std::vector<std::pair<std::string, Prefs::Row>> Prefs::rows() const {
   std::vector<std::pair<std::string, Row>> out;
   if (db_ == nullptr) return out;
+  // A key is measured before it is read, as a value is: one longer than any value may be is
+  // no key of the game's, and is left out.
   std::vector<std::string> keys;
-  const int rc = for_each_row(db_, "SELECT key FROM prefs ORDER BY key",
-                              [&](sqlite3_stmt* s) { keys.push_back(column_text(s, 0)); });
+  const int rc = for_each_row(db_, "SELECT rowid FROM prefs", [&](sqlite3_stmt* s) {
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db_, "main", "prefs", "key", sqlite3_column_int64(s, 0), 0, &blob) ==
+        SQLITE_OK) {
+      const int bytes = sqlite3_blob_bytes(blob);
+      if (static_cast<std::size_t>(bytes) <= kMaxValueBytes) {
+        std::string key(static_cast<std::size_t>(bytes), '\0');
+        if (sqlite3_blob_read(blob, key.data(), bytes, 0) == SQLITE_OK) keys.push_back(key);
+      }
+    }
+    sqlite3_blob_close(blob);
+  });
   if (rc != SQLITE_DONE) log::error("prefs: cannot list the keys: " + errmsg(db_));
   // The values of this run that are not in the file yet are listed as they read.
   std::set<std::string, std::less<>> all(keys.begin(), keys.end());
@@ -1407,7 +1448,7 @@ std::vector<std::pair<std::string, Prefs::Row>> Prefs::rows() const {
   for (const std::string& key : all) {
     // A value too long to read is left out, as it is left out of the game.
     const std::optional<Stored> s = fetch(key);
-    if (s && s->oversize == 0) out.emplace_back(key, *row(key));
+    if (s && s->oversize == 0 && s->kind_oversize == 0) out.emplace_back(key, *row(key));
   }
   return out;
 }
@@ -1498,7 +1539,61 @@ void Prefs::set(std::string_view key, Value value) {
   hand_over(std::move(commit));
 }
 
+// Whether the name the store was opened by still leads to the file it writes. A file
+// removed, renamed or moved away with its folder while the game runs keeps taking commits
+// that nobody will ever find under the name.
+bool Prefs::store_in_place() const {
+  if (!store_file_) return true;
+  struct stat st {};
+  return ::stat(path_.c_str(), &st) == 0 && st.st_dev == store_file_->first &&
+         st.st_ino == store_file_->second;
+}
+
+// The store left its name: everything it holds (the file as the connection still sees it,
+// with every commit so far) is copied to a new file under the name, and the saves go there.
+void Prefs::follow_name() {
+  const std::string name = path_.string();
+  log::error("prefs: " + name +
+             " was removed or moved while the game ran; its saves go on in a new file under "
+             "that name");
+  flush();
+  stop_writer();
+  std::error_code ec;
+  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+  char* sql = sqlite3_mprintf("VACUUM INTO %Q", name.c_str());
+  const bool copied = sql != nullptr && exec(sql);
+  sqlite3_free(sql);
+  if (!copied) log::error("prefs: cannot copy the store to " + name + ": " + errmsg(db_));
+  const std::filesystem::path path = path_;
+  close();
+  release_lock();
+  store_file_.reset();
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    stop_ = false;
+  }
+  mode_ = Mode::Memory;
+  if (!open(path)) {
+    const bool held = mode_ == Mode::InUse;
+    log::error("prefs: settings are kept in memory for the rest of this run and will not be saved");
+    open_memory();
+    if (held) mode_ = Mode::InUse;
+    return;
+  }
+  // What this run set and the copy may lack goes with the next commit.
+  Commit commit;
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    for (const auto& [key, pending] : pending_) commit.sets.emplace(key, pending.value);
+  }
+  if (!commit.sets.empty()) hand_over(std::move(commit));
+}
+
 void Prefs::hand_over(Commit commit) {
+  if (mode_ == Mode::Saved && !store_in_place()) {
+    follow_name();
+    if (!saves() || writer_ == nullptr) return;
+  }
   ++commits_;
   commit.seq = seq_;  // only this thread changes seq_
   if (thread_.joinable()) {

@@ -158,6 +158,8 @@ class Prefs {
   bool open_read_only(const std::filesystem::path& path, const std::string& why,
                       ReadAs how = ReadAs::Shared);
   void retry_writable();
+  bool store_in_place() const;
+  void follow_name();
   void open_memory();
   bool take_lock(const std::filesystem::path& path);
   void release_lock();
@@ -187,6 +189,8 @@ class Prefs {
   bool reopen_when_writable_ = false;
   std::chrono::steady_clock::time_point next_reopen_{};
   bool quiet_ = false;  // a retry reopens read-only without saying it again
+  // The file (device, inode) the name led to when the store was opened for saving.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> store_file_;
   int batch_depth_ = 0;
   long commits_ = 0;
   std::unique_ptr<Writer> writer_;

@@ -719,9 +719,10 @@ TEST_F(PrefsTest, APathThatIsNotARegularFileIsNeitherOpenedNorGivenSideFiles) {
 TEST_F(PrefsTest, AValueLongerThanAnyTheGameWritesIsNotReadButKept) {
   const std::size_t cap = Prefs::kMaxValueBytes;
   exec_sql(file_,
-           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN "
-           "('int', 'string')), value NOT NULL);"
+           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL);"
            "INSERT INTO prefs VALUES ('FriendCode', 'string', hex(zeroblob(1000000))),"
+           " ('huge kind', hex(zeroblob(1000000)), '1'),"
+           " (hex(zeroblob(1000000)), 'int', 1),"
            " ('at the limit', 'string', substr(hex(zeroblob(" +
                std::to_string(cap) + ")), 1, " + std::to_string(cap) +
                ")),"
@@ -739,7 +740,15 @@ TEST_F(PrefsTest, AValueLongerThanAnyTheGameWritesIsNotReadButKept) {
     EXPECT_EQ(p.get_string("just over", "none"), "none");
     EXPECT_EQ(p.get_int("huge blob", -1), -1);
     EXPECT_TRUE(p.has_key("FriendCode"));
-    for (const auto& [key, row] : p.rows()) EXPECT_LE(row.value.size(), cap) << key;
+    // Nor is a kind or a key of that length read (or logged).
+    EXPECT_EQ(p.get_int("huge kind", -1), -1);
+    EXPECT_TRUE(platform::log::contains("a kind of 2000000 bytes"));
+    for (const auto& line : platform::log::lines()) EXPECT_LT(line.text.size(), 1000u);
+    for (const auto& [key, row] : p.rows()) {
+      EXPECT_LE(key.size(), cap);
+      EXPECT_LE(row.kind.size(), cap) << key;
+      EXPECT_LE(row.value.size(), cap) << key;
+    }
 
     p.set_string("FriendCode", "12K345");
     EXPECT_EQ(p.get_string("FriendCode"), "12K345");
@@ -1169,6 +1178,54 @@ TEST_F(PrefsTest, AFullDiskAtTheStartStillReadsTheSavesAndSavesOnceThereIsRoom) 
   }
   EXPECT_EQ(shell(file_, "select value from prefs where key = 'Language_Code'"), "TUR");
   EXPECT_TRUE(files_starting("prefs.sqlite3.corrupt-").empty());
+}
+
+TEST_F(PrefsTest, APathTooLongForSQLiteSaysSo) {
+  const fs::path folder = dir_ / std::string(200, 'a') / std::string(200, 'b');
+  fs::create_directories(folder);
+  const std::size_t room = 504 - folder.string().size() - 1;
+  for (const std::size_t n : {room, room + 1}) {
+    SCOPED_TRACE(n);
+    platform::log::clear();
+    Prefs p(folder / std::string(n, 'c'));
+    EXPECT_EQ(p.mode(), n <= room ? Prefs::Mode::Saved : Prefs::Mode::Memory);
+    EXPECT_EQ(platform::log::contains("bytes long as a full path"), n > room);
+  }
+}
+
+TEST_F(PrefsTest, AStoreThatLeavesItsNameWhileTheGameRunsIsSavedUnderTheNameAgain) {
+  const fs::path sub = dir_ / "saves";
+  const fs::path file = sub / "prefs.sqlite3";
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"removed", [&] { fs::remove(file); }},
+      {"renamed", [&] { fs::rename(file, sub / "old.sqlite3"); }},
+      {"its folder moved", [&] { fs::rename(sub, dir_ / "moved"); }},
+  };
+  for (const auto& [name, leave] : cases) {
+    SCOPED_TRACE(name);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    platform::log::clear();
+    {
+      Prefs p(file);
+      p.set_int("Max_mission_number", 40);
+      p.set_int("diamond_count", 1);
+      p.flush();
+      leave();
+      p.set_int("diamond_count", 2);
+      p.set_int("diamond_count", 3);
+      p.flush();
+      EXPECT_EQ(p.mode(), Prefs::Mode::Saved);
+      EXPECT_EQ(p.get_int("diamond_count"), 3);
+    }
+    int said = 0;
+    for (const auto& line : platform::log::lines()) {
+      if (line.text.find("was removed or moved while the game ran") != std::string::npos) ++said;
+    }
+    EXPECT_EQ(said, 1);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(shell(file, "select key || '=' || value from prefs order by key"),
+              "Max_mission_number=40\ndiamond_count=3");
+  }
 }
 
 // Runs `body` in a child process without root's right to write anything (as root it
