@@ -57,7 +57,8 @@ add_custom_target(web_fonts DEPENDS ${TARVOSH_WEB_FONTS}/.subset)
 file(WRITE ${CMAKE_BINARY_DIR}/library_funcs.txt
      "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
 
-add_executable(tarvosh ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp ${CMAKE_SOURCE_DIR}/src/app/feedback.cpp)
+add_executable(tarvosh ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp ${CMAKE_SOURCE_DIR}/src/app/feedback.cpp
+  ${CMAKE_SOURCE_DIR}/src/app/cues_view.cpp)
 set_target_properties(tarvosh PROPERTIES SUFFIX ".js")
 target_compile_options(tarvosh PRIVATE ${TARVOSH_WARNINGS})
 target_link_libraries(tarvosh PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tarvosh_core>" ${TARVOSH_WEB_LIBS})

@@ -35,7 +35,7 @@ GAME_ORDER = [
     {"state"},
     {"localization"},
     {"menus", "codes", "ads", "onfoot", "carpet"},
-    {"harness"},
+    {"harness", "cues"},
     {"app"},
 ]
 GAME_RANK = {name: rank for rank, names in enumerate(GAME_ORDER) for name in names}
