@@ -37,11 +37,6 @@ carpet::CarpetBehaviour* find_carpet(platform::Scene& scene) {
   return o != nullptr ? o->get_component<carpet::CarpetBehaviour>() : nullptr;
 }
 
-bool carpet_flying(const carpet::CarpetBehaviour& c) {
-  return state::GameManager::GAME_STARTED && !c.is_pause && !c.in_death_mode &&
-         !state::GameManager::Player_is_Dead && platform::engine().time_scale() > 0;
-}
-
 float unit(std::uint32_t& seed) {
   seed = seed * 1664525u + 1013904223u;
   return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
@@ -152,7 +147,7 @@ void Feedback::draw(render::Renderer& r, platform::Scene& scene, const platform:
       }
     }
     const int step = carpet::CarpetWind::step_for_speed(c->forward_speed);
-    const bool flying = carpet_flying(*c);
+    const bool flying = carpet::CarpetWind::flying(*c);
     // Streaks come from the point ahead the carpet flies towards.
     const platform::Vec3 ahead =
         c->game_object().position() + c->game_object().forward() * 60.0f + platform::Vec3{0, 2, 0};
