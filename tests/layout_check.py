@@ -35,7 +35,8 @@ GAME_ORDER = [
     {"state"},
     {"localization"},
     {"menus", "codes", "ads", "onfoot", "carpet"},
-    {"harness", "cues"},
+    {"feedback"},
+    {"harness"},
     {"app"},
 ]
 GAME_RANK = {name: rank for rank, names in enumerate(GAME_ORDER) for name in names}

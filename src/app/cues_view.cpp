@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cues/Guide.h"
+#include "feedback/Guide.h"
 #include "platform/core/engine.h"
+#include "platform/core/moments.h"
 #include "platform/core/scene.h"
 #include "platform/render/icons.h"
+#include "state/GameManager.h"
 
 namespace app {
 namespace {
@@ -66,9 +68,9 @@ render::Image paint_hand(int size) {
   return img;
 }
 
-const cues::Guide* find_guide(platform::Scene& scene) {
+const feedback::Guide* find_guide(platform::Scene& scene) {
   platform::GameObject* o = scene.find("Guide");
-  return o != nullptr ? o->get_component<cues::Guide>() : nullptr;
+  return o != nullptr ? o->get_component<feedback::Guide>() : nullptr;
 }
 
 const render::UiView::Placed* placed_of(const std::vector<render::UiView::Placed>& placed,
@@ -109,15 +111,16 @@ void CuesView::ring(render::Renderer& r, Vec2 at, float radius, float filled, Co
 void CuesView::draw_world(render::Renderer& r, platform::Scene& scene,
                           const platform::UiScreen& screen, float dt) {
   time_ += std::clamp(dt, 0.0f, 0.1f);
-  const cues::Guide* g = find_guide(scene);
+  const feedback::Guide* g = find_guide(scene);
   if (g == nullptr) return;
   paint(r);
   // The 3D view below the top bar, where a beacon counts as seen.
   const Rect view{screen.window.x, screen.window.y + 64 * screen.scale, screen.window.w,
                   screen.window.h - 64 * screen.scale};
   bool any_in_view = false;
-  if (g->moment("beacon")) {
-    for (const cues::Guide::Item& item : g->items()) {
+  const platform::Moments& moments = platform::moments();
+  if (state::GameManager::GAME_STARTED && !g->items().empty()) {
+    for (const feedback::Guide::Item& item : g->items()) {
       Vec2 base, top;
       if (!r.project(item.position + Vec3{0, 0.25f, 0}, base) ||
           !r.project(item.position + Vec3{0, kColumnHeight, 0}, top)) {
@@ -150,7 +153,7 @@ void CuesView::draw_world(render::Renderer& r, platform::Scene& scene,
       const float sp = width * 0.35f;
       r.draw_rect({base.x - sp / 2, base.y - tall * rise - sp / 2, sp, sp},
                   Color::hex(0xffffff, 0.8f * (1 - rise) * dim), sp / 2);
-      if (g->locked()) {
+      if (moments.shown("lock-ring")) {
         // The lock: a ring round the item that fills as it runs out.
         ring(r, base, std::max(18.0f, width * 1.1f), g->lock_progress(),
              Color::hex(0xfff3c4, 0.95f), Color::hex(0x202030, 0.55f), 6.0f * screen.scale + 2);
@@ -159,7 +162,7 @@ void CuesView::draw_world(render::Renderer& r, platform::Scene& scene,
     if (!any_in_view) arrow(r, *g, view);
   }
 
-  if (g->shield()) {
+  if (moments.shown("shield-ring")) {
     // The carpet's shield: a gold ring round it whose lit share is the time left.
     platform::GameObject* carpet = scene.find("Player");
     Vec2 at, edge;
@@ -173,8 +176,8 @@ void CuesView::draw_world(render::Renderer& r, platform::Scene& scene,
   }
 }
 
-void CuesView::arrow(render::Renderer& r, const cues::Guide& g, render::Rect view) {
-  const cues::Guide::Item* n = g.nearest();
+void CuesView::arrow(render::Renderer& r, const feedback::Guide& g, render::Rect view) {
+  const feedback::Guide::Item* n = g.nearest();
   if (n == nullptr) return;
   // Up the screen is ahead of the hero; the arrow points the way he must turn.
   const float a = g.nearest_bearing() / 57.29578f;
@@ -209,38 +212,41 @@ void CuesView::arrow(render::Renderer& r, const cues::Guide& g, render::Rect vie
 void CuesView::draw_over(render::Renderer& r, platform::Scene& scene,
                          const platform::UiScreen& screen,
                          const std::vector<render::UiView::Placed>& placed, bool pad) {
-  const cues::Guide* g = find_guide(scene);
+  const feedback::Guide* g = find_guide(scene);
   if (g == nullptr) return;
   paint(r);
-  hint(r, *g, placed, pad);
-  if (g->death_card() || g->game_over_card()) lives_card(r, *g, screen);
+  const platform::Moments& moments = platform::moments();
+  if (g->hint() != feedback::Hint::None && moments.shown(feedback::hint_moment(g->hint()))) {
+    hint(r, *g, placed, pad);
+  }
+  if (moments.shown("death-card") || moments.shown("game-over-card")) lives_card(r, *g, screen);
 }
 
-void CuesView::hint(render::Renderer& r, const cues::Guide& g,
+void CuesView::hint(render::Renderer& r, const feedback::Guide& g,
                     const std::vector<render::UiView::Placed>& placed, bool pad) {
   const char* target = nullptr;
   const char* button = nullptr;  // the pad's control for it
   bool circle = false;           // the hand circles (a stick) instead of tapping
   switch (g.hint()) {
-    case cues::Hint::Joystick:
-    case cues::Hint::CarpetJoystick:
+    case feedback::Hint::Joystick:
+    case feedback::Hint::CarpetJoystick:
       target = "joystick";
       button = "L";
       circle = true;
       break;
-    case cues::Hint::Punch:
+    case feedback::Hint::Punch:
       target = "btn_punch";
       button = "X";
       break;
-    case cues::Hint::Jump:
+    case feedback::Hint::Jump:
       target = "btn_jump";
       button = "A";
       break;
-    case cues::Hint::SpeedSlider:
+    case feedback::Hint::SpeedSlider:
       target = "sliderUI";
       button = "RB";
       break;
-    case cues::Hint::None:
+    case feedback::Hint::None:
       return;
   }
   const render::UiView::Placed* p = placed_of(placed, target);
@@ -266,7 +272,7 @@ void CuesView::hint(render::Renderer& r, const cues::Guide& g,
     // Round the stick's ring, as a thumb would push it.
     const float a = time_ * 2.4f;
     finger = {mid.x + std::cos(a) * box.w * 0.22f, mid.y + std::sin(a) * box.h * 0.22f};
-  } else if (g.hint() == cues::Hint::SpeedSlider) {
+  } else if (g.hint() == feedback::Hint::SpeedSlider) {
     // Along the slider, up and back.
     const float t = 0.5f + 0.5f * std::sin(time_ * 2.0f);
     finger = {box.x + box.w * (0.2f + 0.6f * t), mid.y};
@@ -288,11 +294,12 @@ void CuesView::hint(render::Renderer& r, const cues::Guide& g,
                  Color{1, 1, 1, 0.95f});
 }
 
-void CuesView::lives_card(render::Renderer& r, const cues::Guide& g,
+void CuesView::lives_card(render::Renderer& r, const feedback::Guide& g,
                           const platform::UiScreen& screen) {
   // The lives before the death in a row, the last one cracking in two and falling away; the
   // game over is the same card with the last life, and the row left empty and grey.
-  const float t = g.since_death();
+  const platform::Moments& moments = platform::moments();
+  const float t = std::max(moments.age("death-card"), moments.age("game-over-card"));
   const float in = smooth(t / 0.4f);
   if (in <= 0) return;
   const Rect safe{screen.safe.x, screen.safe.y, screen.safe.w, screen.safe.h};

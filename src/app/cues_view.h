@@ -1,4 +1,4 @@
-// How the map's guide (src/cues/Guide.h) looks in the window: a soft light column over each
+// How the map's guide (src/feedback/Guide.h) looks in the window: a soft light column over each
 // item that counts, a ring filling round the items while the pickup lock runs, an arrow at
 // the screen's edge towards the nearest item when none is in view, an animated hand (or the
 // pad's button) over a control the player has not used yet, the lives card after a death,
@@ -17,7 +17,7 @@ namespace platform {
 class Scene;
 }
 
-namespace cues {
+namespace feedback {
 class Guide;
 }
 
@@ -42,10 +42,10 @@ class CuesView {
   void paint(platform::render::Renderer& r);
   void ring(platform::render::Renderer& r, platform::Vec2 at, float radius, float filled,
             platform::render::Color on, platform::render::Color off, float dot);
-  void arrow(platform::render::Renderer& r, const cues::Guide& g, platform::render::Rect view);
-  void hint(platform::render::Renderer& r, const cues::Guide& g,
+  void arrow(platform::render::Renderer& r, const feedback::Guide& g, platform::render::Rect view);
+  void hint(platform::render::Renderer& r, const feedback::Guide& g,
             const std::vector<platform::render::UiView::Placed>& placed, bool pad);
-  void lives_card(platform::render::Renderer& r, const cues::Guide& g,
+  void lives_card(platform::render::Renderer& r, const feedback::Guide& g,
                   const platform::UiScreen& screen);
 
   float time_ = 0;

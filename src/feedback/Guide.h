@@ -21,7 +21,7 @@ class AudioSource;
 class Slider;
 }  // namespace platform
 
-namespace cues {
+namespace feedback {
 
 // The hints, in the order they come; each is shown until its control is used once.
 enum class Hint { None, Joystick, Punch, Jump, CarpetJoystick, SpeedSlider };
@@ -39,6 +39,9 @@ class Guide : public platform::Component {
   platform::ObjectRef level_panel;
   platform::ObjectRef loading_panel;
   platform::ObjectRef obj_not_yet;  // the soft tick of an item touched while locked
+  // The carpet's continue panel: the lives and diamonds left, beside its buttons.
+  platform::ObjectRef txt_continue_lives;
+  platform::ObjectRef txt_continue_diamonds;
 
   void start() override;
   void update() override;
@@ -73,7 +76,7 @@ class Guide : public platform::Component {
   // Whether the named moment shows now (`death-card`, `hint-punch`, `shield-ring`...).
   bool moment(std::string_view name) const;
   // Every moment this component knows of.
-  static const std::vector<std::string_view>& moment_names();
+  static const std::vector<std::string>& moment_names();
 
  private:
   void find_actors();
@@ -115,4 +118,4 @@ class Guide : public platform::Component {
   float shield_left_ = 0;
 };
 
-}  // namespace cues
+}  // namespace feedback

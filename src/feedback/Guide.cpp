@@ -1,6 +1,6 @@
 // The map's guide: reads the mission, the pickup lock, the controls, the hero's death and
 // the carpet's respawn every frame, and keeps what the window should show of them.
-#include "cues/Guide.h"
+#include "feedback/Guide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "onfoot/playerinventory.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/core/moments.h"
 #include "platform/core/readout.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
@@ -22,7 +23,7 @@
 #include "state/GameManager.h"
 #include "state/saved_keys.h"
 
-namespace cues {
+namespace feedback {
 namespace {
 
 using state::GameManager;
@@ -88,10 +89,10 @@ std::string_view hint_key(Hint hint) {
   return "";
 }
 
-const std::vector<std::string_view>& Guide::moment_names() {
-  static const std::vector<std::string_view> names = {
+const std::vector<std::string>& Guide::moment_names() {
+  static const std::vector<std::string> names = {
       "hint-joystick", "hint-punch", "hint-jump",      "hint-carpet-joystick", "hint-speed-slider",
-      "lock-ring",     "death-card", "game-over-card", "shield-ring",          "beacon"};
+      "lock-ring",     "death-card", "game-over-card", "shield-ring"};
   return names;
 }
 
@@ -100,7 +101,6 @@ bool Guide::moment(std::string_view name) const {
   if (name == "death-card") return death_card();
   if (name == "game-over-card") return game_over_card();
   if (name == "shield-ring") return shield_;
-  if (name == "beacon") return GameManager::GAME_STARTED && !items_.empty();
   return hint_ != Hint::None && hint_moment(hint_) == name;
 }
 
@@ -201,6 +201,13 @@ void Guide::refresh_items() {
       objective_text_ = text;
       if (auto* label = txt_objective->get_component<platform::Label>()) label->text = text;
     }
+  }
+  for (auto [ref, value] : {std::pair{&txt_continue_lives, GameManager::Life_Count},
+                            std::pair{&txt_continue_diamonds, GameManager::Diamond_Count}}) {
+    if (!*ref) continue;
+    auto* label = (*ref)->get_component<platform::Label>();
+    const std::string text = std::to_string(value);
+    if (label != nullptr && label->text != text) label->text = text;
   }
   show_pictures(objective_items.get(), true);
   if (level_panel && level_panel->active_self()) show_pictures(level_items.get(), false);
@@ -348,10 +355,30 @@ TARVOSH_COMPONENT(Guide, "Guide") {
       .field("level_items", &Guide::level_items)
       .field("level_panel", &Guide::level_panel)
       .field("loading_panel", &Guide::loading_panel)
-      .field("obj_not_yet", &Guide::obj_not_yet);
+      .field("obj_not_yet", &Guide::obj_not_yet)
+      .field("txt_continue_lives", &Guide::txt_continue_lives)
+      .field("txt_continue_diamonds", &Guide::txt_continue_diamonds);
 }
 
 namespace {
+
+// The guide's moments follow what it decided this frame: each shows while the guide says
+// so and ends when it stops, so a scene without a guide shows none of them.
+class GuideWatch : public platform::MomentWatch {
+ public:
+  void watch(platform::Scene& scene, platform::Moments& moments) override {
+    platform::GameObject* o = scene.find("Guide");
+    const Guide* g = o != nullptr ? o->get_component<Guide>() : nullptr;
+    for (const std::string& name : Guide::moment_names()) {
+      const bool on = g != nullptr && g->enabled && g->moment(name);
+      if (on && !moments.shown(name)) moments.show(name);
+      if (!on && moments.shown(name)) moments.end(name);
+    }
+  }
+};
+
+const platform::MomentWatchRegistration guide_watch(Guide::moment_names(),
+                                                    [] { return std::make_unique<GuideWatch>(); });
 
 // What a scene dump (and a play script's `expect field Guide ...`) shows of the guide.
 const platform::ReadoutRegistration guide_readout([](const platform::Component& c,
@@ -374,4 +401,4 @@ const platform::ReadoutRegistration guide_readout([](const platform::Component& 
 
 }  // namespace
 
-}  // namespace cues
+}  // namespace feedback
