@@ -10,8 +10,8 @@
 //      and then `fixed_update` on every enabled component
 //   4. start pass again, then `update` on every enabled component of an active object
 //   5. the subsystems' frame step, in their declared order (SubsystemPlace below): animation,
-//      navigation agents, the advert network's clock (audio sources are components: they
-//      update in step 4)
+//      the front end's moments, navigation agents, the advert network's clock (audio sources are
+//      components: they update in step 4)
 //   6. due timed sequences resume
 //   7. what was destroyed goes; timed destroys that are due go too
 //   8. a scene load requested during the frame replaces the scene
@@ -62,9 +62,16 @@ class Subsystem {
 // Subsystem kinds register a factory from a static initialiser; every engine makes one of
 // each when it is created, and they step in the order of their place below (ties: in
 // registration order), whatever order the linker put their files in. Animation poses the
-// figures before navigation moves its agents on from those poses; physics only has a fixed
-// step; the advert network ticks last, on the real frame time.
-enum class SubsystemPlace : int { Animation = 10, Navigation = 20, Physics = 30, AdNetwork = 40 };
+// figures first; the front end's moments (core/moments.h) age and call their watches; then
+// navigation moves its agents; physics only has a fixed step; the advert network ticks
+// last, on the real frame time.
+enum class SubsystemPlace : int {
+  Animation = 10,
+  Moments = 15,
+  Navigation = 20,
+  Physics = 30,
+  AdNetwork = 40,
+};
 
 using SubsystemFactory = std::function<std::unique_ptr<Subsystem>()>;
 void register_subsystem_factory(SubsystemPlace place, SubsystemFactory factory);
