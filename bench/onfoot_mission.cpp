@@ -10,8 +10,8 @@
 
 #include "onfoot/Ally.h"
 #include "onfoot/CivilianBehaviour.h"
-#include "onfoot/SceneAManager.h"
-#include "onfoot/man_cave_behaviour.h"
+#include "onfoot/OnFootLevelManager.h"
+#include "onfoot/Soldier.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"

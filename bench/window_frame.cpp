@@ -19,8 +19,8 @@
 #include <string>
 #include <thread>
 
-#include "onfoot/SceneAManager.h"
-#include "onfoot/man_cave_behaviour.h"
+#include "onfoot/OnFootLevelManager.h"
+#include "onfoot/Soldier.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"

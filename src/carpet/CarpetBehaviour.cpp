@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "carpet/Carpetui.h"
+#include "carpet/ContinuePanel.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/readout.h"

@@ -6,9 +6,9 @@
 #include "feedback/win_card.h"
 
 #include "carpet/CarpetBehaviour.h"
-#include "carpet/Carpetinventory.h"
+#include "carpet/CarpetCollection.h"
+#include "onfoot/HeroCollection.h"
 #include "onfoot/PlayerBehaviour.h"
-#include "onfoot/playerinventory.h"
 #include "platform/core/scene.h"
 #include "state/GameManager.h"
 

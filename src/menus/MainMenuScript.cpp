@@ -10,11 +10,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "ads/z_Ads.h"
+#include "ads/AdvertController.h"
 #include "codes/CodeCenter.h"
 #include "localization/Localization.h"
 #include "menus/LevelScript.h"
-#include "onfoot/z_fixBug.h"
 #include "platform/animation/anim_control.h"
 #include "platform/audio/audio_control.h"
 #include "platform/core/engine.h"
@@ -24,6 +23,7 @@
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
+#include "state/DiamondRefresher.h"
 #include "state/GameManager.h"
 #include "state/counters.h"
 #include "state/saved_keys.h"

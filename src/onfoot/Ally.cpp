@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "onfoot/man_cave_behaviour.h"
+#include "onfoot/Soldier.h"
 #include "onfoot/walker.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/character_motor.h"

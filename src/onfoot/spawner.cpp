@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "onfoot/SceneAManager.h"
+#include "onfoot/OnFootLevelManager.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"

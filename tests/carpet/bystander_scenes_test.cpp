@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "carpet/man1_carpet_behaviour.h"
-#include "carpet/man2_carpet_behaviour.h"
+#include "carpet/StreetShouter.h"
+#include "carpet/StreetWalker.h"
 #include "platform/core/scene.h"
 #include "platform/navigation/nav_agent.h"
 #include "state/GameManager.h"

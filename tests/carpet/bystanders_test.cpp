@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "carpet/man1_carpet_behaviour.h"
+#include "carpet/StreetWalker.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"

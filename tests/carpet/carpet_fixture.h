@@ -8,9 +8,9 @@
 #include <string>
 
 #include "carpet/CarpetBehaviour.h"
-#include "carpet/Carpetinventory.h"
-#include "carpet/Carpetui.h"
-#include "carpet/SceneCarpetManager.h"
+#include "carpet/CarpetCollection.h"
+#include "carpet/CarpetLevelManager.h"
+#include "carpet/ContinuePanel.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"

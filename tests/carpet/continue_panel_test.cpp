@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "carpet_fixture.h"
-#include "onfoot/z_fixBug.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "state/DiamondRefresher.h"
 #include "state/GameManager.h"
 
 namespace {

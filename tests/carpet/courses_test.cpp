@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "carpet/CarpetBehaviour.h"
-#include "carpet/Carpetinventory.h"
-#include "carpet/Carpetui.h"
-#include "carpet/SceneCarpetManager.h"
+#include "carpet/CarpetCollection.h"
+#include "carpet/CarpetLevelManager.h"
+#include "carpet/ContinuePanel.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"

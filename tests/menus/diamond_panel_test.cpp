@@ -7,9 +7,9 @@
 #include "codes/CodeCenter.h"
 #include "localization/Localization.h"
 #include "menu_fixture.h"
-#include "onfoot/z_fixBug.h"
 #include "platform/core/log.h"
 #include "platform/services/device.h"
+#include "state/DiamondRefresher.h"
 #include "state/GameManager.h"
 #include "state/saved_keys.h"
 

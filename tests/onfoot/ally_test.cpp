@@ -7,7 +7,7 @@
 
 #include "fight_fixture.h"
 #include "onfoot/Ally.h"
-#include "onfoot/man_cave_behaviour.h"
+#include "onfoot/Soldier.h"
 #include "platform/navigation/nav_agent.h"
 #include "state/GameManager.h"
 

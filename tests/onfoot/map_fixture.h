@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "onfoot/SceneAManager.h"
-#include "onfoot/playerinventory.h"
+#include "onfoot/HeroCollection.h"
+#include "onfoot/OnFootLevelManager.h"
 #include "platform/core/scene.h"
 #include "platform/ui/ui.h"
 #include "support/fixture.h"

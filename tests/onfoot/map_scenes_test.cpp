@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "onfoot/CivilianBehaviour.h"
-#include "onfoot/SceneAManager.h"
-#include "onfoot/playerinventory.h"
+#include "onfoot/HeroCollection.h"
+#include "onfoot/OnFootLevelManager.h"
 #include "onfoot/spawner.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"

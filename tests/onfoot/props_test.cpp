@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "onfoot/CivilianBehaviour.h"
-#include "onfoot/SceneAManager.h"
+#include "onfoot/OnFootLevelManager.h"
 #include "onfoot/spawner.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

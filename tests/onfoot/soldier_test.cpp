@@ -9,7 +9,7 @@
 
 #include "fight_fixture.h"
 #include "onfoot/PlayerBehaviour.h"
-#include "onfoot/man_cave_behaviour.h"
+#include "onfoot/Soldier.h"
 #include "platform/audio/audio.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/services/prefs.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ads/z_Ads.h"
+#include "ads/AdvertController.h"
 #include "localization/Localization.h"
 #include "platform/services/ads_sdk.h"
 #include "platform/ui/rtl_text.h"

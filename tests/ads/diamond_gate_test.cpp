@@ -11,10 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/z_Adpoint.h"
+#include "ads/DiamondGate.h"
 #include "carpet/CarpetBehaviour.h"
 #include "localization/Localization.h"
-#include "onfoot/z_fixBug.h"
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
@@ -23,6 +22,7 @@
 #include "platform/services/ads_sdk.h"
 #include "platform/ui/rtl_text.h"
 #include "platform/ui/ui.h"
+#include "state/DiamondRefresher.h"
 #include "state/saved_keys.h"
 #include "support/fixture.h"
 

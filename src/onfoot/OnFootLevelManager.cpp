@@ -1,14 +1,14 @@
 // The on-foot level manager: mission start, item and soldier creation, points, the hero's
 // death with retry or game over, and completion. Scene changes go through "LoadingScene"
 // after SceneMovement is set; every wait is on the game clock.
-#include "onfoot/SceneAManager.h"
+#include "onfoot/OnFootLevelManager.h"
 
 #include <cmath>
 #include <utility>
 
 #include "localization/Localization.h"
+#include "onfoot/HeroCollection.h"
 #include "onfoot/PlayerBehaviour.h"
-#include "onfoot/playerinventory.h"
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

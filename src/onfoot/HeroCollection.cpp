@@ -1,9 +1,9 @@
 // The collection panel: pickups by trigger, the pickup lock, the 8 slots and their
 // pictures, the panel's timed showing with the completion check, and the status line.
-#include "onfoot/playerinventory.h"
+#include "onfoot/HeroCollection.h"
 
 #include "localization/Localization.h"
-#include "onfoot/SceneAManager.h"
+#include "onfoot/OnFootLevelManager.h"
 #include "onfoot/inventory_slots.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"

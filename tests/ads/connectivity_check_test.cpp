@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "ads/z_internet.h"
+#include "ads/ConnectivityCheck.h"
 #include "localization/Localization.h"
 #include "platform/core/settings.h"
 #include "platform/services/http_client.h"

@@ -1,11 +1,11 @@
 // The enemy soldier's start-up, chase, contact fight, death and lifetime.
-#include "onfoot/man_cave_behaviour.h"
+#include "onfoot/Soldier.h"
 
 #include <array>
 #include <cmath>
 
+#include "onfoot/OnFootLevelManager.h"
 #include "onfoot/PlayerBehaviour.h"
-#include "onfoot/SceneAManager.h"
 #include "onfoot/walker.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/character_motor.h"

@@ -1,5 +1,5 @@
 // The diamond refresher.
-#include "onfoot/z_fixBug.h"
+#include "state/DiamondRefresher.h"
 
 #include <string>
 

@@ -1,17 +1,17 @@
 // The diamond gate's rule, its five buttons and its two timed sequences. Everything waits
 // on the game clock, which stands while the gate holds the game frozen: the lock counts
 // only play, from the moment the panel is closed.
-#include "ads/z_Adpoint.h"
+#include "ads/DiamondGate.h"
 
-#include "ads/z_Ads.h"
+#include "ads/AdvertController.h"
 #include "localization/Localization.h"
-#include "onfoot/z_fixBug.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/physics/physics.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
+#include "state/DiamondRefresher.h"
 #include "state/GameManager.h"
 #include "state/saved_keys.h"
 

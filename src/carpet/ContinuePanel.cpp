@@ -1,19 +1,19 @@
 // The continue panel: freezing on a crash, the pay, try-again, more-diamonds and end-game
 // buttons, the video offer panel and the refresher that keeps the diamond count shown.
-#include "carpet/Carpetui.h"
+#include "carpet/ContinuePanel.h"
 
 #include <string>
 
-#include "ads/z_Ads.h"
+#include "ads/AdvertController.h"
 #include "carpet/CarpetBehaviour.h"
-#include "carpet/SceneCarpetManager.h"
+#include "carpet/CarpetLevelManager.h"
 #include "localization/Localization.h"
-#include "onfoot/z_fixBug.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
+#include "state/DiamondRefresher.h"
 #include "state/GameManager.h"
 #include "state/saved_keys.h"
 

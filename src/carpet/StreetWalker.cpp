@@ -1,5 +1,5 @@
 // The street walker's start-up, waypoint walk and chase.
-#include "carpet/man1_carpet_behaviour.h"
+#include "carpet/StreetWalker.h"
 
 #include "onfoot/walker.h"
 #include "platform/animation/animator.h"

@@ -1,12 +1,12 @@
 // The carpet's collection: pickups by trigger, the pickup lock, the 8 slots and their
 // pictures, the panel's timed showing with the completion check, and the status line.
-#include "carpet/Carpetinventory.h"
+#include "carpet/CarpetCollection.h"
 
 #include "carpet/CarpetBehaviour.h"
 
-#include "carpet/SceneCarpetManager.h"
+#include "carpet/CarpetLevelManager.h"
+#include "onfoot/HeroCollection.h"
 #include "onfoot/inventory_slots.h"
-#include "onfoot/playerinventory.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

@@ -1,5 +1,5 @@
 // The standing figure's reaction to the carpet.
-#include "carpet/man2_carpet_behaviour.h"
+#include "carpet/StreetShouter.h"
 
 #include "platform/animation/animator.h"
 #include "platform/audio/audio.h"

@@ -1,14 +1,14 @@
 // The carpet level manager: mission start (items, level panel, the flight's start), the
 // retry after a life is spent, completion, and the riders' fall. Scene changes go through
 // "LoadingScene" after SceneMovement is set; every wait is on the game clock.
-#include "carpet/SceneCarpetManager.h"
+#include "carpet/CarpetLevelManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "carpet/CarpetBehaviour.h"
-#include "carpet/Carpetinventory.h"
+#include "carpet/CarpetCollection.h"
 #include "localization/Localization.h"
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"

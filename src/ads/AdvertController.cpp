@@ -1,7 +1,7 @@
 // The advert controller: start-up (SDK, handlers, the three requests), the two show
 // operations, the one-diamond payout and the 4-second message panel. Identifiers come from
 // the build settings; texts from the language tables through the shared text routine.
-#include "ads/z_Ads.h"
+#include "ads/AdvertController.h"
 
 #include "localization/Localization.h"
 #include "platform/core/log.h"

@@ -1,7 +1,7 @@
 // The connectivity check: the start-up probe, the 160-second cycle, check-again, and the
 // panel in the player's language. Results wait in `pending_` until their answer is in and
 // every earlier probe has been applied, so an old failure can never undo a newer success.
-#include "ads/z_internet.h"
+#include "ads/ConnectivityCheck.h"
 
 #include <algorithm>
 #include <optional>
