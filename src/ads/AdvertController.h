@@ -14,10 +14,10 @@
 
 namespace ads {
 
-class z_Ads : public platform::Component {
+class AdvertController : public platform::Component {
  public:
-  z_Ads();
-  ~z_Ads() override;
+  AdvertController();
+  ~AdvertController() override;
 
   platform::ObjectRef txt_diamond;
   platform::ObjectRef btnpay;
@@ -34,7 +34,7 @@ class z_Ads : public platform::Component {
   void start() override;
   void on_destroy() override;
 
-  void Show_intrastatial();
+  void Show_interstitial();
   void Show_Video_Reward();
   void HandleRewardBasedVideoRewarded(const platform::AdEventArgs& args);
   void HandleRewardBasedVideoClosed(const platform::AdEventArgs& args);

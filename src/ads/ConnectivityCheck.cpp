@@ -29,20 +29,20 @@ void note_once(platform::log::Level level, const std::string& line) {
 
 }  // namespace
 
-z_internet::~z_internet() {
+ConnectivityCheck::~ConnectivityCheck() {
   cancel_probes();
 }
 
-void z_internet::on_destroy() {
+void ConnectivityCheck::on_destroy() {
   cancel_probes();
 }
 
-void z_internet::cancel_probes() {
+void ConnectivityCheck::cancel_probes() {
   for (const Pending& p : pending_) platform::http_client().cancel(p.ticket);
   pending_.clear();
 }
 
-void z_internet::start() {
+void ConnectivityCheck::start() {
   translate();
   const std::string& url = platform::settings().probe_url;
   if (url.empty()) {
@@ -62,7 +62,7 @@ void z_internet::start() {
   probe(ProbeKind::StartUp);
 }
 
-void z_internet::update() {
+void ConnectivityCheck::update() {
   if (!check_on_) return;
   apply_answers();
   if (Recheck_Internet) {
@@ -71,31 +71,31 @@ void z_internet::update() {
   }
 }
 
-platform::HttpTicket z_internet::GetHtmlFromUri(const std::string& resource) {
+platform::HttpTicket ConnectivityCheck::GetHtmlFromUri(const std::string& resource) {
   return platform::http_client().get({.url = resource,
                                       .timeout_seconds = platform::settings().probe_timeout_seconds,
                                       .max_body_bytes = kProbeChars});
 }
 
-std::string z_internet::html_of(const platform::HttpAnswer& answer) {
+std::string ConnectivityCheck::html_of(const platform::HttpAnswer& answer) {
   if (!answer.answered || answer.status < 200 || answer.status > 298) return {};
   std::string html = answer.body.substr(0, kProbeChars);
   html.resize(kProbeChars, '\0');
   return html;
 }
 
-platform::HttpTicket z_internet::probe(ProbeKind kind) {
+platform::HttpTicket ConnectivityCheck::probe(ProbeKind kind) {
   const platform::HttpTicket ticket = GetHtmlFromUri(platform::settings().probe_url);
   pending_.push_back({kind, ticket});
   return ticket;
 }
 
-bool z_internet::is_pending(platform::HttpTicket ticket) const {
+bool ConnectivityCheck::is_pending(platform::HttpTicket ticket) const {
   return std::any_of(pending_.begin(), pending_.end(),
                      [ticket](const Pending& p) { return p.ticket == ticket; });
 }
 
-void z_internet::apply_answers() {
+void ConnectivityCheck::apply_answers() {
   while (!pending_.empty()) {
     std::optional<platform::HttpAnswer> answer =
         platform::http_client().take(pending_.front().ticket);
@@ -106,7 +106,7 @@ void z_internet::apply_answers() {
   }
 }
 
-void z_internet::apply(ProbeKind kind, const std::string& html) {
+void ConnectivityCheck::apply(ProbeKind kind, const std::string& html) {
   if (html.empty()) {
     enable_panelchknet();
     return;
@@ -119,14 +119,14 @@ void z_internet::apply(ProbeKind kind, const std::string& html) {
   }
 }
 
-platform::Sequence z_internet::check_the_internet() {
+platform::Sequence ConnectivityCheck::check_the_internet() {
   const platform::HttpTicket ticket = probe(ProbeKind::Periodic);
   co_await platform::wait_until([this, ticket] { return !is_pending(ticket); });
   co_await platform::wait_seconds(kCheckEverySeconds);
   Recheck_Internet = true;
 }
 
-void z_internet::Recheck_action() {
+void ConnectivityCheck::Recheck_action() {
   if (!check_on_) return;
   // A press while the last one is still on its way adds nothing: its answer is the one due.
   const bool asked = std::any_of(pending_.begin(), pending_.end(),
@@ -134,22 +134,22 @@ void z_internet::Recheck_action() {
   if (!asked) probe(ProbeKind::Recheck);
 }
 
-void z_internet::out_action() {
+void ConnectivityCheck::out_action() {
   // The panel may have opened over the frozen pause menu; the menu must not start frozen.
   platform::engine().set_time_scale(1);
   platform::engine().load_scene("MainMenu");
 }
 
-void z_internet::Close_internet_Panel() {
+void ConnectivityCheck::Close_internet_Panel() {
   if (panelchknet) panelchknet->set_active(false);
 }
 
-void z_internet::enable_panelchknet() {
+void ConnectivityCheck::enable_panelchknet() {
   translate();
   if (panelchknet) panelchknet->set_active(true);
 }
 
-void z_internet::translate() {
+void ConnectivityCheck::translate() {
   const auto& table = localization::Select_Text_Table(localization::saved_code());
   using localization::TextKey;
   Update_UI(txtnointernet.get(), localization::entry(table, TextKey::txtnointernet));
@@ -157,19 +157,19 @@ void z_internet::translate() {
   Update_UI(txt_endgame.get(), localization::entry(table, TextKey::EndGame));
 }
 
-void z_internet::Update_UI(platform::GameObject* obj, const std::string& txt_to_set) {
+void ConnectivityCheck::Update_UI(platform::GameObject* obj, const std::string& txt_to_set) {
   localization::set_text(obj, txt_to_set, localization::saved_code());
 }
 
-TARVOSH_COMPONENT(z_internet, "z_internet") {
-  r.field("panelchknet", &z_internet::panelchknet)
-      .field("Recheck_Internet", &z_internet::Recheck_Internet)
-      .field("txtnointernet", &z_internet::txtnointernet)
-      .field("txtbtn_recheck", &z_internet::txtbtn_recheck)
-      .field("txt_endgame", &z_internet::txt_endgame)
-      .handler("Recheck_action", &z_internet::Recheck_action)
-      .handler("out_action", &z_internet::out_action)
-      .handler("Close_internet_Panel", &z_internet::Close_internet_Panel);
+TARVOSH_COMPONENT(ConnectivityCheck, "z_internet") {
+  r.field("panelchknet", &ConnectivityCheck::panelchknet)
+      .field("Recheck_Internet", &ConnectivityCheck::Recheck_Internet)
+      .field("txtnointernet", &ConnectivityCheck::txtnointernet)
+      .field("txtbtn_recheck", &ConnectivityCheck::txtbtn_recheck)
+      .field("txt_endgame", &ConnectivityCheck::txt_endgame)
+      .handler("Recheck_action", &ConnectivityCheck::Recheck_action)
+      .handler("out_action", &ConnectivityCheck::out_action)
+      .handler("Close_internet_Panel", &ConnectivityCheck::Close_internet_Panel);
 }
 
 }  // namespace ads

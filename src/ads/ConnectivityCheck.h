@@ -16,7 +16,7 @@
 
 namespace ads {
 
-class z_internet : public platform::Component {
+class ConnectivityCheck : public platform::Component {
  public:
   platform::ObjectRef panelchknet;
   bool Recheck_Internet = true;
@@ -27,7 +27,7 @@ class z_internet : public platform::Component {
   static constexpr double kCheckEverySeconds = 160;
   static constexpr std::size_t kProbeChars = 80;
 
-  ~z_internet() override;
+  ~ConnectivityCheck() override;
   void start() override;
   void update() override;
   void on_destroy() override;

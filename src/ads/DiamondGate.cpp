@@ -20,13 +20,13 @@ namespace ads {
 using localization::TextKey;
 using state::GameManager;
 
-void z_Adpoint::start() {
+void DiamondGate::start() {
   // The gates of a scene (and the carpet's continue panel) share their labels: the first
   // to start fills them, the loading scene clears the flag for the next map.
   if (!GameManager::z_Adpoint_is_loaded) Load_Txts();
 }
 
-void z_Adpoint::Load_Txts() {
+void DiamondGate::Load_Txts() {
   const auto& table = localization::Select_Text_Table(localization::saved_code());
   const std::pair<platform::GameObject*, TextKey> labels[] = {
       {txthead_diamond_query.get(), TextKey::txtDiamondHead},
@@ -44,27 +44,27 @@ void z_Adpoint::Load_Txts() {
 // Only the hero opens a gate; soldiers, allies and bystanders pass it unnoticed. On a
 // carpet map the freeze holds the carpet too: its flight stops itself while the time scale
 // is 0.
-void z_Adpoint::on_trigger_enter(platform::Collider& other) {
+void DiamondGate::on_trigger_enter(platform::Collider& other) {
   if (other.game_object().tag != "Player" || disable_script) return;
   start_sequence(co_disablescript());
   platform::engine().set_time_scale(0);
   if (btnpay) btnpay->set_active(GameManager::Diamond_Count > 0);
   if (Panel_diamond) Panel_diamond->set_active(true);
-  if (auto* service = Ads_obj ? Ads_obj->get_component<z_Ads>() : nullptr) {
-    service->Show_intrastatial();
+  if (auto* service = Ads_obj ? Ads_obj->get_component<AdvertController>() : nullptr) {
+    service->Show_interstitial();
   } else {
     platform::log::warning("diamond gate '" + game_object().name +
                            "': no advert controller on Ads_obj, so no interstitial");
   }
 }
 
-platform::Sequence z_Adpoint::co_disablescript() {
+platform::Sequence DiamondGate::co_disablescript() {
   disable_script = true;
   co_await platform::wait_seconds(kLockSeconds);
   disable_script = false;
 }
 
-void z_Adpoint::pay_a_diamond() {
+void DiamondGate::pay_a_diamond() {
   if (GameManager::Diamond_Count < 1) {
     // The pay button is hidden without diamonds; should it run all the same, nothing is
     // taken and the way is opened as after a payment.
@@ -78,17 +78,17 @@ void z_Adpoint::pay_a_diamond() {
   if (Panel_diamond) Panel_diamond->set_active(false);
 }
 
-void z_Adpoint::Get_More_Diamond() {
+void DiamondGate::Get_More_Diamond() {
   if (offervideopanel) offervideopanel->set_active(true);
 }
 
-void z_Adpoint::close_offervideopanel() {
+void DiamondGate::close_offervideopanel() {
   if (offervideopanel) offervideopanel->set_active(false);
 }
 
-void z_Adpoint::Watch_video() {
+void DiamondGate::Watch_video() {
   platform::log::info("Watch video");
-  if (auto* service = Ads_obj ? Ads_obj->get_component<z_Ads>() : nullptr) {
+  if (auto* service = Ads_obj ? Ads_obj->get_component<AdvertController>() : nullptr) {
     service->Show_Video_Reward();
   } else {
     platform::log::warning("diamond gate '" + game_object().name +
@@ -100,7 +100,7 @@ void z_Adpoint::Watch_video() {
 
 // Started while the gate holds the game frozen, so its wait only begins once another
 // button has resumed play; it never resumes the game by itself.
-platform::Sequence z_Adpoint::adjust_time() {
+platform::Sequence DiamondGate::adjust_time() {
   co_await platform::wait_seconds(kAdjustSeconds);
   // The wait runs out only while the game runs; a freeze here was set in this very frame by
   // another panel (the next gate, the pause menu), and is that panel's to lift.
@@ -108,48 +108,49 @@ platform::Sequence z_Adpoint::adjust_time() {
   set_refresher(false);
 }
 
-void z_Adpoint::end_game() {
+void DiamondGate::end_game() {
   platform::engine().set_time_scale(1);
   GameManager::SceneMovement = GameManager::TraScene_Movement::From_Levels_to_MainMenu_EndedByUser;
   platform::engine().load_scene("LoadingScene");
 }
 
-void z_Adpoint::set_refresher(bool on) {
-  if (auto* refresher = txt_z_fixBug ? txt_z_fixBug->get_component<onfoot::z_fixBug>() : nullptr) {
+void DiamondGate::set_refresher(bool on) {
+  if (auto* refresher =
+          refresher_label ? refresher_label->get_component<state::DiamondRefresher>() : nullptr) {
     refresher->enabled = on;
   }
 }
 
-void z_Adpoint::Update_Ui_Text(platform::GameObject* ui_obj, const std::string& txt) {
+void DiamondGate::Update_Ui_Text(platform::GameObject* ui_obj, const std::string& txt) {
   if (auto* label = ui_obj ? ui_obj->get_component<platform::Label>() : nullptr) {
     label->text = txt;
   }
 }
 
-void z_Adpoint::Update_UI(platform::GameObject* obj, const std::string& txt_to_set) {
+void DiamondGate::Update_UI(platform::GameObject* obj, const std::string& txt_to_set) {
   localization::set_text(obj, txt_to_set, localization::saved_code());
 }
 
-TARVOSH_COMPONENT(z_Adpoint, "z_Adpoint") {
-  r.field("Panel_diamond", &z_Adpoint::Panel_diamond)
-      .field("offervideopanel", &z_Adpoint::offervideopanel)
-      .field("btnpay", &z_Adpoint::btnpay)
-      .field("txt_diamond", &z_Adpoint::txt_diamond)
-      .field("Ads_obj", &z_Adpoint::Ads_obj)
-      .field("txthead_diamond_query", &z_Adpoint::txthead_diamond_query)
-      .field("txtbtn_pay", &z_Adpoint::txtbtn_pay)
-      .field("txtbtn_morediamond", &z_Adpoint::txtbtn_morediamond)
-      .field("txtbtn_endgame", &z_Adpoint::txtbtn_endgame)
-      .field("txtwatchvide", &z_Adpoint::txtwatchvide)
-      .field("txtwatch", &z_Adpoint::txtwatch)
-      .field("txtback", &z_Adpoint::txtback)
-      .field("txt_z_fixBug", &z_Adpoint::txt_z_fixBug)
-      .field("disable_script", &z_Adpoint::disable_script)
-      .handler("pay_a_diamond", &z_Adpoint::pay_a_diamond)
-      .handler("Get_More_Diamond", &z_Adpoint::Get_More_Diamond)
-      .handler("end_game", &z_Adpoint::end_game)
-      .handler("Watch_video", &z_Adpoint::Watch_video)
-      .handler("close_offervideopanel", &z_Adpoint::close_offervideopanel);
+TARVOSH_COMPONENT(DiamondGate, "z_Adpoint") {
+  r.field("Panel_diamond", &DiamondGate::Panel_diamond)
+      .field("offervideopanel", &DiamondGate::offervideopanel)
+      .field("btnpay", &DiamondGate::btnpay)
+      .field("txt_diamond", &DiamondGate::txt_diamond)
+      .field("Ads_obj", &DiamondGate::Ads_obj)
+      .field("txthead_diamond_query", &DiamondGate::txthead_diamond_query)
+      .field("txtbtn_pay", &DiamondGate::txtbtn_pay)
+      .field("txtbtn_morediamond", &DiamondGate::txtbtn_morediamond)
+      .field("txtbtn_endgame", &DiamondGate::txtbtn_endgame)
+      .field("txtwatchvide", &DiamondGate::txtwatchvide)
+      .field("txtwatch", &DiamondGate::txtwatch)
+      .field("txtback", &DiamondGate::txtback)
+      .field("txt_z_fixBug", &DiamondGate::refresher_label)
+      .field("disable_script", &DiamondGate::disable_script)
+      .handler("pay_a_diamond", &DiamondGate::pay_a_diamond)
+      .handler("Get_More_Diamond", &DiamondGate::Get_More_Diamond)
+      .handler("end_game", &DiamondGate::end_game)
+      .handler("Watch_video", &DiamondGate::Watch_video)
+      .handler("close_offervideopanel", &DiamondGate::close_offervideopanel);
 }
 
 }  // namespace ads

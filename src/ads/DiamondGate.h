@@ -2,7 +2,8 @@
 // freezes and the gate panel asks for one diamond; paying lets play go on, a player without
 // diamonds can watch a video for one or end the game. The gate shows an interstitial when
 // it opens, and stays shut for 15 s of play after that. Leans on the advert controller
-// (z_Ads), the diamond refresher (z_fixBug), the game-state record and the text tables.
+// (AdvertController), the diamond refresher (DiamondRefresher), the game-state record and the text
+// tables.
 #pragma once
 
 #include <string>
@@ -16,7 +17,7 @@ class Collider;
 
 namespace ads {
 
-class z_Adpoint : public platform::Component {
+class DiamondGate : public platform::Component {
  public:
   // Fields in the game's order; all scene objects but the lock.
   platform::ObjectRef Panel_diamond;
@@ -31,7 +32,7 @@ class z_Adpoint : public platform::Component {
   platform::ObjectRef txtwatchvide;
   platform::ObjectRef txtwatch;
   platform::ObjectRef txtback;
-  platform::ObjectRef txt_z_fixBug;
+  platform::ObjectRef refresher_label;
   // The gate's lock: true from the moment it opens until 15 s of play have passed.
   bool disable_script = false;
 

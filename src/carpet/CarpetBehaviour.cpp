@@ -284,7 +284,7 @@ void CarpetBehaviour::crash(float obstacle_z) {
   GameManager::Player_is_Dead = true;
   flight_stopped_ = true;
   crashed_ = true;
-  auto* ui = Carpetui_obj ? Carpetui_obj->get_component<Carpetui>() : nullptr;
+  auto* ui = Carpetui_obj ? Carpetui_obj->get_component<ContinuePanel>() : nullptr;
   if (ui == nullptr) {
     platform::log::error("CarpetBehaviour: no continue panel (Carpetui) on Carpetui_obj");
     return;

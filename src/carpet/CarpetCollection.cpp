@@ -25,7 +25,7 @@ constexpr double kPanelSeconds = 5.0;
 
 }  // namespace
 
-void Carpetinventory::start() {
+void CarpetCollection::start() {
   inventory_img_adapters.clear();
   if (!inventory_panel) {
     platform::log::error("Carpetinventory: the scene gives no inventory panel");
@@ -50,7 +50,7 @@ void Carpetinventory::start() {
   audio_coin = Sound_obj ? Sound_obj->get_component<platform::AudioSource>() : nullptr;
 }
 
-void Carpetinventory::on_trigger_enter(platform::Collider& other) {
+void CarpetCollection::on_trigger_enter(platform::Collider& other) {
   if (disable_script) return;
   platform::GameObject& item = other.game_object();
   const std::string& tag = item.tag;
@@ -69,7 +69,7 @@ void Carpetinventory::on_trigger_enter(platform::Collider& other) {
   }
 }
 
-void Carpetinventory::collect(platform::GameObject& item) {
+void CarpetCollection::collect(platform::GameObject& item) {
   // The lock goes on first, so the other volumes the carpet crosses in the same physics
   // step are left where they are.
   start_sequence(co_disablescript());
@@ -84,13 +84,13 @@ void Carpetinventory::collect(platform::GameObject& item) {
   start_sequence(show_inventory_panel());
 }
 
-platform::Sequence Carpetinventory::co_disablescript() {
+platform::Sequence CarpetCollection::co_disablescript() {
   disable_script = true;
   co_await platform::wait_seconds(kPickupLockSeconds);
   disable_script = false;
 }
 
-platform::Sequence Carpetinventory::show_inventory_panel() {
+platform::Sequence CarpetCollection::show_inventory_panel() {
   const int wanted = state::GameManager::inventory_wanted_in_this_mission;
   onfoot::show_wanted_slots(inventory_img_adapters, wanted);
   if (inventory_panel) inventory_panel->set_active(true);
@@ -106,7 +106,7 @@ platform::Sequence Carpetinventory::show_inventory_panel() {
       return f == nullptr || !f->crashed();
     });
   }
-  auto* manager = Scene_obj ? Scene_obj->get_component<SceneCarpetManager>() : nullptr;
+  auto* manager = Scene_obj ? Scene_obj->get_component<CarpetLevelManager>() : nullptr;
   if (manager == nullptr) {
     platform::log::error("Carpetinventory: no level manager on Scene_obj to report the pickup to");
     co_return;
@@ -114,16 +114,16 @@ platform::Sequence Carpetinventory::show_inventory_panel() {
   manager->Check_if_inventory_is_completed(inventory_collected_in_current_mission);
 }
 
-int Carpetinventory::index_of_inventory_type(std::string_view name) const {
+int CarpetCollection::index_of_inventory_type(std::string_view name) const {
   // The same 25 names in the same order as the level managers' item name table.
-  const auto& names = onfoot::playerinventory::inventory_type_names;
+  const auto& names = onfoot::HeroCollection::inventory_type_names;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i] == name) return static_cast<int>(i);
   }
   return kUnknownType;
 }
 
-platform::Image* Carpetinventory::slot_image(int adapter_nu) const {
+platform::Image* CarpetCollection::slot_image(int adapter_nu) const {
   switch (adapter_nu) {
     case 0:
       return images_1.get();
@@ -146,14 +146,14 @@ platform::Image* Carpetinventory::slot_image(int adapter_nu) const {
   }
 }
 
-void Carpetinventory::sprite_pos(int inventory_sprite_type, int adapter_nu) {
+void CarpetCollection::sprite_pos(int inventory_sprite_type, int adapter_nu) {
   platform::Image* image = slot_image(adapter_nu);
   if (image == nullptr) return;
   onfoot::show_item_picture(*image, inventory_Sprites, inventory_sprite_type, Default_Sprite,
                             "Carpetinventory", adapter_nu);
 }
 
-void Carpetinventory::reset_inventory_panel() {
+void CarpetCollection::reset_inventory_panel() {
   // The level manager starts its mission before this component's own start.
   if (inventory_img_adapters.empty()) start();
   for (int i = 0; i < kSlotCount; ++i) {
@@ -166,7 +166,7 @@ void Carpetinventory::reset_inventory_panel() {
   if (inventory_panel) inventory_panel->set_active(false);
 }
 
-platform::Sequence Carpetinventory::Write_Log(std::string message, float seconds) {
+platform::Sequence CarpetCollection::Write_Log(std::string message, float seconds) {
   if (txt_Log && !txt_Log->active_self()) txt_Log->set_active(true);
   // The same English words in every language, set as they are.
   auto* label = txt_Log ? txt_Log->get_component<platform::Label>() : nullptr;
@@ -177,24 +177,24 @@ platform::Sequence Carpetinventory::Write_Log(std::string message, float seconds
   }
 }
 
-TARVOSH_COMPONENT(Carpetinventory, "Carpetinventory") {
-  r.field("inventory_panel", &Carpetinventory::inventory_panel)
-      .field("inventory_Sprites", &Carpetinventory::inventory_Sprites)
-      .field("Default_Sprite", &Carpetinventory::Default_Sprite)
-      .field("txt_Log", &Carpetinventory::txt_Log)
-      .field("Scene_obj", &Carpetinventory::Scene_obj)
-      .field("Sound_obj", &Carpetinventory::Sound_obj)
-      .field("disable_script", &Carpetinventory::disable_script);
+TARVOSH_COMPONENT(CarpetCollection, "Carpetinventory") {
+  r.field("inventory_panel", &CarpetCollection::inventory_panel)
+      .field("inventory_Sprites", &CarpetCollection::inventory_Sprites)
+      .field("Default_Sprite", &CarpetCollection::Default_Sprite)
+      .field("txt_Log", &CarpetCollection::txt_Log)
+      .field("Scene_obj", &CarpetCollection::Scene_obj)
+      .field("Sound_obj", &CarpetCollection::Sound_obj)
+      .field("disable_script", &CarpetCollection::disable_script);
 }
 
 namespace {
 
 const platform::ReadoutRegistration collection_readout([](const platform::Component& c,
                                                           nlohmann::json& out) {
-  if (const auto* inv = dynamic_cast<const Carpetinventory*>(&c)) {
+  if (const auto* inv = dynamic_cast<const CarpetCollection*>(&c)) {
     out["disable_script"] = inv->disable_script;
     out["inventory_collected_in_current_mission"] =
-        Carpetinventory::inventory_collected_in_current_mission;
+        CarpetCollection::inventory_collected_in_current_mission;
   }
 });
 

@@ -1,6 +1,6 @@
 // The carpet's collection: picks up the coins, jars and lamps the carpet flies through,
 // blocks pickups for 7 s after each one, shows the collected items in the 8-slot panel for
-// 5 s and then asks the carpet level manager (SceneCarpetManager) whether the mission is
+// 5 s and then asks the carpet level manager (CarpetLevelManager) whether the mission is
 // complete; the status line gets a fixed English text. Leans on the physics trigger events,
 // the UI images and the on-foot collection's item type table.
 #pragma once
@@ -20,7 +20,7 @@ class Image;
 
 namespace carpet {
 
-class Carpetinventory : public platform::Component {
+class CarpetCollection : public platform::Component {
  public:
   // What index_of_inventory_type gives for a name that is not in the table.
   static constexpr int kUnknownType = 999;

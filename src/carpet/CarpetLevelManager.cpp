@@ -45,7 +45,7 @@ platform::Animator* animator_of(const platform::ObjectRef& rider, const char* fi
 
 }  // namespace
 
-void SceneCarpetManager::start() {
+void CarpetLevelManager::start() {
   if (loading_panel) loading_panel->set_active(true);
   Player_anim = animator_of(Player_on_Carpet, "Player_on_Carpet");
   Woman_anim = animator_of(Woman, "Woman");
@@ -53,7 +53,7 @@ void SceneCarpetManager::start() {
       load_mission(loading_panel, level_panel, GameManager::general_mission_number, false, false));
 }
 
-platform::Sequence SceneCarpetManager::load_mission(platform::ObjectRef Loading_Panel,
+platform::Sequence CarpetLevelManager::load_mission(platform::ObjectRef Loading_Panel,
                                                     platform::ObjectRef Level_panel, int mission_nu,
                                                     bool destroy_last_Level,
                                                     bool is_Retrying_Level) {
@@ -73,8 +73,8 @@ platform::Sequence SceneCarpetManager::load_mission(platform::ObjectRef Loading_
     co_await destroy_objects_by_name(list_inventory_names_on_scene);
     list_inventory_names_on_scene = {};
   }
-  Carpetinventory::inventory_collected_in_current_mission = 0;
-  if (auto* inventory = Player ? Player->get_component<Carpetinventory>() : nullptr) {
+  CarpetCollection::inventory_collected_in_current_mission = 0;
+  if (auto* inventory = Player ? Player->get_component<CarpetCollection>() : nullptr) {
     inventory->reset_inventory_panel();
   } else {
     platform::log::error("SceneCarpetManager: the carpet has no collection (Carpetinventory)");
@@ -94,9 +94,9 @@ platform::Sequence SceneCarpetManager::load_mission(platform::ObjectRef Loading_
   const int wanted = create_level_inventory_Count(mission_nu);
   GameManager::inventory_wanted_in_this_mission = wanted;
   std::vector<int> type_list = create_of_indexes_list(static_cast<int>(inventory_objs.size()));
-  const std::vector<int> types = Randmize_int_list(type_list);
+  const std::vector<int> types = Randomize_int_list(type_list);
   std::vector<int> spot_list = create_of_indexes_list(static_cast<int>(Invent_Pos.size()));
-  const std::vector<int> spots = Randmize_int_list(spot_list);
+  const std::vector<int> spots = Randomize_int_list(spot_list);
   // A scene with fewer templates or spots than the mission asks for gets what fits; the
   // mission then can only end at the finish gate, which the error line says.
   const int placeable =
@@ -133,7 +133,7 @@ platform::Sequence SceneCarpetManager::load_mission(platform::ObjectRef Loading_
   }
 }
 
-int SceneCarpetManager::create_level_inventory_Count(int mission_nu) {
+int CarpetLevelManager::create_level_inventory_Count(int mission_nu) {
   auto& rnd = platform::random();
   if (mission_nu >= 1 && mission_nu <= 10) return rnd.range(1, 4);
   if (mission_nu >= 11 && mission_nu <= 20) return rnd.range(1, 6);
@@ -142,7 +142,7 @@ int SceneCarpetManager::create_level_inventory_Count(int mission_nu) {
   return 0;
 }
 
-void SceneCarpetManager::instantiate_inventory(int inventory_type_nu, int pos_index) {
+void CarpetLevelManager::instantiate_inventory(int inventory_type_nu, int pos_index) {
   const auto& names = GameManager::inventory_names_in_game;
   if (inventory_type_nu < 0 || inventory_type_nu >= static_cast<int>(inventory_objs.size()) ||
       inventory_type_nu >= static_cast<int>(names.size()) || pos_index < 0 ||
@@ -164,13 +164,13 @@ void SceneCarpetManager::instantiate_inventory(int inventory_type_nu, int pos_in
                       " at point index " + std::to_string(pos_index));
 }
 
-std::vector<int> SceneCarpetManager::create_of_indexes_list(int ele_Count) {
+std::vector<int> CarpetLevelManager::create_of_indexes_list(int ele_Count) {
   std::vector<int> list;
   for (int i = 0; i < ele_Count; ++i) list.push_back(i);
   return list;
 }
 
-std::vector<int> SceneCarpetManager::Randmize_int_list(std::vector<int>& inputList) {
+std::vector<int> CarpetLevelManager::Randomize_int_list(std::vector<int>& inputList) {
   std::vector<int> output;
   output.reserve(inputList.size());
   while (!inputList.empty()) {
@@ -181,7 +181,7 @@ std::vector<int> SceneCarpetManager::Randmize_int_list(std::vector<int>& inputLi
   return output;
 }
 
-platform::Sequence SceneCarpetManager::destroy_objects_by_name(std::vector<std::string> list) {
+platform::Sequence CarpetLevelManager::destroy_objects_by_name(std::vector<std::string> list) {
   platform::Scene* scene = platform::engine().scene();
   for (const std::string& name : list) {
     // A collected item is gone already and is skipped; one object per entry.
@@ -192,7 +192,7 @@ platform::Sequence SceneCarpetManager::destroy_objects_by_name(std::vector<std::
   co_await platform::wait_seconds(0.01);
 }
 
-void SceneCarpetManager::Check_if_inventory_is_completed(
+void CarpetLevelManager::Check_if_inventory_is_completed(
     int inventory_collected_in_current_mission) {
   if (inventory_collected_in_current_mission < GameManager::inventory_wanted_in_this_mission) {
     return;
@@ -211,18 +211,18 @@ void SceneCarpetManager::Check_if_inventory_is_completed(
   platform::engine().load_scene("LoadingScene");
 }
 
-void SceneCarpetManager::Consume_a_Life() {
+void CarpetLevelManager::Consume_a_Life() {
   start_sequence(
       load_mission(loading_panel, level_panel, GameManager::general_mission_number, true, true));
   GameManager::Player_is_Dead = false;
 }
 
-void SceneCarpetManager::Death_Action() {
+void CarpetLevelManager::Death_Action() {
   start_sequence(Player_Death_Animation());
   platform::log::error("siiii");
 }
 
-platform::Sequence SceneCarpetManager::Player_Death_Animation() {
+platform::Sequence CarpetLevelManager::Player_Death_Animation() {
   auto set = [](const platform::CompRef<platform::Animator>& anim, std::string_view param,
                 bool value) {
     if (anim) anim->set_bool(param, value);
@@ -247,13 +247,13 @@ platform::Sequence SceneCarpetManager::Player_Death_Animation() {
   if (Carbet_obj) Carbet_obj->set_active(true);
 }
 
-void SceneCarpetManager::Add_Score(int Score_to_add) {
+void CarpetLevelManager::Add_Score(int Score_to_add) {
   GameManager::Player_Points = state::saturating_add(GameManager::Player_Points, Score_to_add);
   platform::prefs().set_int(state::keys::kMoney, GameManager::Player_Points);
   Update_Ui_Text(txt_points.get(), std::to_string(GameManager::Player_Points));
 }
 
-void SceneCarpetManager::Update_Ui_Text(platform::GameObject* ui_obj, std::string_view txt) {
+void CarpetLevelManager::Update_Ui_Text(platform::GameObject* ui_obj, std::string_view txt) {
   if (ui_obj == nullptr) {
     platform::log::warning(
         "SceneCarpetManager: a number was meant for a label the scene does not have");
@@ -262,38 +262,38 @@ void SceneCarpetManager::Update_Ui_Text(platform::GameObject* ui_obj, std::strin
   if (auto* label = ui_obj->get_component<platform::Label>()) label->text = std::string(txt);
 }
 
-void SceneCarpetManager::Update_UI(platform::GameObject* obj, std::string_view txt_to_set) {
+void CarpetLevelManager::Update_UI(platform::GameObject* obj, std::string_view txt_to_set) {
   localization::set_text(obj, txt_to_set, localization::saved_code());
 }
 
-void SceneCarpetManager::GetSceneName(platform::GameObject* mission_title, int Scene_nu) {
+void CarpetLevelManager::GetSceneName(platform::GameObject* mission_title, int Scene_nu) {
   const auto& table = localization::Select_Text_Table(localization::saved_code());
   Update_UI(mission_title,
             localization::entry(table, Scene_nu == 3 ? TextKey::City : TextKey::Winter));
 }
 
-void SceneCarpetManager::GetSceneDes(platform::GameObject* txtMissionDescripion, int Scene_nu) {
+void CarpetLevelManager::GetSceneDes(platform::GameObject* txtMissionDescripion, int Scene_nu) {
   const auto& table = localization::Select_Text_Table(localization::saved_code());
   Update_UI(txtMissionDescripion,
             localization::entry(table, Scene_nu == 3 ? TextKey::City_des : TextKey::Winter_des));
 }
 
-TARVOSH_COMPONENT(SceneCarpetManager, "SceneCarpetManager") {
-  r.field("Player", &SceneCarpetManager::Player)
-      .field("Player_on_Carpet", &SceneCarpetManager::Player_on_Carpet)
-      .field("Woman", &SceneCarpetManager::Woman)
-      .field("Carbet_obj", &SceneCarpetManager::Carbet_obj)
-      .field("Respawn_point", &SceneCarpetManager::Respawn_point)
-      .field("level_panel", &SceneCarpetManager::level_panel)
-      .field("loading_panel", &SceneCarpetManager::loading_panel)
-      .field("txt_heart", &SceneCarpetManager::txt_heart)
-      .field("txt_points", &SceneCarpetManager::txt_points)
-      .field("txt_life", &SceneCarpetManager::txt_life)
-      .field("txt_diamond", &SceneCarpetManager::txt_diamond)
-      .field("inventory_objs", &SceneCarpetManager::inventory_objs)
-      .field("Invent_Pos", &SceneCarpetManager::Invent_Pos)
-      .field("dur_fall", &SceneCarpetManager::dur_fall)
-      .handler("Death_Action", &SceneCarpetManager::Death_Action);
+TARVOSH_COMPONENT(CarpetLevelManager, "SceneCarpetManager") {
+  r.field("Player", &CarpetLevelManager::Player)
+      .field("Player_on_Carpet", &CarpetLevelManager::Player_on_Carpet)
+      .field("Woman", &CarpetLevelManager::Woman)
+      .field("Carbet_obj", &CarpetLevelManager::Carbet_obj)
+      .field("Respawn_point", &CarpetLevelManager::Respawn_point)
+      .field("level_panel", &CarpetLevelManager::level_panel)
+      .field("loading_panel", &CarpetLevelManager::loading_panel)
+      .field("txt_heart", &CarpetLevelManager::txt_heart)
+      .field("txt_points", &CarpetLevelManager::txt_points)
+      .field("txt_life", &CarpetLevelManager::txt_life)
+      .field("txt_diamond", &CarpetLevelManager::txt_diamond)
+      .field("inventory_objs", &CarpetLevelManager::inventory_objs)
+      .field("Invent_Pos", &CarpetLevelManager::Invent_Pos)
+      .field("dur_fall", &CarpetLevelManager::dur_fall)
+      .handler("Death_Action", &CarpetLevelManager::Death_Action);
 }
 
 }  // namespace carpet

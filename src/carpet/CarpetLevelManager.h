@@ -20,7 +20,7 @@ class Animator;
 
 namespace carpet {
 
-class SceneCarpetManager : public platform::Component {
+class CarpetLevelManager : public platform::Component {
  public:
   // Scene-set fields in the game's order.
   platform::ObjectRef Player;
@@ -52,7 +52,7 @@ class SceneCarpetManager : public platform::Component {
   void instantiate_inventory(int inventory_type_nu, int pos_index);
   std::vector<int> create_of_indexes_list(int ele_Count);
   // A uniformly random permutation of inputList, which is left empty.
-  std::vector<int> Randmize_int_list(std::vector<int>& inputList);
+  std::vector<int> Randomize_int_list(std::vector<int>& inputList);
   // Destroys one object per name of the list (names with no object are skipped).
   platform::Sequence destroy_objects_by_name(std::vector<std::string> list);
 

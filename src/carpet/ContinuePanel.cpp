@@ -31,19 +31,19 @@ CarpetBehaviour* flight_of(const platform::ObjectRef& obj) {
   return f;
 }
 
-ads::z_Ads* ads_of(const platform::ObjectRef& obj) {
-  auto* a = obj ? obj->get_component<ads::z_Ads>() : nullptr;
+ads::AdvertController* ads_of(const platform::ObjectRef& obj) {
+  auto* a = obj ? obj->get_component<ads::AdvertController>() : nullptr;
   if (a == nullptr) platform::log::error("Carpetui: no advert controller (z_Ads) on Ads_obj");
   return a;
 }
 
 }  // namespace
 
-void Carpetui::start() {
+void ContinuePanel::start() {
   if (!GameManager::z_Adpoint_is_loaded) Load_Txts();
 }
 
-void Carpetui::Load_Txts() {
+void ContinuePanel::Load_Txts() {
   const auto& table = localization::Select_Text_Table(localization::saved_code());
   const std::pair<platform::ObjectRef*, TextKey> labels[] = {
       {&txtwasted, TextKey::Wasted},
@@ -60,16 +60,16 @@ void Carpetui::Load_Txts() {
   GameManager::z_Adpoint_is_loaded = true;
 }
 
-void Carpetui::Show_After_Death_Panel() {
+void ContinuePanel::Show_After_Death_Panel() {
   platform::engine().set_time_scale(0);
   if (CarpetBehaviour* f = flight_of(Player_obj)) f->pause_forward_move();
   if (btnpay) btnpay->set_active(GameManager::Diamond_Count > 0);
   if (btn_consume_life) btn_consume_life->set_active(GameManager::Life_Count > 0);
   if (Panel_diamond) Panel_diamond->set_active(true);
-  if (ads::z_Ads* a = ads_of(Ads_obj)) a->Show_intrastatial();
+  if (ads::AdvertController* a = ads_of(Ads_obj)) a->Show_interstitial();
 }
 
-void Carpetui::A_pay_a_diamond() {
+void ContinuePanel::A_pay_a_diamond() {
   if (GameManager::Diamond_Count < 1) {
     platform::log::error("Diamond_Count less than 1");
   } else {
@@ -85,7 +85,7 @@ void Carpetui::A_pay_a_diamond() {
   }
 }
 
-void Carpetui::B_consume_life_action() {
+void ContinuePanel::B_consume_life_action() {
   if (GameManager::Life_Count <= 0) return;
   if (loading_panel) loading_panel->set_active(true);
   GameManager::Life_Count -= 1;
@@ -93,7 +93,7 @@ void Carpetui::B_consume_life_action() {
   if (Panel_diamond) Panel_diamond->set_active(false);
   platform::engine().set_time_scale(1);
   auto* manager =
-      Scenemanager_obj ? Scenemanager_obj->get_component<SceneCarpetManager>() : nullptr;
+      Scenemanager_obj ? Scenemanager_obj->get_component<CarpetLevelManager>() : nullptr;
   if (manager == nullptr) {
     platform::log::error("Carpetui: no level manager (SceneCarpetManager) on Scenemanager_obj");
     return;
@@ -101,22 +101,22 @@ void Carpetui::B_consume_life_action() {
   manager->Consume_a_Life();
 }
 
-void Carpetui::C_Get_More_Diamond() {
+void ContinuePanel::C_Get_More_Diamond() {
   if (offervideopanel) offervideopanel->set_active(true);
 }
 
-void Carpetui::b_close_offervideopanel() {
+void ContinuePanel::b_close_offervideopanel() {
   if (offervideopanel) offervideopanel->set_active(false);
 }
 
-void Carpetui::a_Watch_video() {
+void ContinuePanel::a_Watch_video() {
   platform::log::info("Watch video");
-  if (ads::z_Ads* a = ads_of(Ads_obj)) a->Show_Video_Reward();
+  if (ads::AdvertController* a = ads_of(Ads_obj)) a->Show_Video_Reward();
   set_refresher(true);
   start_sequence(adjust_time());
 }
 
-platform::Sequence Carpetui::adjust_time() {
+platform::Sequence ContinuePanel::adjust_time() {
   co_await platform::wait_seconds(kRefresherSeconds);
   // The wait runs out only while the game runs; a freeze here was set in this very frame by
   // another panel (a new crash, the pause menu), and is that panel's to lift.
@@ -124,15 +124,16 @@ platform::Sequence Carpetui::adjust_time() {
   set_refresher(false);
 }
 
-void Carpetui::D_end_game() {
+void ContinuePanel::D_end_game() {
   if (CarpetBehaviour* f = flight_of(Player_obj)) f->pause_forward_move();
   platform::engine().set_time_scale(1);
   GameManager::SceneMovement = GameManager::TraScene_Movement::From_Levels_to_MainMenu_EndedByUser;
   platform::engine().load_scene("LoadingScene");
 }
 
-void Carpetui::set_refresher(bool on) {
-  auto* refresher = txt_z_fixBug ? txt_z_fixBug->get_component<onfoot::z_fixBug>() : nullptr;
+void ContinuePanel::set_refresher(bool on) {
+  auto* refresher =
+      refresher_label ? refresher_label->get_component<state::DiamondRefresher>() : nullptr;
   if (refresher == nullptr) {
     platform::log::error("Carpetui: no diamond refresher (z_fixBug) on txt_z_fixBug");
     return;
@@ -140,7 +141,7 @@ void Carpetui::set_refresher(bool on) {
   refresher->enabled = on;
 }
 
-void Carpetui::Update_Ui_Text(platform::GameObject* ui_obj, std::string_view txt) {
+void ContinuePanel::Update_Ui_Text(platform::GameObject* ui_obj, std::string_view txt) {
   if (ui_obj == nullptr) {
     platform::log::warning("Carpetui: a number was meant for a label the scene does not have");
     return;
@@ -148,37 +149,37 @@ void Carpetui::Update_Ui_Text(platform::GameObject* ui_obj, std::string_view txt
   if (auto* label = ui_obj->get_component<platform::Label>()) label->text = std::string(txt);
 }
 
-void Carpetui::Update_UI(platform::GameObject* obj, std::string_view txt_to_set) {
+void ContinuePanel::Update_UI(platform::GameObject* obj, std::string_view txt_to_set) {
   localization::set_text(obj, txt_to_set, localization::saved_code());
 }
 
-TARVOSH_COMPONENT(Carpetui, "Carpetui") {
-  r.field("Panel_diamond", &Carpetui::Panel_diamond)
-      .field("offervideopanel", &Carpetui::offervideopanel)
-      .field("btnpay", &Carpetui::btnpay)
-      .field("btn_consume_life", &Carpetui::btn_consume_life)
-      .field("txt_diamond", &Carpetui::txt_diamond)
-      .field("txt_life", &Carpetui::txt_life)
-      .field("Ads_obj", &Carpetui::Ads_obj)
-      .field("Scenemanager_obj", &Carpetui::Scenemanager_obj)
-      .field("Player_obj", &Carpetui::Player_obj)
-      .field("loading_panel", &Carpetui::loading_panel)
-      .field("txthead_diamond_query", &Carpetui::txthead_diamond_query)
-      .field("txtwasted", &Carpetui::txtwasted)
-      .field("txtbtn_pay", &Carpetui::txtbtn_pay)
-      .field("txtbtn_loselife", &Carpetui::txtbtn_loselife)
-      .field("txtbtn_morediamond", &Carpetui::txtbtn_morediamond)
-      .field("txtbtn_endgame", &Carpetui::txtbtn_endgame)
-      .field("txtwatchvide", &Carpetui::txtwatchvide)
-      .field("txtwatch", &Carpetui::txtwatch)
-      .field("txtback", &Carpetui::txtback)
-      .field("txt_z_fixBug", &Carpetui::txt_z_fixBug)
-      .handler("A_pay_a_diamond", &Carpetui::A_pay_a_diamond)
-      .handler("B_consume_life_action", &Carpetui::B_consume_life_action)
-      .handler("C_Get_More_Diamond", &Carpetui::C_Get_More_Diamond)
-      .handler("D_end_game", &Carpetui::D_end_game)
-      .handler("a_Watch_video", &Carpetui::a_Watch_video)
-      .handler("b_close_offervideopanel", &Carpetui::b_close_offervideopanel);
+TARVOSH_COMPONENT(ContinuePanel, "Carpetui") {
+  r.field("Panel_diamond", &ContinuePanel::Panel_diamond)
+      .field("offervideopanel", &ContinuePanel::offervideopanel)
+      .field("btnpay", &ContinuePanel::btnpay)
+      .field("btn_consume_life", &ContinuePanel::btn_consume_life)
+      .field("txt_diamond", &ContinuePanel::txt_diamond)
+      .field("txt_life", &ContinuePanel::txt_life)
+      .field("Ads_obj", &ContinuePanel::Ads_obj)
+      .field("Scenemanager_obj", &ContinuePanel::Scenemanager_obj)
+      .field("Player_obj", &ContinuePanel::Player_obj)
+      .field("loading_panel", &ContinuePanel::loading_panel)
+      .field("txthead_diamond_query", &ContinuePanel::txthead_diamond_query)
+      .field("txtwasted", &ContinuePanel::txtwasted)
+      .field("txtbtn_pay", &ContinuePanel::txtbtn_pay)
+      .field("txtbtn_loselife", &ContinuePanel::txtbtn_loselife)
+      .field("txtbtn_morediamond", &ContinuePanel::txtbtn_morediamond)
+      .field("txtbtn_endgame", &ContinuePanel::txtbtn_endgame)
+      .field("txtwatchvide", &ContinuePanel::txtwatchvide)
+      .field("txtwatch", &ContinuePanel::txtwatch)
+      .field("txtback", &ContinuePanel::txtback)
+      .field("txt_z_fixBug", &ContinuePanel::refresher_label)
+      .handler("A_pay_a_diamond", &ContinuePanel::A_pay_a_diamond)
+      .handler("B_consume_life_action", &ContinuePanel::B_consume_life_action)
+      .handler("C_Get_More_Diamond", &ContinuePanel::C_Get_More_Diamond)
+      .handler("D_end_game", &ContinuePanel::D_end_game)
+      .handler("a_Watch_video", &ContinuePanel::a_Watch_video)
+      .handler("b_close_offervideopanel", &ContinuePanel::b_close_offervideopanel);
 }
 
 }  // namespace carpet

@@ -1,8 +1,8 @@
 // The continue panel of the carpet maps: a crash freezes the game and offers to pay a
 // diamond and fly on from near the obstacle, spend a life and fly the mission again, watch
 // a video for a diamond, or end the game. Leans on the carpet (CarpetBehaviour), its level
-// manager (SceneCarpetManager), the advert controller (z_Ads), the diamond refresher
-// (z_fixBug), the game-state record and the shared text routine.
+// manager (CarpetLevelManager), the advert controller (AdvertController), the diamond refresher
+// (DiamondRefresher), the game-state record and the shared text routine.
 #pragma once
 
 #include <string_view>
@@ -12,7 +12,7 @@
 
 namespace carpet {
 
-class Carpetui : public platform::Component {
+class ContinuePanel : public platform::Component {
  public:
   // Fields in the game's order; all of them come from the scene.
   platform::ObjectRef Panel_diamond;
@@ -34,7 +34,7 @@ class Carpetui : public platform::Component {
   platform::ObjectRef txtwatchvide;
   platform::ObjectRef txtwatch;
   platform::ObjectRef txtback;
-  platform::ObjectRef txt_z_fixBug;
+  platform::ObjectRef refresher_label;
 
   void start() override;
 

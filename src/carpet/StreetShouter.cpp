@@ -8,21 +8,21 @@
 
 namespace carpet {
 
-void man2_carpet_behaviour::start() {
+void StreetShouter::start() {
   anim = game_object().get_component<platform::Animator>();
-  audio_enmey = game_object().get_component<platform::AudioSource>();
+  audio_enemy = game_object().get_component<platform::AudioSource>();
 }
 
-void man2_carpet_behaviour::on_trigger_enter(platform::Collider& other) {
+void StreetShouter::on_trigger_enter(platform::Collider& other) {
   if (other.game_object().tag != "Player") return;
-  if (audio_enmey) audio_enmey->play();
+  if (audio_enemy) audio_enemy->play();
   if (anim) {
     anim->set_bool("idle", false);
     anim->set_bool("attack", true);
   }
 }
 
-void man2_carpet_behaviour::on_trigger_exit(platform::Collider& other) {
+void StreetShouter::on_trigger_exit(platform::Collider& other) {
   if (other.game_object().tag != "Player") return;
   if (anim) {
     anim->set_bool("attack", false);
@@ -30,6 +30,6 @@ void man2_carpet_behaviour::on_trigger_exit(platform::Collider& other) {
   }
 }
 
-TARVOSH_COMPONENT(man2_carpet_behaviour, "man2_carpet_behaviour") {}
+TARVOSH_COMPONENT(StreetShouter, "man2_carpet_behaviour") {}
 
 }  // namespace carpet

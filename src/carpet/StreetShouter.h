@@ -14,11 +14,11 @@ class Collider;
 
 namespace carpet {
 
-class man2_carpet_behaviour : public platform::Component {
+class StreetShouter : public platform::Component {
  public:
   // Fields in the game's order; both are the figure's own, taken when the scene starts.
   platform::CompRef<platform::Animator> anim;
-  platform::CompRef<platform::AudioSource> audio_enmey;
+  platform::CompRef<platform::AudioSource> audio_enemy;
 
   void start() override;
   void on_trigger_enter(platform::Collider& other) override;

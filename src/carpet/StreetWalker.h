@@ -20,7 +20,7 @@ class ThirdPersonCharacter;
 
 namespace carpet {
 
-class man1_carpet_behaviour : public platform::Component {
+class StreetWalker : public platform::Component {
  public:
   // Fields in the game's order, with its defaults.
   std::vector<platform::ObjectRef> points;
@@ -32,7 +32,7 @@ class man1_carpet_behaviour : public platform::Component {
   platform::CompRef<platform::ThirdPersonCharacter> character;
   platform::CompRef<platform::Animator> anim;
   bool start_chase = false;
-  platform::CompRef<platform::AudioSource> audio_enmey;
+  platform::CompRef<platform::AudioSource> audio_enemy;
 
   void start() override;
   void update() override;

@@ -23,14 +23,14 @@ constexpr double kPanelSeconds = 5.0;
 
 }  // namespace
 
-const std::array<std::string_view, 25> playerinventory::inventory_type_names = {
+const std::array<std::string_view, 25> HeroCollection::inventory_type_names = {
     "Coin_black_evil", "Coin_blue",      "Coin_green",     "Coin_pink",        "Coin_red",
     "Coin_yellow",     "jar_big_black",  "jar_big_blue",   "jar_big_green",    "jar_big_pink",
     "jar_big_red",     "jar_big_yellow", "jar_cup_black",  "jar_cup_blue",     "jar_cup_green",
     "jar_cup_pink",    "jar_cup_red",    "jar_cup_yellow", "jar_small_black",  "jar_small_blue",
     "jar_small_green", "jar_small_pink", "jar_small_red",  "jar_small_yellow", "lamp"};
 
-void playerinventory::start() {
+void HeroCollection::start() {
   inventory_img_adapters.clear();
   if (!inventory_panel) {
     platform::log::error("playerinventory: the scene gives no inventory panel");
@@ -55,7 +55,7 @@ void playerinventory::start() {
   audio_coin = Sound_obj ? Sound_obj->get_component<platform::AudioSource>() : nullptr;
 }
 
-void playerinventory::on_trigger_enter(platform::Collider& other) {
+void HeroCollection::on_trigger_enter(platform::Collider& other) {
   if (disable_script) return;
   const std::string& tag = other.game_object().tag;
   if (tag == "coin") {
@@ -73,7 +73,7 @@ void playerinventory::on_trigger_enter(platform::Collider& other) {
   }
 }
 
-void playerinventory::collect(platform::Collider& other) {
+void HeroCollection::collect(platform::Collider& other) {
   platform::GameObject& item = other.game_object();
   start_sequence(co_disablescript());
   if (audio_coin) audio_coin->play();
@@ -85,19 +85,19 @@ void playerinventory::collect(platform::Collider& other) {
   start_sequence(show_inventory_panel());
 }
 
-platform::Sequence playerinventory::co_disablescript() {
+platform::Sequence HeroCollection::co_disablescript() {
   disable_script = true;
   co_await platform::wait_seconds(kPickupLockSeconds);
   disable_script = false;
 }
 
-platform::Sequence playerinventory::show_inventory_panel() {
+platform::Sequence HeroCollection::show_inventory_panel() {
   const int wanted = state::GameManager::inventory_wanted_in_this_mission;
   show_wanted_slots(inventory_img_adapters, wanted);
   if (inventory_panel) inventory_panel->set_active(true);
   co_await platform::wait_seconds(kPanelSeconds);
   if (inventory_panel) inventory_panel->set_active(false);
-  auto* manager = Scene_obj ? Scene_obj->get_component<SceneAManager>() : nullptr;
+  auto* manager = Scene_obj ? Scene_obj->get_component<OnFootLevelManager>() : nullptr;
   if (manager == nullptr) {
     platform::log::error("playerinventory: no level manager on Scene_obj to report the pickup to");
     co_return;
@@ -105,14 +105,14 @@ platform::Sequence playerinventory::show_inventory_panel() {
   manager->Check_if_inventory_is_completed(inventory_collected_in_current_mission);
 }
 
-int playerinventory::index_of_inventory_type(std::string_view name) const {
+int HeroCollection::index_of_inventory_type(std::string_view name) const {
   for (std::size_t i = 0; i < inventory_type_names.size(); ++i) {
     if (inventory_type_names[i] == name) return static_cast<int>(i);
   }
   return kUnknownType;
 }
 
-platform::Image* playerinventory::slot_image(int adapter_nu) const {
+platform::Image* HeroCollection::slot_image(int adapter_nu) const {
   switch (adapter_nu) {
     case 0:
       return images_1.get();
@@ -135,7 +135,7 @@ platform::Image* playerinventory::slot_image(int adapter_nu) const {
   }
 }
 
-void playerinventory::sprite_pos(int inventory_sprite_type, int adapter_nu) {
+void HeroCollection::sprite_pos(int inventory_sprite_type, int adapter_nu) {
   if (adapter_nu < 0 || adapter_nu >= kSlotCount) return;
   platform::Image* image = slot_image(adapter_nu);
   if (image == nullptr) return;
@@ -143,7 +143,7 @@ void playerinventory::sprite_pos(int inventory_sprite_type, int adapter_nu) {
                     "playerinventory", adapter_nu);
 }
 
-void playerinventory::reset_inventory_panel() {
+void HeroCollection::reset_inventory_panel() {
   // The level manager may start its mission before this component's own start.
   if (inventory_img_adapters.empty()) start();
   for (int i = 0; i < kSlotCount; ++i) {
@@ -156,7 +156,7 @@ void playerinventory::reset_inventory_panel() {
   if (inventory_panel) inventory_panel->set_active(false);
 }
 
-platform::Sequence playerinventory::Write_Log(std::string msg, float display_seconds) {
+platform::Sequence HeroCollection::Write_Log(std::string msg, float display_seconds) {
   if (txt_Log && !txt_Log->active_self()) txt_Log->set_active(true);
   Update_UI(txt_Log.get(), msg);
   co_await platform::wait_seconds(display_seconds);
@@ -165,23 +165,23 @@ platform::Sequence playerinventory::Write_Log(std::string msg, float display_sec
   }
 }
 
-std::string playerinventory::getCollectedtxt() const {
+std::string HeroCollection::getCollectedtxt() const {
   const auto& table = localization::Select_Text_Table(localization::saved_code());
   return localization::entry(table, localization::TextKey::Collected);
 }
 
-void playerinventory::Update_UI(platform::GameObject* obj, std::string_view txt_to_set) {
+void HeroCollection::Update_UI(platform::GameObject* obj, std::string_view txt_to_set) {
   localization::set_text(obj, txt_to_set, localization::saved_code());
 }
 
-TARVOSH_COMPONENT(playerinventory, "playerinventory") {
-  r.field("inventory_panel", &playerinventory::inventory_panel)
-      .field("inventory_Sprites", &playerinventory::inventory_Sprites)
-      .field("Default_Sprite", &playerinventory::Default_Sprite)
-      .field("txt_Log", &playerinventory::txt_Log)
-      .field("Scene_obj", &playerinventory::Scene_obj)
-      .field("disable_script", &playerinventory::disable_script)
-      .field("Sound_obj", &playerinventory::Sound_obj);
+TARVOSH_COMPONENT(HeroCollection, "playerinventory") {
+  r.field("inventory_panel", &HeroCollection::inventory_panel)
+      .field("inventory_Sprites", &HeroCollection::inventory_Sprites)
+      .field("Default_Sprite", &HeroCollection::Default_Sprite)
+      .field("txt_Log", &HeroCollection::txt_Log)
+      .field("Scene_obj", &HeroCollection::Scene_obj)
+      .field("disable_script", &HeroCollection::disable_script)
+      .field("Sound_obj", &HeroCollection::Sound_obj);
 }
 
 }  // namespace onfoot

@@ -1,6 +1,6 @@
 // The hero's collection panel on the on-foot maps: picks up coins, jars and the lamp the
 // hero touches, blocks pickups for 7 s after each one, shows the collected items in an
-// 8-slot panel for 5 s and then asks the level manager (SceneAManager on "StartPoint")
+// 8-slot panel for 5 s and then asks the level manager (OnFootLevelManager on "StartPoint")
 // whether the mission is complete; writes "Collected" to the status line. Leans on the
 // physics trigger events, the UI images and the text routine of localization/.
 #pragma once
@@ -21,7 +21,7 @@ class Image;
 
 namespace onfoot {
 
-class playerinventory : public platform::Component {
+class HeroCollection : public platform::Component {
  public:
   // The item type table: the same names in the same order as the level managers' item
   // name table, so a picked-up item's name gives back its type.

@@ -35,7 +35,7 @@ platform::GameObject* child_of(const platform::ObjectRef& parent, int index) {
 
 }  // namespace
 
-void SceneAManager::start() {
+void OnFootLevelManager::start() {
   if (loading_panel) loading_panel->set_active(true);
   if (Player) {
     Player_anim = Player->get_component<platform::Animator>();
@@ -46,9 +46,10 @@ void SceneAManager::start() {
       load_mission(loading_panel, level_panel, GameManager::general_mission_number, false, false));
 }
 
-platform::Sequence SceneAManager::load_mission(platform::ObjectRef Loading_Panel,
-                                               platform::ObjectRef Level_panel, int mission_nu,
-                                               bool destroy_last_Level, bool is_Retrying_Level) {
+platform::Sequence OnFootLevelManager::load_mission(platform::ObjectRef Loading_Panel,
+                                                    platform::ObjectRef Level_panel, int mission_nu,
+                                                    bool destroy_last_Level,
+                                                    bool is_Retrying_Level) {
   GameManager::GAME_STARTED = false;
   GameManager::Register_Level(mission_nu);
   if (is_Retrying_Level) {
@@ -62,8 +63,8 @@ platform::Sequence SceneAManager::load_mission(platform::ObjectRef Loading_Panel
     list_inventory_names_on_scene = {};
   }
 
-  playerinventory::inventory_collected_in_current_mission = 0;
-  if (auto* inventory = Player ? Player->get_component<playerinventory>() : nullptr) {
+  HeroCollection::inventory_collected_in_current_mission = 0;
+  if (auto* inventory = Player ? Player->get_component<HeroCollection>() : nullptr) {
     inventory->reset_inventory_panel();
   } else {
     platform::log::error("SceneAManager: the hero has no collection panel (playerinventory)");
@@ -83,9 +84,9 @@ platform::Sequence SceneAManager::load_mission(platform::ObjectRef Loading_Panel
   const int count = create_level_inventory_Count(mission_nu);
   GameManager::inventory_wanted_in_this_mission = count;
   std::vector<int> types = create_of_indexes_list(static_cast<int>(inventory_objs.size()));
-  std::vector<int> typeOrder = Randmize_int_list(types);
+  std::vector<int> typeOrder = Randomize_int_list(types);
   std::vector<int> points = create_of_indexes_list(static_cast<int>(Ai_Patrol.size()));
-  std::vector<int> pointOrder = Randmize_int_list(points);
+  std::vector<int> pointOrder = Randomize_int_list(points);
   // A scene with fewer templates or points than the mission asks for gets what fits; the
   // mission then cannot be won by collecting, which the error line says.
   const int placeable =
@@ -116,7 +117,7 @@ platform::Sequence SceneAManager::load_mission(platform::ObjectRef Loading_Panel
   GameManager::GAME_STARTED = true;
 }
 
-int SceneAManager::create_level_inventory_Count(int mission_nu) {
+int OnFootLevelManager::create_level_inventory_Count(int mission_nu) {
   auto& rnd = platform::random();
   if (mission_nu >= 1 && mission_nu <= 10) return rnd.range(1, 4);
   if (mission_nu >= 11 && mission_nu <= 20) return rnd.range(1, 6);
@@ -125,7 +126,7 @@ int SceneAManager::create_level_inventory_Count(int mission_nu) {
   return 0;
 }
 
-void SceneAManager::instantiate_inventory(int inventory_type_nu, int pos_index) {
+void OnFootLevelManager::instantiate_inventory(int inventory_type_nu, int pos_index) {
   const auto& names = GameManager::inventory_names_in_game;
   if (inventory_type_nu < 0 || inventory_type_nu >= static_cast<int>(inventory_objs.size()) ||
       inventory_type_nu >= static_cast<int>(names.size()) || pos_index < 0 ||
@@ -146,7 +147,7 @@ void SceneAManager::instantiate_inventory(int inventory_type_nu, int pos_index) 
                       " at point index " + std::to_string(pos_index));
 }
 
-void SceneAManager::instantiate_soldier_at(int position) {
+void OnFootLevelManager::instantiate_soldier_at(int position) {
   const auto& names = GameManager::soldier_names_in_cave_game;
   if (soldiers.empty() || position < 0 || position >= static_cast<int>(Ai_Patrol.size()) ||
       !Ai_Patrol[static_cast<std::size_t>(position)]) {
@@ -171,13 +172,13 @@ void SceneAManager::instantiate_soldier_at(int position) {
                       std::to_string(position));
 }
 
-std::vector<int> SceneAManager::create_of_indexes_list(int ele_Count) {
+std::vector<int> OnFootLevelManager::create_of_indexes_list(int ele_Count) {
   std::vector<int> list;
   for (int i = 0; i < ele_Count; ++i) list.push_back(i);
   return list;
 }
 
-std::vector<int> SceneAManager::Randmize_int_list(std::vector<int>& inputList) {
+std::vector<int> OnFootLevelManager::Randomize_int_list(std::vector<int>& inputList) {
   std::vector<int> output;
   output.reserve(inputList.size());
   while (!inputList.empty()) {
@@ -188,13 +189,13 @@ std::vector<int> SceneAManager::Randmize_int_list(std::vector<int>& inputList) {
   return output;
 }
 
-void SceneAManager::Player_Death() {
+void OnFootLevelManager::Player_Death() {
   if (GameManager::Player_is_Dead) return;
   GameManager::Player_is_Dead = true;
   start_sequence(Player_Death_And_Reset_Level());
 }
 
-platform::Sequence SceneAManager::Player_Death_And_Reset_Level() {
+platform::Sequence OnFootLevelManager::Player_Death_And_Reset_Level() {
   auto hero = [this]() -> PlayerBehaviour* {
     return Player ? Player->get_component<PlayerBehaviour>() : nullptr;
   };
@@ -250,7 +251,7 @@ platform::Sequence SceneAManager::Player_Death_And_Reset_Level() {
   platform::engine().load_scene("LoadingScene");
 }
 
-platform::Sequence SceneAManager::destroy_objects_by_name(std::vector<std::string> list) {
+platform::Sequence OnFootLevelManager::destroy_objects_by_name(std::vector<std::string> list) {
   platform::Scene* scene = platform::engine().scene();
   for (const std::string& name : list) {
     // Objects destroyed earlier in this loop are no longer found, so several objects of
@@ -262,7 +263,8 @@ platform::Sequence SceneAManager::destroy_objects_by_name(std::vector<std::strin
   co_await platform::wait_seconds(0.01);
 }
 
-void SceneAManager::Check_if_inventory_is_completed(int inventory_collected_in_current_mission) {
+void OnFootLevelManager::Check_if_inventory_is_completed(
+    int inventory_collected_in_current_mission) {
   if (inventory_collected_in_current_mission < GameManager::inventory_wanted_in_this_mission) {
     return;
   }
@@ -275,27 +277,27 @@ void SceneAManager::Check_if_inventory_is_completed(int inventory_collected_in_c
   platform::engine().load_scene("LoadingScene");
 }
 
-void SceneAManager::Add_Score(int Score_to_add) {
+void OnFootLevelManager::Add_Score(int Score_to_add) {
   GameManager::Player_Points = state::saturating_add(GameManager::Player_Points, Score_to_add);
   platform::prefs().set_int(state::keys::kMoney, GameManager::Player_Points);
   Update_UI(txt_points.get(), std::to_string(GameManager::Player_Points), true);
 }
 
-void SceneAManager::GetSceneName(platform::GameObject* mission_title, int Scene_nu) {
+void OnFootLevelManager::GetSceneName(platform::GameObject* mission_title, int Scene_nu) {
   const auto& table = localization::Select_Text_Table(localization::saved_code());
   Update_UI(mission_title,
             localization::entry(table, Scene_nu == 1 ? TextKey::Cave : TextKey::Castle), false);
 }
 
-void SceneAManager::GetSceneDes(platform::GameObject* txtMissionDescripion, int Scene_nu) {
+void OnFootLevelManager::GetSceneDes(platform::GameObject* txtMissionDescripion, int Scene_nu) {
   const auto& table = localization::Select_Text_Table(localization::saved_code());
   Update_UI(txtMissionDescripion,
             localization::entry(table, Scene_nu == 1 ? TextKey::Cave_des : TextKey::Castle_des),
             false);
 }
 
-void SceneAManager::Update_UI(platform::GameObject* obj, std::string_view txt_to_set,
-                              bool is_number) {
+void OnFootLevelManager::Update_UI(platform::GameObject* obj, std::string_view txt_to_set,
+                                   bool is_number) {
   if (!is_number) {
     localization::set_text(obj, txt_to_set, localization::saved_code());
     return;
@@ -307,28 +309,28 @@ void SceneAManager::Update_UI(platform::GameObject* obj, std::string_view txt_to
   if (auto* label = obj->get_component<platform::Label>()) label->text = std::string(txt_to_set);
 }
 
-platform::Sequence SceneAManager::Write_Log(std::string TXT_string, float display_seconds) {
+platform::Sequence OnFootLevelManager::Write_Log(std::string TXT_string, float display_seconds) {
   if (txt_Log && !txt_Log->active_self()) txt_Log->set_active(true);
   Update_UI(txt_Log.get(), TXT_string, false);
   co_await platform::wait_seconds(display_seconds);
   if (txt_Log) txt_Log->set_active(false);
 }
 
-TARVOSH_COMPONENT(SceneAManager, "SceneAManager") {
-  r.field("Player", &SceneAManager::Player)
-      .field("Player_Injury_clip_title", &SceneAManager::Player_Injury_clip_title)
-      .field("dur_die", &SceneAManager::dur_die)
-      .field("Respawn_point", &SceneAManager::Respawn_point)
-      .field("level_panel", &SceneAManager::level_panel)
-      .field("loading_panel", &SceneAManager::loading_panel)
-      .field("txt_Log", &SceneAManager::txt_Log)
-      .field("txt_heart", &SceneAManager::txt_heart)
-      .field("txt_points", &SceneAManager::txt_points)
-      .field("txt_life", &SceneAManager::txt_life)
-      .field("txt_diamond", &SceneAManager::txt_diamond)
-      .field("inventory_objs", &SceneAManager::inventory_objs)
-      .field("Ai_Patrol", &SceneAManager::Ai_Patrol)
-      .field("soldiers", &SceneAManager::soldiers);
+TARVOSH_COMPONENT(OnFootLevelManager, "SceneAManager") {
+  r.field("Player", &OnFootLevelManager::Player)
+      .field("Player_Injury_clip_title", &OnFootLevelManager::Player_Injury_clip_title)
+      .field("dur_die", &OnFootLevelManager::dur_die)
+      .field("Respawn_point", &OnFootLevelManager::Respawn_point)
+      .field("level_panel", &OnFootLevelManager::level_panel)
+      .field("loading_panel", &OnFootLevelManager::loading_panel)
+      .field("txt_Log", &OnFootLevelManager::txt_Log)
+      .field("txt_heart", &OnFootLevelManager::txt_heart)
+      .field("txt_points", &OnFootLevelManager::txt_points)
+      .field("txt_life", &OnFootLevelManager::txt_life)
+      .field("txt_diamond", &OnFootLevelManager::txt_diamond)
+      .field("inventory_objs", &OnFootLevelManager::inventory_objs)
+      .field("Ai_Patrol", &OnFootLevelManager::Ai_Patrol)
+      .field("soldiers", &OnFootLevelManager::soldiers);
 }
 
 }  // namespace onfoot

@@ -20,7 +20,7 @@ class Animator;
 
 namespace onfoot {
 
-class SceneAManager : public platform::Component {
+class OnFootLevelManager : public platform::Component {
  public:
   // Fields in the game's order, with its defaults; references and lists come from the scene.
   platform::ObjectRef Player;
@@ -53,7 +53,7 @@ class SceneAManager : public platform::Component {
   void instantiate_soldier_at(int position);
   std::vector<int> create_of_indexes_list(int ele_Count);
   // A uniformly random permutation of inputList, which is left empty.
-  std::vector<int> Randmize_int_list(std::vector<int>& inputList);
+  std::vector<int> Randomize_int_list(std::vector<int>& inputList);
 
   // Called by the soldiers on every physics step while the hero's health is below 1;
   // only the first call of a death counts.

@@ -60,7 +60,7 @@ T* own(const platform::GameObject& o) {
 
 }  // namespace
 
-bool man_cave_behaviour::pick_kind() {
+bool SoldierBehaviour::pick_kind() {
   const std::array<const std::string*, 10> names{&enemy0, &enemy1, &enemy2, &enemy3, &enemy4,
                                                  &enemy5, &enemy6, &enemy7, &enemy8, &enemy9};
   const std::string& name = game_object().name;
@@ -79,12 +79,12 @@ bool man_cave_behaviour::pick_kind() {
   return false;
 }
 
-void man_cave_behaviour::start() {
+void SoldierBehaviour::start() {
   if (!pick_kind()) platform::log::error("Can't identify enemy name");
   start_sequence(Starting());
 }
 
-platform::Sequence man_cave_behaviour::Starting() {
+platform::Sequence SoldierBehaviour::Starting() {
   agent = own<platform::NavMeshAgent>(game_object());
   if (agent) set_up_walker_agent(*agent);
   character = own<platform::ThirdPersonCharacter>(game_object());
@@ -97,14 +97,14 @@ platform::Sequence man_cave_behaviour::Starting() {
   Levelmanager_obj = e.find("StartPoint");
   platform::GameObject* top_panel = e.find("top_panel");
   txt_heart = top_panel != nullptr ? top_panel->child(1) : nullptr;
-  audio_enmey = own<platform::AudioSource>(game_object());
+  audio_enemy = own<platform::AudioSource>(game_object());
   onStart_Completed = true;
 
   start_sequence(life_time());
   update_animator(false, true, false, false);
 }
 
-platform::Sequence man_cave_behaviour::life_time() {
+platform::Sequence SoldierBehaviour::life_time() {
   co_await platform::wait_seconds(300);
   platform::log::info("life_time ended for " + game_object().name);
   platform::engine().destroy(&game_object());
@@ -112,18 +112,18 @@ platform::Sequence man_cave_behaviour::life_time() {
 
 // --- motion ----------------------------------------------------------------------------
 
-void man_cave_behaviour::drive(bool toward_path) {
+void SoldierBehaviour::drive(bool toward_path) {
   if (!character) return;
   platform::Vec3 move = toward_path && agent ? agent->desired_velocity() : platform::Vec3{};
   character->Move(move, false, false);
 }
 
-void man_cave_behaviour::update() {
+void SoldierBehaviour::update() {
   drive(agent && agent->remaining_distance() > agent->stopping_distance && !this_obj_dead);
   if (!is_enemy_dead && !this_obj_dead) chase_action();
 }
 
-void man_cave_behaviour::chase_action() {
+void SoldierBehaviour::chase_action() {
   if (!onStart_Completed) return;
   if (agent) {
     agent->speed = chasespeed;
@@ -134,14 +134,14 @@ void man_cave_behaviour::chase_action() {
 
 // --- animation -------------------------------------------------------------------------
 
-const std::string& man_cave_behaviour::own_clip() const {
+const std::string& SoldierBehaviour::own_clip() const {
   return anim ? anim->current_clip() : kNoClip;
 }
 
-void man_cave_behaviour::update_animator(bool idle, bool run, bool attacks_hand, bool hurmed) {
+void SoldierBehaviour::update_animator(bool idle, bool run, bool attacks_hand, bool harmed) {
   if (!anim) return;
   const std::string clip = own_clip();
-  if ((idle || attacks_hand || hurmed) && clip == this_Run_clip_title) {
+  if ((idle || attacks_hand || harmed) && clip == this_Run_clip_title) {
     anim->set_bool("idle_run", false);
     anim->set_bool("run_idle", true);
   }
@@ -152,16 +152,16 @@ void man_cave_behaviour::update_animator(bool idle, bool run, bool attacks_hand,
   }
   if (attacks_hand) {
     start_sequence(animation_punch());
-  } else if (hurmed) {
+  } else if (harmed) {
     start_sequence(animation_hurm());
   }
 }
 
-void man_cave_behaviour::test() {
+void SoldierBehaviour::test() {
   start_sequence(animation_punch());
 }
 
-platform::Sequence man_cave_behaviour::animation_punch() {
+platform::Sequence SoldierBehaviour::animation_punch() {
   if (anim) anim->set_bool("idle_punch", true);
   co_await platform::wait_seconds(dur_hand_attack);
   if (!anim) co_return;
@@ -169,7 +169,7 @@ platform::Sequence man_cave_behaviour::animation_punch() {
   anim->set_bool("back_to_idle", true);
 }
 
-platform::Sequence man_cave_behaviour::animation_hurm() {
+platform::Sequence SoldierBehaviour::animation_hurm() {
   if (anim) anim->set_bool("hurm", true);
   co_await platform::wait_seconds(dur_hurm);
   if (!anim) co_return;
@@ -177,7 +177,7 @@ platform::Sequence man_cave_behaviour::animation_hurm() {
   anim->set_bool("back_to_idle", true);
 }
 
-platform::Sequence man_cave_behaviour::hurt_Player_anim() {
+platform::Sequence SoldierBehaviour::hurt_Player_anim() {
   // The hero's controller and component are looked up at each step: the hero may go.
   if (target_anim && target_anim->current_clip() != Player_Idle_clip_title) {
     target_anim->set_bool("running_idle", true);
@@ -210,16 +210,16 @@ platform::Sequence man_cave_behaviour::hurt_Player_anim() {
 
 // --- contact ---------------------------------------------------------------------------
 
-void man_cave_behaviour::on_trigger_enter(platform::Collider& other) {
+void SoldierBehaviour::on_trigger_enter(platform::Collider& other) {
   if (other.game_object().tag != "Player" || this_obj_dead || GameManager::Player_is_Dead) return;
   // Until start-up has found the hero the soldier does not fight.
   if (!onStart_Completed) return;
   if (own_clip() != this_attack_clip_title) update_animator(false, false, true, false);
   start_sequence(hurt_Player_anim());
-  if (audio_enmey) audio_enmey->play();
+  if (audio_enemy) audio_enemy->play();
 }
 
-void man_cave_behaviour::on_trigger_stay(platform::Collider& other) {
+void SoldierBehaviour::on_trigger_stay(platform::Collider& other) {
   if (other.game_object().tag != "Player" || GameManager::Player_is_Dead) return;
   if (!onStart_Completed) return;
   const std::string where = "soldier '" + game_object().name + "': ";
@@ -233,7 +233,8 @@ void man_cave_behaviour::on_trigger_stay(platform::Collider& other) {
   const std::string hero_clip = target_anim->current_clip();
 
   if (GameManager::Player_Health < 1.0f) {
-    auto* manager = Levelmanager_obj ? Levelmanager_obj->get_component<SceneAManager>() : nullptr;
+    auto* manager =
+        Levelmanager_obj ? Levelmanager_obj->get_component<OnFootLevelManager>() : nullptr;
     if (manager == nullptr) {
       platform::log::error(where + "no SceneAManager on \"StartPoint\"; contact step skipped");
       return;
@@ -269,11 +270,11 @@ void man_cave_behaviour::on_trigger_stay(platform::Collider& other) {
 
 // --- death -----------------------------------------------------------------------------
 
-platform::Sequence man_cave_behaviour::enemy_death_clip() {
+platform::Sequence SoldierBehaviour::enemy_death_clip() {
   if (agent) agent->speed = 0;
   start_sequence(animation_die());
   if (auto* manager =
-          Levelmanager_obj ? Levelmanager_obj->get_component<SceneAManager>() : nullptr) {
+          Levelmanager_obj ? Levelmanager_obj->get_component<OnFootLevelManager>() : nullptr) {
     manager->Add_Score(50);
   } else {
     platform::log::error("soldier '" + game_object().name +
@@ -283,12 +284,12 @@ platform::Sequence man_cave_behaviour::enemy_death_clip() {
   platform::engine().destroy(&game_object());
 }
 
-platform::Sequence man_cave_behaviour::animation_die() {
+platform::Sequence SoldierBehaviour::animation_die() {
   if (anim) anim->set_bool("die", true);
   co_await platform::wait_seconds(dur_die);
 }
 
-void man_cave_behaviour::global_enemy_death() {
+void SoldierBehaviour::global_enemy_death() {
   // A soldier dies once: a second call must not give its points again.
   if (this_obj_dead) return;
   this_obj_dead = true;
@@ -299,37 +300,37 @@ void man_cave_behaviour::global_enemy_death() {
   start_sequence(enemy_death_clip());
 }
 
-TARVOSH_COMPONENT(man_cave_behaviour, "man_cave_behaviour") {
-  r.field("enemy0", &man_cave_behaviour::enemy0)
-      .field("enemy1", &man_cave_behaviour::enemy1)
-      .field("enemy2", &man_cave_behaviour::enemy2)
-      .field("enemy3", &man_cave_behaviour::enemy3)
-      .field("enemy4", &man_cave_behaviour::enemy4)
-      .field("enemy5", &man_cave_behaviour::enemy5)
-      .field("enemy6", &man_cave_behaviour::enemy6)
-      .field("enemy7", &man_cave_behaviour::enemy7)
-      .field("enemy8", &man_cave_behaviour::enemy8)
-      .field("enemy9", &man_cave_behaviour::enemy9)
-      .field("this_obj_dead", &man_cave_behaviour::this_obj_dead)
-      .field("chasespeed", &man_cave_behaviour::chasespeed)
-      .field("target", &man_cave_behaviour::target)
-      .field("enemy_health", &man_cave_behaviour::enemy_health)
-      .field("is_enemy_dead", &man_cave_behaviour::is_enemy_dead)
-      .field("onStart_Completed", &man_cave_behaviour::onStart_Completed)
-      .field("Player_Name", &man_cave_behaviour::Player_Name)
-      .field("Player_Attack_clip_title", &man_cave_behaviour::Player_Attack_clip_title)
-      .field("Player_Idle_clip_title", &man_cave_behaviour::Player_Idle_clip_title)
-      .field("Player_Run_clip_title", &man_cave_behaviour::Player_Run_clip_title)
-      .field("dur_hurm_player", &man_cave_behaviour::dur_hurm_player)
-      .field("this_attack_clip_title", &man_cave_behaviour::this_attack_clip_title)
-      .field("this_Idle_clip_title", &man_cave_behaviour::this_Idle_clip_title)
-      .field("this_Run_clip_title", &man_cave_behaviour::this_Run_clip_title)
-      .field("this_Die_clip_title", &man_cave_behaviour::this_Die_clip_title)
-      .field("dur_hand_attack", &man_cave_behaviour::dur_hand_attack)
-      .field("dur_hurm", &man_cave_behaviour::dur_hurm)
-      .field("dur_die", &man_cave_behaviour::dur_die)
-      .field("txt_heart", &man_cave_behaviour::txt_heart)
-      .field("Levelmanager_obj", &man_cave_behaviour::Levelmanager_obj);
+TARVOSH_COMPONENT(SoldierBehaviour, "man_cave_behaviour") {
+  r.field("enemy0", &SoldierBehaviour::enemy0)
+      .field("enemy1", &SoldierBehaviour::enemy1)
+      .field("enemy2", &SoldierBehaviour::enemy2)
+      .field("enemy3", &SoldierBehaviour::enemy3)
+      .field("enemy4", &SoldierBehaviour::enemy4)
+      .field("enemy5", &SoldierBehaviour::enemy5)
+      .field("enemy6", &SoldierBehaviour::enemy6)
+      .field("enemy7", &SoldierBehaviour::enemy7)
+      .field("enemy8", &SoldierBehaviour::enemy8)
+      .field("enemy9", &SoldierBehaviour::enemy9)
+      .field("this_obj_dead", &SoldierBehaviour::this_obj_dead)
+      .field("chasespeed", &SoldierBehaviour::chasespeed)
+      .field("target", &SoldierBehaviour::target)
+      .field("enemy_health", &SoldierBehaviour::enemy_health)
+      .field("is_enemy_dead", &SoldierBehaviour::is_enemy_dead)
+      .field("onStart_Completed", &SoldierBehaviour::onStart_Completed)
+      .field("Player_Name", &SoldierBehaviour::Player_Name)
+      .field("Player_Attack_clip_title", &SoldierBehaviour::Player_Attack_clip_title)
+      .field("Player_Idle_clip_title", &SoldierBehaviour::Player_Idle_clip_title)
+      .field("Player_Run_clip_title", &SoldierBehaviour::Player_Run_clip_title)
+      .field("dur_hurm_player", &SoldierBehaviour::dur_hurm_player)
+      .field("this_attack_clip_title", &SoldierBehaviour::this_attack_clip_title)
+      .field("this_Idle_clip_title", &SoldierBehaviour::this_Idle_clip_title)
+      .field("this_Run_clip_title", &SoldierBehaviour::this_Run_clip_title)
+      .field("this_Die_clip_title", &SoldierBehaviour::this_Die_clip_title)
+      .field("dur_hand_attack", &SoldierBehaviour::dur_hand_attack)
+      .field("dur_hurm", &SoldierBehaviour::dur_hurm)
+      .field("dur_die", &SoldierBehaviour::dur_die)
+      .field("txt_heart", &SoldierBehaviour::txt_heart)
+      .field("Levelmanager_obj", &SoldierBehaviour::Levelmanager_obj);
 }
 
 }  // namespace onfoot

@@ -1,7 +1,7 @@
 // An enemy soldier of the on-foot maps: its object name picks its kind (clip names and
 // punch, hurt and death timings), it runs at the hero along the navigation mesh, punches
 // on contact, trades health with the hero while he stays in its volume, and gives points
-// when it dies. Leans on the hero (PlayerBehaviour), the level manager (SceneAManager),
+// when it dies. Leans on the hero (PlayerBehaviour), the level manager (OnFootLevelManager),
 // GameManager's shared health and flags, and the engine's agent, motor and animator.
 #pragma once
 
@@ -20,7 +20,7 @@ class ThirdPersonCharacter;
 
 namespace onfoot {
 
-class man_cave_behaviour : public platform::Component {
+class SoldierBehaviour : public platform::Component {
  public:
   // Fields in the game's order, with its defaults.
   std::string enemy0 = "twoheaded";
@@ -57,7 +57,7 @@ class man_cave_behaviour : public platform::Component {
   float dur_die = 0;
   platform::ObjectRef txt_heart;
   platform::ObjectRef Levelmanager_obj;
-  platform::CompRef<platform::AudioSource> audio_enmey;
+  platform::CompRef<platform::AudioSource> audio_enemy;
 
   void start() override;
   void update() override;
@@ -66,7 +66,7 @@ class man_cave_behaviour : public platform::Component {
 
   // Kills the soldier at once (the allies finish soldiers with it).
   void global_enemy_death();
-  void update_animator(bool idle, bool run, bool attacks_hand, bool hurmed);
+  void update_animator(bool idle, bool run, bool attacks_hand, bool harmed);
   void chase_action();
   void test();
 

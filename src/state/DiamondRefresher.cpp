@@ -10,9 +10,9 @@
 #include "state/GameManager.h"
 #include "state/saved_keys.h"
 
-namespace onfoot {
+namespace state {
 
-void z_fixBug::update() {
+void DiamondRefresher::update() {
   auto& prefs = platform::prefs();
   int count = prefs.has_key(state::keys::kDiamondCount)
                   ? prefs.get_int(state::keys::kDiamondCount, 0)
@@ -25,8 +25,8 @@ void z_fixBug::update() {
   }
 }
 
-TARVOSH_COMPONENT(z_fixBug, "z_fixBug") {
-  r.field("txt_diamond", &z_fixBug::txt_diamond);
+TARVOSH_COMPONENT(DiamondRefresher, "z_fixBug") {
+  r.field("txt_diamond", &DiamondRefresher::txt_diamond);
 }
 
-}  // namespace onfoot
+}  // namespace state

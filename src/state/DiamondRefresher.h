@@ -4,12 +4,12 @@
 
 #include "platform/core/object.h"
 
-namespace onfoot {
+namespace state {
 
-class z_fixBug : public platform::Component {
+class DiamondRefresher : public platform::Component {
  public:
   platform::ObjectRef txt_diamond;
   void update() override;
 };
 
-}  // namespace onfoot
+}  // namespace state

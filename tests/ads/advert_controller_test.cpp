@@ -46,7 +46,9 @@ class AdsController : public testing_support::EngineTest {
     frames(1);
   }
   platform::GameObject* obj(const char* name) { return engine().scene()->find_any(name); }
-  ads::z_Ads& ads() { return *obj("AdsController")->get_component<ads::z_Ads>(); }
+  ads::AdvertController& ads() {
+    return *obj("AdsController")->get_component<ads::AdvertController>();
+  }
   std::string text(const char* name) { return obj(name)->get_component<platform::Label>()->text; }
   bool panel_shown() { return obj("logdiamondPanel")->active_in_hierarchy(); }
   int saved_diamonds() { return prefs().get_int(state::keys::kDiamondCount, -1); }
@@ -183,18 +185,18 @@ TEST_F(AdsController, ARewardWithNoControllerOnScreenIsPaidOnce) {
 }
 
 TEST_F(AdsController, InterstitialShowsAtMostOncePerSceneStart) {
-  ads().Show_intrastatial();
+  ads().Show_interstitial();
   EXPECT_EQ(net::overlay().showing, net::Showing::Nothing) << "nothing loaded yet";
 
   net::set_fill(true);
   seconds(1);
   for (int scene_start = 0; scene_start < 2; ++scene_start) {
     SCOPED_TRACE(scene_start);
-    ads().Show_intrastatial();
+    ads().Show_interstitial();
     EXPECT_EQ(net::overlay().showing, net::Showing::Interstitial);
     ASSERT_TRUE(net::close());
     seconds(2);
-    ads().Show_intrastatial();
+    ads().Show_interstitial();
     EXPECT_EQ(net::overlay().showing, net::Showing::Nothing);
     load_map();
     seconds(1);

@@ -45,8 +45,8 @@ class InternetCheck : public testing_support::EngineTest {
     probe_at(url);
     load(kScene, "GameIIScene");
   }
-  ads::z_internet& check() {
-    return *engine().scene()->find_any("InternetCheck")->get_component<ads::z_internet>();
+  ads::ConnectivityCheck& check() {
+    return *engine().scene()->find_any("InternetCheck")->get_component<ads::ConnectivityCheck>();
   }
   bool panel_shown() {
     platform::GameObject* p = engine().scene()->find_any("panelchknet");

@@ -68,8 +68,8 @@ class DiamondGate : public testing_support::EngineTest {
     frames(2);
   }
   platform::GameObject* obj(const std::string& name) { return engine().scene()->find_any(name); }
-  ads::z_Adpoint& gate(int n = 1) {
-    return *obj("DiamondGate_" + std::to_string(n))->get_component<ads::z_Adpoint>();
+  ads::DiamondGate& gate(int n = 1) {
+    return *obj("DiamondGate_" + std::to_string(n))->get_component<ads::DiamondGate>();
   }
   bool shown(const std::string& name) { return obj(name)->active_in_hierarchy(); }
   std::string text(const std::string& name) {
@@ -223,7 +223,7 @@ TEST_F(DiamondGate, AWatchedVideoShowsOnTheCounterAndLeavesThePayButtonAsItWas) 
 
   gate().Get_More_Diamond();
   gate().Watch_video();
-  auto* refresher = obj("txt_z_fixBug")->get_component<onfoot::z_fixBug>();
+  auto* refresher = obj("txt_z_fixBug")->get_component<state::DiamondRefresher>();
   EXPECT_TRUE(refresher->enabled);
   ASSERT_EQ(net::overlay().showing, net::Showing::RewardedVideo);
   ASSERT_TRUE(net::finish());
@@ -329,10 +329,10 @@ TEST_F(DiamondGate, TheOnFootMapsHoldGatesClearOfItemsSpawnPointsAndTheStart) {
     EXPECT_GE(gates->children().size(), 2u);
     for (platform::GameObject* g : gates->children()) {
       SCOPED_TRACE(g->name);
-      auto* gate = g->get_component<ads::z_Adpoint>();
+      auto* gate = g->get_component<ads::DiamondGate>();
       ASSERT_NE(gate, nullptr);
       for (auto ref : {gate->Panel_diamond, gate->offervideopanel, gate->btnpay, gate->txt_diamond,
-                       gate->Ads_obj, gate->txt_z_fixBug}) {
+                       gate->Ads_obj, gate->refresher_label}) {
         EXPECT_TRUE(ref) << "a field the scene leaves unset";
       }
       const Box box = trigger_box(*g);
@@ -378,7 +378,7 @@ TEST_F(DiamondGate, TheCarpetMapsHoldNoGates) {
     ASSERT_TRUE(engine().load_scene_now(name));
     bool any = false;
     engine().scene()->for_each([&](platform::GameObject& o) {
-      any = any || o.get_component<ads::z_Adpoint>() != nullptr;
+      any = any || o.get_component<ads::DiamondGate>() != nullptr;
     });
     EXPECT_FALSE(any);
   }

@@ -121,7 +121,7 @@ TEST_F(DiamondPanel, InArabicOnlyTheWrongCodeIsShaped) {
 TEST_F(DiamondPanel, WatchingAVideoKeepsTheCounterInStepWithTheSavedCount) {
   start_menu();
   open_panel();
-  auto* refresher = obj("txt_z_fixBug").get_component<onfoot::z_fixBug>();
+  auto* refresher = obj("txt_z_fixBug").get_component<state::DiamondRefresher>();
   ASSERT_NE(refresher, nullptr);
   EXPECT_FALSE(refresher->enabled);
   menu().Dia_Watch_video();
