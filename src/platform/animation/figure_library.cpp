@@ -168,6 +168,7 @@ std::vector<std::string> check_figures(std::string_view folder) {
       problems.push_back(where + ": " + load.error);
       continue;
     }
+    if (e.controller.empty()) continue;  // a thing with no animator (a rug): no clips asked
     const auto ctrl = animator_controller(e.controller);
     if (!ctrl) {
       problems.push_back(where + ": its controller '" + e.controller + "' cannot be read");
