@@ -19,14 +19,9 @@
 #include <string>
 #include <thread>
 
-<<<<<<< HEAD
-#include "onfoot/SceneAManager.h"
-#include "onfoot/man_cave_behaviour.h"
-#include "platform/animation/figure_library.h"
-=======
 #include "onfoot/OnFootLevelManager.h"
 #include "onfoot/Soldier.h"
->>>>>>> main
+#include "platform/animation/figure_library.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"

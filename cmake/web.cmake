@@ -14,9 +14,6 @@ include(${CMAKE_SOURCE_DIR}/cmake/floors.cmake)
 target_include_directories(tarvosh_platform SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/cmake/web-compat
                            ${P}/include ${P}/include/SDL2 ${P}/include/fribidi
                            ${P}/include/bullet ${P}/include/recastnavigation)
-<<<<<<< HEAD
-target_compile_options(tarvosh_core PRIVATE ${TARVOSH_WARNINGS})
-target_compile_definitions(tarvosh_core PUBLIC TARVOSH_VERSION="${PROJECT_VERSION}")
 # tinygltf is one header (Debian's libtinygltf-dev), the same text for WebAssembly: taken from
 # the prefix when it is there, else from the host's package into the build folder.
 if(EXISTS ${P}/include/tiny_gltf.h)
@@ -27,9 +24,7 @@ else()
   file(COPY ${TARVOSH_HOST_TINYGLTF} DESTINATION ${CMAKE_BINARY_DIR}/tinygltf)
   set(TARVOSH_WEB_TINYGLTF ${CMAKE_BINARY_DIR}/tinygltf)
 endif()
-target_include_directories(tarvosh_core SYSTEM PRIVATE ${TARVOSH_WEB_TINYGLTF})
-=======
->>>>>>> main
+target_include_directories(tarvosh_platform SYSTEM PRIVATE ${TARVOSH_WEB_TINYGLTF})
 
 # Archives by full path: emscripten's own -lSDL2... would fetch its ports instead.
 set(TARVOSH_WEB_LIBS

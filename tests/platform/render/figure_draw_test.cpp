@@ -106,12 +106,11 @@ TEST_F(FigureDrawTest, EveryClipOfEveryFigureMovesItsPixels) {
     platform::FigureLoad load =
         platform::load_figure_file(platform::asset_path("figures/" + e.file).string(), e.file);
     ASSERT_TRUE(load.model) << e.file << ": " << load.error;
+    if (e.controller.empty()) continue;  // a thing with no animator plays no clips
+    const auto ctrl = platform::animator_controller(e.controller);
+    ASSERT_NE(ctrl, nullptr) << e.file << ": controller " << e.controller;
     std::vector<std::string> clips;
-    if (const auto ctrl = platform::animator_controller(e.controller)) {
-      for (const platform::AnimatorClip& c : ctrl->clips) clips.push_back(c.name);
-    } else {
-      for (const platform::FigureClip& c : load.model->clips) clips.push_back(c.name);
-    }
+    for (const platform::AnimatorClip& c : ctrl->clips) clips.push_back(c.name);
     expect_clips_move(*load.model, clips);
   }
 }
