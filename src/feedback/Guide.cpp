@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "carpet/CarpetBehaviour.h"
-#include "carpet/Carpetinventory.h"
-#include "carpet/SceneCarpetManager.h"
+#include "carpet/CarpetCollection.h"
+#include "carpet/CarpetLevelManager.h"
+#include "onfoot/HeroCollection.h"
+#include "onfoot/OnFootLevelManager.h"
 #include "onfoot/PlayerBehaviour.h"
-#include "onfoot/SceneAManager.h"
-#include "onfoot/playerinventory.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/moments.h"
@@ -40,7 +40,7 @@ bool is_item_tag(const std::string& tag) {
 }
 
 int type_of(std::string_view name) {
-  const auto& names = onfoot::playerinventory::inventory_type_names;
+  const auto& names = onfoot::HeroCollection::inventory_type_names;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i] == name) return static_cast<int>(i);
   }
@@ -137,9 +137,9 @@ void Guide::refresh_items() {
   // those still in the scene are the ones left to take.
   const std::vector<std::string>* placed = nullptr;
   if (manager_ != nullptr) {
-    if (auto* m = manager_->get_component<onfoot::SceneAManager>()) {
+    if (auto* m = manager_->get_component<onfoot::OnFootLevelManager>()) {
       placed = &m->list_inventory_names_on_scene;
-    } else if (auto* c = manager_->get_component<carpet::SceneCarpetManager>()) {
+    } else if (auto* c = manager_->get_component<carpet::CarpetLevelManager>()) {
       placed = &c->list_inventory_names_on_scene;
     }
   }
@@ -189,8 +189,8 @@ void Guide::refresh_items() {
     bearing_ = deg;
   }
 
-  collected_ = hero_ != nullptr ? onfoot::playerinventory::inventory_collected_in_current_mission
-                                : carpet::Carpetinventory::inventory_collected_in_current_mission;
+  collected_ = hero_ != nullptr ? onfoot::HeroCollection::inventory_collected_in_current_mission
+                                : carpet::CarpetCollection::inventory_collected_in_current_mission;
   wanted_ = GameManager::inventory_wanted_in_this_mission;
   if (txt_objective) {
     // The numbers the rules keep; nothing before a mission has asked for any.
@@ -245,9 +245,9 @@ void Guide::show_pictures(platform::GameObject* panel, bool dim_collected) {
 void Guide::update_lock() {
   bool lock = false;
   if (hero_ != nullptr) {
-    if (auto* inv = hero_->get_component<onfoot::playerinventory>()) lock = inv->disable_script;
+    if (auto* inv = hero_->get_component<onfoot::HeroCollection>()) lock = inv->disable_script;
   } else if (carpet_ != nullptr) {
-    if (auto* inv = carpet_->get_component<carpet::Carpetinventory>()) lock = inv->disable_script;
+    if (auto* inv = carpet_->get_component<carpet::CarpetCollection>()) lock = inv->disable_script;
   }
   const double now = platform::engine().time();
   if (lock && !locked_) lock_since_ = now;
