@@ -160,6 +160,18 @@ int PlayScript::run_lines(const std::vector<std::string>& lines) {
     }
     if (engine_.quit_requested()) {
       out_ << "the game quit at line " << n + 1 << std::endl;
+      // A check left after the quit never ran: that is no pass. (Frames and input after
+      // it have nothing left to act on.)
+      for (std::size_t rest = n + 1; rest < lines.size(); ++rest) {
+        std::vector<std::string> later;
+        if (!split(lines[rest], later) || later.empty() || later[0] != "expect") continue;
+        std::string left = lines[rest];
+        left.erase(0, left.find_first_not_of(" \t"));
+        while (!left.empty() && (left.back() == '\r' || left.back() == ' ')) left.pop_back();
+        out_ << "FAIL line " << rest + 1 << ": " << left << ": got the game quit at line " << n + 1
+             << std::endl;
+        return 1;
+      }
       break;
     }
   }
