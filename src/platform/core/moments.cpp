@@ -18,7 +18,8 @@ std::vector<std::string>& moment_names() {
   return names;
 }
 
-const SubsystemRegistration moments_registration([] { return std::make_unique<Moments>(); });
+const SubsystemRegistration moments_registration(SubsystemPlace::Moments,
+                                                 [] { return std::make_unique<Moments>(); });
 
 }  // namespace
 

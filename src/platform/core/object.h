@@ -190,7 +190,7 @@ class Component {
   virtual void on_application_focus(bool) {}
   virtual void on_destroy() {}
 
-  // The name this component's class is registered under ("Label", "SceneAManager").
+  // The name this component's class is registered under ("Label", "OnFootLevelManager").
   std::string_view type_name() const;
 
   // Timed sequences owned by this component (see sequence.h). The first step runs
