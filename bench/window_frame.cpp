@@ -21,6 +21,7 @@
 
 #include "onfoot/OnFootLevelManager.h"
 #include "onfoot/Soldier.h"
+#include "platform/animation/figure_library.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -116,7 +117,9 @@ void run(benchmark::State& state, bool step_game) {
       if (auto* s = o.get_component<onfoot::SoldierBehaviour>()) s->enemy_health = 1e9f;
     });
 
+    platform::FigureLibrary figures;  // as the window draws them
     render::SceneView view;
+    view.set_figures(&figures);
     render::UiView ui;
     render::Renderer& r = *st.renderer;
     const render::Size full = st.window->drawable_size();
