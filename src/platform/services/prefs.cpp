@@ -462,8 +462,12 @@ LogVerdict check_log(const std::filesystem::path& path) {
     const std::uint32_t page = be32(frame.data());
     if (std::memcmp(frame.data() + 8, header.data() + 16, 8) != 0) {
       // A log started again leaves the frames of the one before after its own, their first
-      // salt one lower; any other salt in the first frame means a damaged header or frame.
-      if (frames == 0 && be32(frame.data() + 8) + 1 != be32(header.data() + 16)) {
+      // salt one lower (and a copy taken as it starts again may hold the old header before
+      // a new frame, one higher); any other salt in the first frame means a damaged header
+      // or frame.
+      const std::uint32_t salt = be32(frame.data() + 8);
+      const std::uint32_t header_salt = be32(header.data() + 16);
+      if (frames == 0 && salt + 1 != header_salt && salt != header_salt + 1) {
         ::close(wal);
         return {K::Damaged, "the frames of its write-ahead log do not match the log's header"};
       }
