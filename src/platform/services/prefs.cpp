@@ -602,6 +602,29 @@ LogVerdict check_journal(const std::filesystem::path& path) {
   return {};
 }
 
+// Whether another connection has the store's log open: every SQLite connection on a log
+// holds a read lock on one byte of its -shm (offset 128) for as long as it is connected.
+// Asked with an open-file-description lock, which conflicts with locks this process holds
+// too. A descriptor found held is kept open: closing it would drop this process's own
+// locks on the file.
+bool log_held_elsewhere(const std::filesystem::path& path) {
+#ifdef F_OFD_GETLK
+  const int fd = open_regular(path.string() + "-shm");
+  if (fd < 0) return false;
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 128;
+  fl.l_len = 1;
+  const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+  if (!held) ::close(fd);
+  return held;
+#else
+  (void)path;
+  return false;
+#endif
+}
+
 // Where SQLite really keeps the file and its side files: it follows a symbolic link to its
 // target (relative to the link's folder), as many links deep as it goes.
 std::filesystem::path real_store_path(const std::filesystem::path& path) {
@@ -1184,7 +1207,20 @@ bool Prefs::open(const std::filesystem::path& path) {
     return open_read_only(path, "in use by another copy of the game",
                           log_here ? ReadAs::Shared : ReadAs::FileOnly);
   };
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(real, ec);
   if (!take_lock(path)) return in_use();
+  // A running game whose file was renamed keeps its log beside the old name; a second copy
+  // on that name would find an empty file beside a live log and move the log aside.
+  if (store_head(real, 100).size() < 100 && log_held_elsewhere(real)) {
+    release_lock();
+    if (!existed) std::filesystem::remove(real, ec);  // made by the lock: leave nothing
+    mode_ = Mode::InUse;
+    log::error("prefs: the log beside " + name +
+               " is in use by another copy of the game (its file was renamed or removed "
+               "while it runs); this copy cannot save to it");
+    return false;
+  }
   // A file moved aside takes the lock with it: the fresh file is locked anew.
   const auto move_and_relock = [&](const std::string& why) {
     if (!move_foreign(real, why)) return false;
