@@ -589,6 +589,29 @@ struct NavCrowd::Impl {
   float frame_dt = 1.0f / 60.0f;  // the last update's time step
   std::vector<Slot> slots;
   std::size_t live = 0;
+  // The last destination looked up on the mesh: a crowd chasing one figure asks for the
+  // same point once per agent and frame, and the mesh never changes, so the polygon is
+  // found once and handed to all of them.
+  struct Nearest {
+    float asked[3] = {0, 0, 0};
+    float pos[3] = {0, 0, 0};
+    dtPolyRef ref = 0;
+    bool valid = false;
+  };
+  Nearest last_destination;
+
+  dtPolyRef nearest_destination(const Vec3& target, float* pos) {
+    Nearest& n = last_destination;
+    const float* p = xyz(target);
+    if (!n.valid || std::memcmp(n.asked, p, sizeof n.asked) != 0) {
+      dtVcopy(n.asked, p);
+      n.ref = 0;
+      query->findNearestPoly(p, kQueryHalfExtents, &filter, &n.ref, n.pos);
+      n.valid = true;
+    }
+    dtVcopy(pos, n.pos);
+    return n.ref;
+  }
 
   // DetourCrowd wants a mutable mesh pointer but only reads it.
   dtNavMesh* nav() const { return const_cast<dtNavMesh*>(mesh->impl_->nav.get()); }
@@ -918,8 +941,7 @@ bool NavCrowd::set_destination(AgentHandle h, Vec3 target) {
   Impl::Slot* s = c.find(h);
   if (!s) return false;
   float pos[3];
-  dtPolyRef ref = 0;
-  c.query->findNearestPoly(xyz(target), kQueryHalfExtents, &c.filter, &ref, pos);
+  const dtPolyRef ref = c.nearest_destination(target, pos);
   if (!ref) return false;
   const Vec3 dest = vec(pos);
   if (s->arrived && distance(dest, s->arrived_at) > s->def.radius * 2.0f) s->arrived = false;

@@ -12,9 +12,12 @@
 #endif
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -27,6 +30,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 // The web build has no threads: there a set commits before it returns.
@@ -40,6 +44,18 @@ namespace platform {
 namespace {
 
 constexpr const char* kMemory = ":memory:";
+
+// The writer runs below the game's priority: a commit waiting on the disk may take a few
+// milliseconds of processor now and then, and the game's frame must never wait behind it.
+// On Linux (Android too) a thread's nice value is its own. Failing to lower it is harmless.
+[[maybe_unused]] void lower_writer_priority() {
+#ifdef __linux__
+  const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+  errno = 0;
+  const int now = getpriority(PRIO_PROCESS, tid);
+  if (errno == 0) setpriority(PRIO_PROCESS, tid, std::min(now + 10, 19));
+#endif
+}
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs ("
@@ -1126,7 +1142,11 @@ void Prefs::hand_over(Commit commit) {
       const std::lock_guard<std::mutex> hold(mutex_);
       queue_.push_back(std::move(commit));
     }
-    work_.notify_one();
+    if (paced_) {
+      wake_due_ = true;
+    } else {
+      work_.notify_one();
+    }
     return;
   }
   if (writer_->commit(commit.sets)) {
@@ -1161,6 +1181,7 @@ void Prefs::committed(std::uint64_t seq) {
 // stays short however fast the game sets, and what the file holds after each commit is
 // still a state the game passed through.
 void Prefs::writer_loop() {
+  lower_writer_priority();
   std::unique_lock<std::mutex> lock(mutex_);
   std::uint64_t last_seq = 0;
   for (;;) {
@@ -1242,7 +1263,25 @@ void Prefs::stop_writer() {
   writer_.reset();
 }
 
+void Prefs::frame_end() {
+  paced_ = true;
+  if (!wake_due_) return;
+  wake_due_ = false;
+  work_.notify_one();
+}
+
+void Prefs::frames_stopped() {
+  paced_ = false;
+  if (!wake_due_) return;
+  wake_due_ = false;
+  work_.notify_one();
+}
+
 void Prefs::flush() {
+  if (wake_due_) {
+    wake_due_ = false;
+    work_.notify_one();
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   idle_.wait(lock, [&] { return queue_.empty() && !writing_; });
 }
@@ -1273,7 +1312,23 @@ Prefs& prefs() {
   return p != nullptr ? *p : fallback;
 }
 
+namespace {
+
+// Wakes the running store's writer once at the end of each engine frame, so that what a
+// frame saves is handed over together, and lets it go back to waking at every set when
+// the engine goes.
+class PrefsFramePace final : public Subsystem {
+ public:
+  ~PrefsFramePace() override { prefs().frames_stopped(); }
+  void frame_step(Scene&, float) override { prefs().frame_end(); }
+  void covered_step(Scene&, double) override { prefs().frame_end(); }
+};
+const SubsystemRegistration kPrefsFramePace([] { return std::make_unique<PrefsFramePace>(); });
+
+}  // namespace
+
 void install_prefs(Prefs* p) {
+  if (Prefs* old = installed(); old != nullptr && old != p) old->frames_stopped();
   installed() = p;
 }
 
