@@ -19,6 +19,7 @@
 #include "platform/audio/audio_control.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/moments.h"
 #include "platform/core/random.h"
 #include "platform/core/readout.h"
 #include "platform/core/settings.h"
@@ -559,6 +560,24 @@ std::span<const PlayScript::Commands::Form> PlayScript::Commands::expect_kinds()
          return count == n;
        },
        "the object's audio source has started its sound N times so far (headless runs)"},
+      {"moment", "NAME yes|no", 2, 2,
+       [](PlayScript&, const Line& w, std::string& got) -> bool {
+         if (w[3] != "yes" && w[3] != "no") return got = "expect moment takes yes or no", false;
+         if (!platform::is_known_moment(w[2])) {
+           got = "no moment named '" + w[2] + "' (there are:";
+           for (const std::string& n : platform::known_moments()) got += " " + n;
+           return got += ")", false;
+         }
+         const bool shown = platform::moments().shown(w[2]);
+         got = shown ? "yes" : "no";
+         if (const auto names = platform::moments().names_shown(); !names.empty()) {
+           got += " (shown:";
+           for (const std::string& n : names) got += " " + n;
+           got += ")";
+         }
+         return shown == (w[3] == "yes");
+       },
+       "whether the front end shows that named moment (win-card, ...), as the window would"},
       {"muted", "NAME yes|no", 2, 2,
        [](PlayScript&, const Line& w, std::string& got) -> bool {
          if (w[3] != "yes" && w[3] != "no") return got = "expect muted takes yes or no", false;

@@ -746,7 +746,7 @@ namespace platform {
 namespace {
 
 // Every engine animates its scenes.
-const SubsystemRegistration animation_registration([] {
+const SubsystemRegistration animation_registration(SubsystemPlace::Animation, [] {
   return std::unique_ptr<Subsystem>(new AnimationSystem(engine()));
 });
 

@@ -1,6 +1,7 @@
 // The frame loop, the clock, scene loading and object lifetimes.
 #include "platform/core/engine.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 
@@ -42,18 +43,30 @@ const std::vector<std::string>& scene_list() {
   return list;
 }
 
-std::vector<SubsystemFactory>& subsystem_factories() {
-  static std::vector<SubsystemFactory> list;
+namespace {
+
+struct PlacedFactory {
+  SubsystemPlace place;
+  SubsystemFactory make;
+};
+
+std::vector<PlacedFactory>& subsystem_factories() {
+  static std::vector<PlacedFactory> list;
   return list;
 }
 
-void register_subsystem_factory(SubsystemFactory factory) {
-  subsystem_factories().push_back(std::move(factory));
+}  // namespace
+
+void register_subsystem_factory(SubsystemPlace place, SubsystemFactory factory) {
+  auto& list = subsystem_factories();
+  auto at = std::upper_bound(list.begin(), list.end(), place,
+                             [](SubsystemPlace p, const PlacedFactory& f) { return p < f.place; });
+  list.insert(at, PlacedFactory{place, std::move(factory)});
 }
 
 Engine::Engine() : previous_(g_engine) {
   g_engine = this;
-  for (const auto& f : subsystem_factories()) subsystems_.push_back(f());
+  for (const auto& f : subsystem_factories()) subsystems_.push_back(f.make());
 }
 
 Engine::~Engine() {

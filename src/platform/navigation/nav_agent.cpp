@@ -211,7 +211,7 @@ class NavigationSystem : public Subsystem {
 
 namespace {
 
-const SubsystemRegistration nav_registration([] {
+const SubsystemRegistration nav_registration(SubsystemPlace::Navigation, [] {
   return std::unique_ptr<Subsystem>(new NavigationSystem());
 });
 
