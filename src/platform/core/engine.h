@@ -64,13 +64,15 @@ class Subsystem {
 // registration order), whatever order the linker put their files in. Animation poses the
 // figures first; the front end's moments (core/moments.h) age and call their watches; then
 // navigation moves its agents; physics only has a fixed step; the advert network ticks
-// last, on the real frame time.
+// on the real frame time; last the preference store's writer is woken for what the frame
+// saved.
 enum class SubsystemPlace : int {
   Animation = 10,
   Moments = 15,
   Navigation = 20,
   Physics = 30,
   AdNetwork = 40,
+  Saves = 50,
 };
 
 using SubsystemFactory = std::function<std::unique_ptr<Subsystem>()>;

@@ -1323,7 +1323,8 @@ class PrefsFramePace final : public Subsystem {
   void frame_step(Scene&, float) override { prefs().frame_end(); }
   void covered_step(Scene&, double) override { prefs().frame_end(); }
 };
-const SubsystemRegistration kPrefsFramePace([] { return std::make_unique<PrefsFramePace>(); });
+const SubsystemRegistration kPrefsFramePace(SubsystemPlace::Saves,
+                                            [] { return std::make_unique<PrefsFramePace>(); });
 
 }  // namespace
 
