@@ -49,6 +49,7 @@ class LayeredBroadphase final : public btBroadphaseInterface {
   struct Set;
   struct Proxy;
   int set_for(int group, int mask, bool fixed);  // the set's index, made if new
+  void walk_lists(const Set& a, const Set& b);
 
   btHashedOverlappingPairCache cache_;
   std::vector<std::unique_ptr<Set>> sets_;  // in the order first met: walks are deterministic
