@@ -119,7 +119,7 @@ void man_cave_behaviour::drive(bool toward_path) {
 }
 
 void man_cave_behaviour::update() {
-  drive(agent && agent->remaining_distance() > agent->stopping_distance && !this_obj_dead);
+  drive(agent && agent->remaining_distance_exceeds(agent->stopping_distance) && !this_obj_dead);
   if (!is_enemy_dead && !this_obj_dead) chase_action();
 }
 

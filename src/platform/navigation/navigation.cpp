@@ -805,6 +805,26 @@ struct NavCrowd::Impl {
     return d;
   }
 
+  // Whether remaining(h, s) > limit, the same answer without walking the whole corridor when
+  // its first corners already go farther: the sum only grows along the path, and a prefix
+  // of the straight path is the same points whatever room is given for the rest.
+  bool farther_than(AgentHandle h, Slot& s, float limit) {
+    if (s.cache_valid) return s.cached_remaining > limit;
+    const dtCrowdAgent* ag = crowd->getAgent(static_cast<int>(h.index));
+    if (s.has_destination && ag->targetState != DT_CROWDAGENT_TARGET_FAILED &&
+        ag->targetState != DT_CROWDAGENT_TARGET_NONE && ag->corridor.getPathCount() > 0) {
+      constexpr int kFirst = 4;
+      float pts[kFirst * 3];
+      int n = 0;
+      query->findStraightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(),
+                              ag->corridor.getPathCount(), pts, nullptr, nullptr, &n, kFirst);
+      float d = 0.0f;
+      for (int i = 1; i < n; ++i) d += dtVdist(&pts[(i - 1) * 3], &pts[i * 3]);
+      if (d > limit) return true;
+    }
+    return remaining(h, s) > limit;
+  }
+
   // Speed and steering for the coming update: stop inside the stopping distance; when
   // braking, cap the speed so that the agent can still stop there at its acceleration
   // (v = sqrt(2 a d)); when not braking, undo DetourCrowd's own slow-down on the last stretch.
@@ -1035,6 +1055,12 @@ float NavCrowd::remaining_distance(AgentHandle h) const {
   Impl& c = *impl_;
   Impl::Slot* s = c.find(h);
   return s ? c.remaining(h, *s) : 0.0f;
+}
+
+bool NavCrowd::remaining_distance_exceeds(AgentHandle h, float limit) const {
+  Impl& c = *impl_;
+  Impl::Slot* s = c.find(h);
+  return s ? c.farther_than(h, *s, limit) : 0.0f > limit;
 }
 
 bool NavCrowd::is_on_mesh(AgentHandle h) const {
