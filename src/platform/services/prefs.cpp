@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -87,6 +88,8 @@ constexpr const char* kSetAside =
 constexpr int kBusyTimeoutMs = 100;
 // At the end of the run there is no frame left to hold up.
 constexpr int kClosingBusyTimeoutMs = 2000;
+// How long the writer stays awake after a commit for the next one (see writer_loop).
+constexpr std::chrono::milliseconds kWriterDoze{50};
 
 // A store's header says it is one of ours ("Trvs" as its application_id) and which one
 // (a random user_version), so that a write-ahead log found beside it can be checked.
@@ -1138,10 +1141,14 @@ void Prefs::hand_over(Commit commit) {
   ++commits_;
   commit.seq = seq_;  // only this thread changes seq_
   if (thread_.joinable()) {
+    bool sleeping = false;
     {
       const std::lock_guard<std::mutex> hold(mutex_);
       queue_.push_back(std::move(commit));
+      sleeping = sleeping_;
     }
+    // A writer that is writing or dozing takes the commit on its own.
+    if (!sleeping) return;
     if (paced_) {
       wake_due_ = true;
     } else {
@@ -1184,8 +1191,18 @@ void Prefs::writer_loop() {
   lower_writer_priority();
   std::unique_lock<std::mutex> lock(mutex_);
   std::uint64_t last_seq = 0;
+  const auto ready = [&] { return stop_ || !queue_.empty(); };
+  bool wrote = false;
   for (;;) {
-    work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+    // After a commit the writer dozes a little: saves come in bursts (a reward and the
+    // count it changes, a code and its diamonds), and one that comes meanwhile is taken
+    // without the game thread having to wake anybody. Only a writer sound asleep is woken.
+    if (wrote && !ready()) work_.wait_for(lock, kWriterDoze, ready);
+    if (!ready()) {
+      sleeping_ = true;
+      work_.wait(lock, ready);
+      sleeping_ = false;
+    }
     if (queue_.empty()) break;  // stopping, and nothing is left to write
     Values sets;
     while (!queue_.empty()) {
@@ -1198,6 +1215,7 @@ void Prefs::writer_loop() {
     const bool ok = writer_->commit(sets);
     lock.lock();
     writing_ = false;
+    wrote = true;
     if (ok) committed(last_seq);
     idle_.notify_all();
   }
@@ -1278,10 +1296,8 @@ void Prefs::frames_stopped() {
 }
 
 void Prefs::flush() {
-  if (wake_due_) {
-    wake_due_ = false;
-    work_.notify_one();
-  }
+  wake_due_ = false;
+  work_.notify_one();  // asleep or dozing, the writer goes to work now
   std::unique_lock<std::mutex> lock(mutex_);
   idle_.wait(lock, [&] { return queue_.empty() && !writing_; });
 }

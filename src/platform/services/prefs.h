@@ -193,6 +193,7 @@ class Prefs {
   std::deque<Commit> queue_;
   bool writing_ = false;
   bool stop_ = false;
+  bool sleeping_ = false;  // the writer waits for a wake (not dozing after a commit)
   // Game thread only: woken once a frame, and whether this frame handed something over.
   bool paced_ = false;
   bool wake_due_ = false;
