@@ -22,8 +22,9 @@
 #include <thread>
 #include <vector>
 
-#include "onfoot/SceneAManager.h"
-#include "onfoot/man_cave_behaviour.h"
+#include "onfoot/OnFootLevelManager.h"
+#include "onfoot/Soldier.h"
+#include "platform/animation/figure_library.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -111,16 +112,18 @@ void run(benchmark::State& state, bool step_game) {
     }
     platform::Scene& scene = *engine.scene();
     platform::GameObject* hero = scene.find("Tarvosh");
-    auto* manager = scene.find("StartPoint")->get_component<onfoot::SceneAManager>();
+    auto* manager = scene.find("StartPoint")->get_component<onfoot::OnFootLevelManager>();
     for (int i = 0; i < 330; ++i) engine.frame(1.0 / 60.0);  // play starts 5 s after the load
     const int points = static_cast<int>(manager->Ai_Patrol.size());
     for (int i = 0; i < soldiers; ++i) manager->instantiate_soldier_at(i % points);
     engine.frame(1.0 / 60.0);
     scene.for_each([](platform::GameObject& o) {
-      if (auto* s = o.get_component<onfoot::man_cave_behaviour>()) s->enemy_health = 1e9f;
+      if (auto* s = o.get_component<onfoot::SoldierBehaviour>()) s->enemy_health = 1e9f;
     });
 
+    platform::FigureLibrary figures;  // as the window draws them
     render::SceneView view;
+    view.set_figures(&figures);
     render::UiView ui;
     render::Renderer& r = *st.renderer;
     const render::Size full = st.window->drawable_size();

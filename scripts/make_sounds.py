@@ -1076,6 +1076,22 @@ def sfx_click(rng):
     return finish(fade_edges(out, 0.3, 12.0), 0.8)
 
 
+def sfx_not_yet(rng):
+    """An item that cannot be taken yet: two soft, muted wooden ticks falling a step, so it
+    says "not yet" without words and is never mistaken for the bright pickup."""
+    n = seconds(0.22)
+    out = [0.0] * n
+    for start, f in ((0.0, 660.0), (0.09, 520.0)):
+        for i in range(int(start * RATE), n):
+            t = i / RATE - start
+            out[i] += (0.6 * math.sin(TAU * f * t) * math.exp(-t * 45.0) +
+                       0.25 * math.sin(TAU * f * 2.01 * t) * math.exp(-t * 90.0)) * min(1.0, t / 0.003)
+    tick = biquad(noise(n, rng), "bp", 1800.0, q=1.2)
+    for i in range(n):
+        out[i] += 0.15 * tick[i] * math.exp(-(i / RATE) * 300.0)
+    return finish(fade_edges(out, 0.3, 20.0), 0.45)
+
+
 WIND_SECONDS = 6.0
 
 
@@ -1103,6 +1119,7 @@ SOUNDS = {
     "bystander": sfx_bystander,
     "bystander_alert": sfx_bystander_alert,
     "click": sfx_click,
+    "not_yet": sfx_not_yet,
     "wind": sfx_wind,
     "theme_menu": theme_menu,
     "theme_loading": theme_loading,

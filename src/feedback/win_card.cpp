@@ -6,9 +6,9 @@
 #include "feedback/win_card.h"
 
 #include "carpet/CarpetBehaviour.h"
-#include "carpet/Carpetinventory.h"
+#include "carpet/CarpetCollection.h"
+#include "onfoot/HeroCollection.h"
 #include "onfoot/PlayerBehaviour.h"
-#include "onfoot/playerinventory.h"
 #include "platform/core/scene.h"
 #include "state/GameManager.h"
 
@@ -24,10 +24,10 @@ class WinCardWatch : public platform::MomentWatch {
     int collected = -1;
     if (platform::GameObject* hero = scene.find("Tarvosh");
         hero != nullptr && hero->get_component<onfoot::PlayerBehaviour>() != nullptr) {
-      collected = onfoot::playerinventory::inventory_collected_in_current_mission;
+      collected = onfoot::HeroCollection::inventory_collected_in_current_mission;
     } else if (platform::GameObject* carpet = scene.find("Player");
                carpet != nullptr && carpet->get_component<carpet::CarpetBehaviour>() != nullptr) {
-      collected = carpet::Carpetinventory::inventory_collected_in_current_mission;
+      collected = carpet::CarpetCollection::inventory_collected_in_current_mission;
     }
     if (collected < 0) return;
     if (collected_ >= 0 && collected != collected_ && wanted > 0 && collected >= wanted) {

@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "onfoot/CivilianBehaviour.h"
-#include "onfoot/SceneAManager.h"
-#include "onfoot/playerinventory.h"
+#include "onfoot/HeroCollection.h"
+#include "onfoot/OnFootLevelManager.h"
 #include "onfoot/spawner.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -41,7 +41,7 @@ TEST_P(MapScene, LoadsWithWhatTheManagerAndSoldiersLookFor) {
   for (const auto& line : platform::log::lines()) {
     EXPECT_NE(line.level, platform::log::Level::Error) << line.text;
   }
-  auto* manager = obj("StartPoint")->get_component<onfoot::SceneAManager>();
+  auto* manager = obj("StartPoint")->get_component<onfoot::OnFootLevelManager>();
   ASSERT_NE(manager, nullptr);
   ASSERT_EQ(manager->inventory_objs.size(), 25u);
   for (std::size_t i = 0; i < 25; ++i) {
@@ -57,7 +57,7 @@ TEST_P(MapScene, LoadsWithWhatTheManagerAndSoldiersLookFor) {
   EXPECT_GE(manager->Ai_Patrol.size(), 12u);
   EXPECT_EQ(manager->Player.get(), obj("Tarvosh"));
   EXPECT_EQ(obj("Tarvosh")->tag, "Player");
-  EXPECT_NE(obj("Tarvosh")->get_component<onfoot::playerinventory>(), nullptr);
+  EXPECT_NE(obj("Tarvosh")->get_component<onfoot::HeroCollection>(), nullptr);
   EXPECT_EQ(obj("top_panel")->child(1), manager->txt_heart.get());
   ASSERT_NE(manager->level_panel.get(), nullptr);
   EXPECT_GE(manager->level_panel->child_count(), 3);
@@ -103,7 +103,7 @@ TEST_P(MapScene, PointsAndWaypointsLieOnTheWalkableFloor) {
       EXPECT_TRUE(mesh->path_length(start, at).has_value()) << what << " cannot be walked to";
     }
   };
-  auto* manager = obj("StartPoint")->get_component<onfoot::SceneAManager>();
+  auto* manager = obj("StartPoint")->get_component<onfoot::OnFootLevelManager>();
   for (const auto& p : manager->Ai_Patrol) check(p.get(), "point " + p->name);
   check(manager->Respawn_point.get(), "the respawn point");
   check(obj("ladder_top"), "the ladder's top");

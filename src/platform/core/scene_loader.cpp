@@ -254,6 +254,7 @@ GameObject* build_from_template(Scene& scene, const json& desc, GameObject* pare
     return nullptr;
   }
   ctx->root = obj;
+  obj->template_name = tname;
   apply_common(*obj, desc, *ctx);
   // A copy may carry more than its template: extra components and children go on its root
   // after the template's own (a scene adds its own parts to a shared character this way).

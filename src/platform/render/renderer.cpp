@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/figures.h"
 #include "platform/render/materials.h"
 #include "platform/render/png.h"
 #include "platform/render/window.h"
@@ -266,6 +267,10 @@ constexpr int kMaxQuads = 16384;  // per UI draw; 4 vertices each stay within 16
 
 }  // namespace
 
+unsigned link_shader_program(const char* vertex, const char* fragment, const char* name) {
+  return link(vertex, fragment, name);
+}
+
 struct Renderer::UiVertex {
   float x, y, u, v;
   std::uint8_t rgba[4];
@@ -329,6 +334,9 @@ Renderer::Renderer(Window& window, RendererDef def)
   }
   ui_program_ = link(kUiVertex, kUiFragment, "UI");
   if (!ui_program_) return;
+  figures_ = std::make_unique<FigurePass>("#version 300 es\n#define SURFACE 0\n" +
+                                          material_defines() + kMeshFragment);
+  if (!figures_->ok()) return;
   uu_ = {loc(ui_program_, "u_screen"), loc(ui_program_, "u_texture")};
 
   {
@@ -407,6 +415,7 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &ui_ibo_);
   glDeleteVertexArrays(1, &ui_vao_);
   meshes_.reset();
+  figures_.reset();
   for (const MeshProgram& m : mesh_programs_) glDeleteProgram(m.id);
   glDeleteProgram(ui_program_);
   if (view_fbo_ != 0) glDeleteFramebuffers(1, &view_fbo_);
@@ -444,6 +453,7 @@ void Renderer::begin_frame(int width, int height, const FrameLook& look) {
   batches_.clear();
   for (auto& list : opaque_) list.clear();
   see_through_.clear();
+  if (figures_) figures_->clear();
   if (!ok_) return;
 
   glDepthMask(GL_TRUE);
@@ -685,7 +695,7 @@ void Renderer::draw_instances(MeshKind kind, int detail, std::size_t first, std:
 void Renderer::flush_meshes() {
   std::size_t total = see_through_.size();
   for (const auto& list : opaque_) total += list.size();
-  if (!ok_ || total == 0) return;
+  if (!ok_ || (total == 0 && figures_->empty())) return;
   use_mesh_state();
 
   // One buffer for the whole flush. Opaque instances go nearest first, so that the depth
@@ -725,6 +735,12 @@ void Renderer::flush_meshes() {
     at += opaque_[k].size();
     opaque_[k].clear();
   }
+  if (!figures_->empty()) {
+    // The figures and their shadows after the ground they stand on, before what shows
+    // through.
+    stats_.mesh_draw_calls += figures_->draw_opaque(view_, projection_, look_);
+    current_program_ = -1;
+  }
   if (!see_through_.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -744,7 +760,26 @@ void Renderer::flush_meshes() {
     glDepthMask(GL_TRUE);
     see_through_.clear();
   }
+  if (!figures_->empty()) {
+    stats_.mesh_draw_calls += figures_->draw_ghosts(view_, projection_, look_);
+    current_program_ = -1;
+    figures_->clear();
+  }
   glBindVertexArray(0);
+}
+
+void Renderer::draw_figure(const FigureModel& model, const std::vector<Mat4>& skin, Color tint,
+                           float tint_amount, float alpha) {
+  if (!ok_) return;
+  const Vec3 centre = view_.transform_point(
+      skin.empty() ? Vec3{} : Vec3{skin[0].at(0, 3), skin[0].at(1, 3), skin[0].at(2, 3)});
+  figures_->queue(model, skin, tint, tint_amount, alpha, centre.z);
+  ++stats_.mesh_draws;
+}
+
+void Renderer::draw_contact_shadow(Vec3 feet, float radius, float strength) {
+  if (!ok_) return;
+  figures_->queue_shadow(feet, radius, strength);
 }
 
 // ---- UI pass ------------------------------------------------------------------------------

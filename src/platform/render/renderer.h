@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation/figure_model.h"
 #include "platform/core/math.h"
 #include "platform/render/lru_cache.h"
 #include "platform/render/meshes.h"
@@ -33,6 +34,11 @@ namespace platform::render {
 // 0 or past 1280 / 720 reach into those bars (see CanvasMapping::visible()).
 
 class Window;
+class FigurePass;
+
+// Builds a shader program from GLSL ES 300 sources; 0 (with an error line naming `name`)
+// when they do not compile or link. For the passes the Renderer owns.
+unsigned link_shader_program(const char* vertex, const char* fragment, const char* name);
 
 inline constexpr float kCanvasWidth = 1280.0f;
 inline constexpr float kCanvasHeight = 720.0f;
@@ -125,6 +131,12 @@ class Renderer {
   void set_follow_camera(Vec3 target, Vec3 facing, const FollowCamera& camera = {});
   static Mat4 follow_view(Vec3 target, Vec3 facing, const FollowCamera& camera);
   void draw_mesh(MeshKind kind, const Mat4& model, Color color, Surface surface = Surface::Plain);
+  // A skinned figure (figures.h): `skin` from pose_figure, with the world placement in it.
+  // Opaque ones are drawn after the opaque meshes; alpha < 1 makes a ghost, drawn last.
+  void draw_figure(const FigureModel& model, const std::vector<Mat4>& skin, Color tint,
+                   float tint_amount, float alpha);
+  // A soft dark disc on the ground at `feet` (under a figure), `strength` 0..1 at its middle.
+  void draw_contact_shadow(Vec3 feet, float radius, float strength);
   // Where a point of the world shows on the canvas under this frame's camera; false when
   // it is behind the camera.
   bool project(Vec3 world, Vec2& canvas) const;
@@ -254,6 +266,7 @@ class Renderer {
   } uu_{};
   bool mesh_state_ready_ = false;
   std::unique_ptr<MeshLibrary> meshes_;
+  std::unique_ptr<FigurePass> figures_;
   std::array<std::vector<Queued>, kSurfaceCount * kMeshKindCount * kMeshDetailCount>
       opaque_;                       // by surface, kind, detail
   std::vector<std::size_t> groups_;  // the non-empty ones in drawing order
