@@ -89,7 +89,7 @@ constexpr int kBusyTimeoutMs = 100;
 // At the end of the run there is no frame left to hold up.
 constexpr int kClosingBusyTimeoutMs = 2000;
 // How long the writer stays awake after a commit for the next one (see writer_loop).
-constexpr std::chrono::milliseconds kWriterDoze{50};
+constexpr std::chrono::milliseconds kWriterDoze{20};
 
 // A store's header says it is one of ours ("Trvs" as its application_id) and which one
 // (a random user_version), so that a write-ahead log found beside it can be checked.
@@ -1194,9 +1194,10 @@ void Prefs::writer_loop() {
   const auto ready = [&] { return stop_ || !queue_.empty(); };
   bool wrote = false;
   for (;;) {
-    // After a commit the writer dozes a little: saves come in bursts (a reward and the
-    // count it changes, a code and its diamonds), and one that comes meanwhile is taken
-    // without the game thread having to wake anybody. Only a writer sound asleep is woken.
+    // After a commit the writer dozes a little more than a frame: saves come in bursts (a
+    // reward and the count it changes, a code and its diamonds, one a frame while a counter
+    // runs up), and one that comes meanwhile is taken without the game thread having to
+    // wake anybody. Only a writer sound asleep is woken.
     if (wrote && !ready()) work_.wait_for(lock, kWriterDoze, ready);
     if (!ready()) {
       sleeping_ = true;
