@@ -294,8 +294,10 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     return fail("play script not found: " + o.script->string());
   }
   // Read the way the game reads it, so a settings file inside a phone's package counts too.
-  if (!platform::read_file(o.settings)) {
-    return fail("settings file not found: " + o.settings.string());
+  if (std::string why; !platform::read_file(o.settings, &why)) {
+    return fail(std::filesystem::exists(o.settings, ec)
+                    ? "settings file " + o.settings.string() + " cannot be read: " + why
+                    : "settings file not found: " + o.settings.string());
   }
   if (o.record && o.script && std::filesystem::equivalent(*o.script, *o.record, ec)) {
     return fail("--record would write over the play script it plays");

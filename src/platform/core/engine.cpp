@@ -308,8 +308,9 @@ bool Engine::load_scene_now(std::string_view name) {
     return false;
   }
   auto path = scene_file(name);
-  const std::optional<std::string> in = read_file(path);
-  if (!in) return go_on_without(name, {path.string() + ": cannot be read"}, false);
+  std::string why;
+  const std::optional<std::string> in = read_file(path, &why);
+  if (!in) return go_on_without(name, {path.string() + ": cannot be read (" + why + ")"}, false);
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(*in);
