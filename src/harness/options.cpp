@@ -168,6 +168,18 @@ const OptionRow kOptions[] = {
        }
        return std::string();
      }},
+    {"--view-scale", "PCT",
+     "draw the 3D view at this share of the window's resolution,\n"
+     "50 to 100 (default: chosen from the frame times as the game\n"
+     "plays, 100 for scripts and screenshots); the UI is always full",
+     [](Options& o, const std::string& v) {
+       int pct = 0;
+       if (!parse_number(v, pct) || pct < 50 || pct > 100) {
+         return std::string("--view-scale needs a whole number from 50 to 100");
+       }
+       o.view_scale_pct = pct;
+       return std::string();
+     }},
     {"--screenshot", "FILE", "write a PNG of the window after --after seconds and exit",
      [](Options& o, const std::string& v) {
        o.screenshot = v;

@@ -2,6 +2,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "platform/core/assets.h"
@@ -75,8 +76,17 @@ Engine::~Engine() {
     clear_tracked();
     scene_.reset();
   }
-  subsystems_.clear();
+  // Taken out first, so that nothing a subsystem does while it goes finds one already gone.
+  std::vector<std::unique_ptr<Subsystem>> going;
+  going.swap(subsystems_);
+  subsystem_slots_.clear();
+  going.clear();
   g_engine = previous_;
+}
+
+std::size_t Engine::next_subsystem_slot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1);
 }
 
 Engine& engine() {
@@ -95,6 +105,7 @@ Input& input() {
 void Engine::add_subsystem(std::unique_ptr<Subsystem> subsystem) {
   Subsystem& ref = *subsystem;
   subsystems_.push_back(std::move(subsystem));
+  subsystem_slots_.clear();  // a kind not found before may be this one
   if (scene_) ref.on_scene_loaded(*scene_);
 }
 

@@ -12,7 +12,9 @@
 #endif
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +32,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 // The web build has no threads: there a set commits before it returns.
@@ -43,6 +46,18 @@ namespace platform {
 namespace {
 
 constexpr const char* kMemory = ":memory:";
+
+// The writer runs below the game's priority: a commit waiting on the disk may take a few
+// milliseconds of processor now and then, and the game's frame must never wait behind it.
+// On Linux (Android too) a thread's nice value is its own. Failing to lower it is harmless.
+[[maybe_unused]] void lower_writer_priority() {
+#ifdef __linux__
+  const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+  errno = 0;
+  const int now = getpriority(PRIO_PROCESS, tid);
+  if (errno == 0) setpriority(PRIO_PROCESS, tid, std::min(now + 10, 19));
+#endif
+}
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs ("
@@ -76,6 +91,8 @@ constexpr const char* kSetAside =
 constexpr int kBusyTimeoutMs = 100;
 // At the end of the run there is no frame left to hold up.
 constexpr int kClosingBusyTimeoutMs = 2000;
+// How long the writer stays awake after a commit for the next one (see writer_loop).
+constexpr std::chrono::milliseconds kWriterDoze{20};
 
 // A store's header says it is one of ours ("Trvs" as its application_id) and which one
 // (a random user_version), so that a write-ahead log found beside it can be checked.
@@ -1637,11 +1654,19 @@ void Prefs::hand_over(Commit commit) {
   ++commits_;
   commit.seq = seq_;  // only this thread changes seq_
   if (thread_.joinable()) {
+    bool sleeping = false;
     {
       const std::lock_guard<std::mutex> hold(mutex_);
       queue_.push_back(std::move(commit));
+      sleeping = sleeping_;
     }
-    work_.notify_one();
+    // A writer that is writing or dozing takes the commit on its own.
+    if (!sleeping) return;
+    if (paced_) {
+      wake_due_ = true;
+    } else {
+      work_.notify_one();
+    }
     return;
   }
   if (writer_->commit(commit.sets)) {
@@ -1676,10 +1701,22 @@ void Prefs::committed(std::uint64_t seq) {
 // stays short however fast the game sets, and what the file holds after each commit is
 // still a state the game passed through.
 void Prefs::writer_loop() {
+  lower_writer_priority();
   std::unique_lock<std::mutex> lock(mutex_);
   std::uint64_t last_seq = 0;
+  const auto ready = [&] { return stop_ || !queue_.empty(); };
+  bool wrote = false;
   for (;;) {
-    work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+    // After a commit the writer dozes a little more than a frame: saves come in bursts (a
+    // reward and the count it changes, a code and its diamonds, one a frame while a counter
+    // runs up), and one that comes meanwhile is taken without the game thread having to
+    // wake anybody. Only a writer sound asleep is woken.
+    if (wrote && !ready()) work_.wait_for(lock, kWriterDoze, ready);
+    if (!ready()) {
+      sleeping_ = true;
+      work_.wait(lock, ready);
+      sleeping_ = false;
+    }
     if (queue_.empty()) break;  // stopping, and nothing is left to write
     Values sets;
     while (!queue_.empty()) {
@@ -1692,6 +1729,7 @@ void Prefs::writer_loop() {
     const bool ok = writer_->commit(sets);
     lock.lock();
     writing_ = false;
+    wrote = true;
     if (ok) committed(last_seq);
     idle_.notify_all();
   }
@@ -1757,7 +1795,23 @@ void Prefs::stop_writer() {
   writer_.reset();
 }
 
+void Prefs::frame_end() {
+  paced_ = true;
+  if (!wake_due_) return;
+  wake_due_ = false;
+  work_.notify_one();
+}
+
+void Prefs::frames_stopped() {
+  paced_ = false;
+  if (!wake_due_) return;
+  wake_due_ = false;
+  work_.notify_one();
+}
+
 void Prefs::flush() {
+  wake_due_ = false;
+  work_.notify_one();  // asleep or dozing, the writer goes to work now
   std::unique_lock<std::mutex> lock(mutex_);
   idle_.wait(lock, [&] { return queue_.empty() && !writing_; });
 }
@@ -1788,7 +1842,24 @@ Prefs& prefs() {
   return p != nullptr ? *p : fallback;
 }
 
+namespace {
+
+// Wakes the running store's writer once at the end of each engine frame, so that what a
+// frame saves is handed over together, and lets it go back to waking at every set when
+// the engine goes.
+class PrefsFramePace final : public Subsystem {
+ public:
+  ~PrefsFramePace() override { prefs().frames_stopped(); }
+  void frame_step(Scene&, float) override { prefs().frame_end(); }
+  void covered_step(Scene&, double) override { prefs().frame_end(); }
+};
+const SubsystemRegistration kPrefsFramePace(SubsystemPlace::Saves,
+                                            [] { return std::make_unique<PrefsFramePace>(); });
+
+}  // namespace
+
 void install_prefs(Prefs* p) {
+  if (Prefs* old = installed(); old != nullptr && old != p) old->frames_stopped();
   installed() = p;
 }
 

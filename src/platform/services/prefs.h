@@ -123,6 +123,13 @@ class Prefs {
   // Waits until the writer has tried everything handed to it so far (tests, tools; the
   // store's end does it on its own). A commit the busy file held back stays kept.
   void flush();
+  // The game's frame is over: the writer is woken for what the frame handed over. Once a
+  // store has seen a frame end, sets only queue their commits and the writer is woken at
+  // most once a frame, so it never takes the processor from the game in the middle of
+  // one; frames_stopped() (the engine going, the store uninstalled) goes back to waking it
+  // at every set. Nothing else changes: the commits, their order and what a kill leaves.
+  void frame_end();
+  void frames_stopped();
 
  private:
   struct Value {
@@ -204,6 +211,10 @@ class Prefs {
   std::deque<Commit> queue_;
   bool writing_ = false;
   bool stop_ = false;
+  bool sleeping_ = false;  // the writer waits for a wake (not dozing after a commit)
+  // Game thread only: woken once a frame, and whether this frame handed something over.
+  bool paced_ = false;
+  bool wake_due_ = false;
   std::uint64_t seq_ = 0;
   // What reads see before the file: every value set and not yet known to be committed
   // (in a read-only or in-memory store, every value set in this run).

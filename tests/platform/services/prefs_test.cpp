@@ -602,6 +602,39 @@ TEST_F(PrefsTest, ReadsSeeTheLatestSetWhileTheWriterIsBehindAndTheEndWaitsForIt)
             "Language_Code=TUR\nMax_mission_number=9\ndiamond_count=50");
 }
 
+// Once frames pace the writer, a set waits for the frame's end to wake it; each way the
+// pacing can end must still get it woken, with nobody calling flush.
+TEST_F(PrefsTest, AFramePacedSetReachesTheFileWhenTheFrameEndsOrThePacingStops) {
+  const struct {
+    const char* how;
+    std::function<void(Prefs&)> after_set;
+  } cases[] = {
+      {"the frame ends", [](Prefs& p) { p.frame_end(); }},
+      {"the frames stop", [](Prefs& p) { p.frames_stopped(); }},
+      {"another store is installed",
+       [](Prefs& p) {
+         platform::install_prefs(&p);
+         platform::install_prefs(nullptr);
+       }},
+  };
+  int value = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Prefs p(file_);
+    p.frame_end();
+    p.set_int("diamond_count", ++value);
+    c.after_set(p);
+    const std::string want = std::to_string(value);
+    std::string seen;
+    // A bound on a lost wake, not on speed: the writer gets many seconds for one commit.
+    for (int i = 0; i < 400 && seen != want; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      seen = shell(file_, "select value from prefs where key = 'diamond_count'");
+    }
+    EXPECT_EQ(seen, want);
+  }
+}
+
 TEST_F(PrefsTest, ABatchIsOneCommit) {
   Prefs p(file_);
   p.set_int("diamond_count", 1);
