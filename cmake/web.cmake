@@ -43,6 +43,11 @@ endforeach()
 # the same files); scripts/web-test and scripts/web-play build them first.
 set(TARVOSH_NAVMESH_DIR ${CMAKE_SOURCE_DIR}/build/release/navmesh CACHE PATH
     "Baked navigation meshes to preload (the native build's navmesh/ folder)")
+if(NOT IS_DIRECTORY ${TARVOSH_NAVMESH_DIR})
+  message(FATAL_ERROR "No baked navigation meshes at ${TARVOSH_NAVMESH_DIR}: bake them with the "
+                      "native build first (cmake --preset release && cmake --build --preset release "
+                      "--target navmesh)")
+endif()
 
 # Fonts cut down to the characters the text tables and scenes use.
 # Debian's python3 (its fonttools); another python3 on PATH may lack them.
