@@ -1,8 +1,9 @@
 // How the on-foot frame scales with the crowd: the cave with N soldiers chasing the hero
 // (a path every frame), 2 allies and 6 civilians, over 1,000 frames once the soldiers have
-// closed in, at 30, 100, 300, 1,000 and 3,000 soldiers. The aim is a cost per soldier that
-// stays flat: at 3,000 within 1.5 times that at 30. Both wall and thread CPU time per soldier
-// are given; on a loaded machine the CPU time is the steadier of the two.
+// closed in, at 30, 100, 300, 1,000, 3,000 and 10,000 soldiers (the two largest over fewer
+// frames). The aim is a cost per soldier that stays flat: at 3,000 and at 10,000 within 1.2
+// times that at 30. Both wall and thread CPU time per soldier are given; on a loaded machine
+// the CPU time is the steadier of the two.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,8 +13,8 @@
 
 #include "onfoot/Ally.h"
 #include "onfoot/CivilianBehaviour.h"
-#include "onfoot/SceneAManager.h"
-#include "onfoot/man_cave_behaviour.h"
+#include "onfoot/OnFootLevelManager.h"
+#include "onfoot/Soldier.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -54,7 +55,7 @@ void BM_CaveCrowdFrame(benchmark::State& state) {
   }
   platform::Scene& scene = *engine.scene();
   auto* hero = scene.find("Tarvosh");
-  auto* manager = scene.find("StartPoint")->get_component<onfoot::SceneAManager>();
+  auto* manager = scene.find("StartPoint")->get_component<onfoot::OnFootLevelManager>();
   if (hero == nullptr || manager == nullptr) {
     state.SkipWithError("the cave has no hero or no level manager");
     return;
@@ -82,7 +83,7 @@ void BM_CaveCrowdFrame(benchmark::State& state) {
   engine.frame(1.0 / 60.0);
   // Nobody dies: the frame measured is the chase and the contact fights.
   scene.for_each([](platform::GameObject& o) {
-    if (auto* s = o.get_component<onfoot::man_cave_behaviour>()) s->enemy_health = 1e9f;
+    if (auto* s = o.get_component<onfoot::SoldierBehaviour>()) s->enemy_health = 1e9f;
     if (auto* a = o.get_component<onfoot::Ally>()) a->Ally_Health = 1e9f;
   });
 
@@ -145,6 +146,11 @@ BENCHMARK(BM_CaveCrowdFrame)
     ->Arg(3000)
     ->ArgNames({"soldiers"})
     ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaveCrowdFrame)
+    ->Arg(10000)
+    ->ArgNames({"soldiers"})
+    ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

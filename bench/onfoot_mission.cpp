@@ -10,8 +10,8 @@
 
 #include "onfoot/Ally.h"
 #include "onfoot/CivilianBehaviour.h"
-#include "onfoot/SceneAManager.h"
-#include "onfoot/man_cave_behaviour.h"
+#include "onfoot/OnFootLevelManager.h"
+#include "onfoot/Soldier.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -44,7 +44,7 @@ void BM_CaveMissionFrame(benchmark::State& state) {
   }
   platform::Scene& scene = *engine.scene();
   auto* hero = scene.find("Tarvosh");
-  auto* manager = scene.find("StartPoint")->get_component<onfoot::SceneAManager>();
+  auto* manager = scene.find("StartPoint")->get_component<onfoot::OnFootLevelManager>();
   if (hero == nullptr || manager == nullptr) {
     state.SkipWithError("the cave has no hero or no level manager (is the hero template there?)");
     return;
@@ -75,7 +75,7 @@ void BM_CaveMissionFrame(benchmark::State& state) {
   engine.frame(1.0 / 60.0);
   // Nobody dies during the run: the frame measured is the chase and the contact fights.
   scene.for_each([](platform::GameObject& o) {
-    if (auto* s = o.get_component<onfoot::man_cave_behaviour>()) s->enemy_health = 1e9f;
+    if (auto* s = o.get_component<onfoot::SoldierBehaviour>()) s->enemy_health = 1e9f;
     if (auto* a = o.get_component<onfoot::Ally>()) a->Ally_Health = 1e9f;
   });
 

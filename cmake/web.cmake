@@ -1,4 +1,4 @@
-# The browser build: the same game library, the web front end (src/app/web_main.cpp), and a
+# The browser build: the same floors (cmake/floors.cmake), the web front end (src/app/web_main.cpp), and a
 # page with the assets, the baked navigation meshes and cut-down fonts preloaded into its
 # file system. No libcurl (the probe goes through the browser's fetch), no threads, and no
 # tests, benchmarks, fuzz targets or bake tool: those run natively.
@@ -10,15 +10,21 @@ add_compile_options(${TARVOSH_WEB_FLAGS})
 list(APPEND TARVOSH_WARNINGS -Wno-deprecated-experimental-coroutine
      -Wno-dollar-in-identifier-extension)
 
-file(GLOB_RECURSE TARVOSH_CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-list(FILTER TARVOSH_CORE_SOURCES EXCLUDE REGEX "/src/app/")
-add_library(tarvosh_core STATIC ${TARVOSH_CORE_SOURCES})
-target_include_directories(tarvosh_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_include_directories(tarvosh_core SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/cmake/web-compat
+include(${CMAKE_SOURCE_DIR}/cmake/floors.cmake)
+target_include_directories(tarvosh_platform SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/cmake/web-compat
                            ${P}/include ${P}/include/SDL2 ${P}/include/fribidi
                            ${P}/include/bullet ${P}/include/recastnavigation)
-target_compile_options(tarvosh_core PRIVATE ${TARVOSH_WARNINGS})
-target_compile_definitions(tarvosh_core PUBLIC TARVOSH_VERSION="${PROJECT_VERSION}")
+# tinygltf is one header (Debian's libtinygltf-dev), the same text for WebAssembly: taken from
+# the prefix when it is there, else from the host's package into the build folder.
+if(EXISTS ${P}/include/tiny_gltf.h)
+  set(TARVOSH_WEB_TINYGLTF ${P}/include)
+else()
+  find_file(TARVOSH_HOST_TINYGLTF tiny_gltf.h PATHS /usr/include NO_DEFAULT_PATH
+            NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  file(COPY ${TARVOSH_HOST_TINYGLTF} DESTINATION ${CMAKE_BINARY_DIR}/tinygltf)
+  set(TARVOSH_WEB_TINYGLTF ${CMAKE_BINARY_DIR}/tinygltf)
+endif()
+target_include_directories(tarvosh_platform SYSTEM PRIVATE ${TARVOSH_WEB_TINYGLTF})
 
 # Archives by full path: emscripten's own -lSDL2... would fetch its ports instead.
 set(TARVOSH_WEB_LIBS
@@ -37,6 +43,11 @@ endforeach()
 # the same files); scripts/web-test and scripts/web-play build them first.
 set(TARVOSH_NAVMESH_DIR ${CMAKE_SOURCE_DIR}/build/release/navmesh CACHE PATH
     "Baked navigation meshes to preload (the native build's navmesh/ folder)")
+if(NOT IS_DIRECTORY ${TARVOSH_NAVMESH_DIR})
+  message(FATAL_ERROR "No baked navigation meshes at ${TARVOSH_NAVMESH_DIR}: bake them with the "
+                      "native build first (cmake --preset release && cmake --build --preset release "
+                      "--target navmesh)")
+endif()
 
 # Fonts cut down to the characters the text tables and scenes use.
 # Debian's python3 (its fonttools); another python3 on PATH may lack them.
@@ -57,10 +68,10 @@ add_custom_target(web_fonts DEPENDS ${TARVOSH_WEB_FONTS}/.subset)
 file(WRITE ${CMAKE_BINARY_DIR}/library_funcs.txt
      "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
 
-add_executable(tarvosh ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp ${CMAKE_SOURCE_DIR}/src/app/feedback.cpp)
+add_executable(tarvosh ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
 set_target_properties(tarvosh PROPERTIES SUFFIX ".js")
 target_compile_options(tarvosh PRIVATE ${TARVOSH_WARNINGS})
-target_link_libraries(tarvosh PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tarvosh_core>" ${TARVOSH_WEB_LIBS})
+target_link_libraries(tarvosh PRIVATE ${TARVOSH_LINK_front} ${TARVOSH_WEB_LIBS})
 add_dependencies(tarvosh web_fonts)
 target_link_options(tarvosh PRIVATE
   ${TARVOSH_WEB_FLAGS} -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1

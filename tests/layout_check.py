@@ -35,6 +35,7 @@ GAME_ORDER = [
     {"state"},
     {"localization"},
     {"menus", "codes", "ads", "onfoot", "carpet"},
+    {"feedback"},
     {"harness"},
     {"app"},
 ]

@@ -8,11 +8,11 @@
 
 #include "carpet/CarpetBehaviour.h"
 #include "carpet/CarpetWind.h"
-#include "carpet/Carpetinventory.h"
+#include "feedback/win_card.h"
 #include "onfoot/PlayerBehaviour.h"
-#include "onfoot/playerinventory.h"
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
+#include "platform/core/moments.h"
 #include "platform/core/scene.h"
 #include "platform/render/icons.h"
 #include "platform/services/device.h"
@@ -30,19 +30,14 @@ using render::Rect;
 constexpr float kFlashSeconds = 0.45f;
 constexpr float kLowHealth = 30;  // of 100
 constexpr float kDimSeconds = 1.6f;
-constexpr float kGravity = 900;       // canvas units per second squared, for the sparks
-constexpr float kWinCardSeconds = 5;  // the collection panel's wait before the next mission
-constexpr int kStreakStep = 4;        // speed steps from here on show streaks
+constexpr float kGravity = 900;    // canvas units per second squared, for the sparks
+constexpr float kWinCardWait = 5;  // the collection panel's wait before the next mission
+constexpr int kStreakStep = 4;     // speed steps from here on show streaks
 
 // The flying carpet of a carpet map, if this scene has one.
 carpet::CarpetBehaviour* find_carpet(platform::Scene& scene) {
   platform::GameObject* o = scene.find("Player");
   return o != nullptr ? o->get_component<carpet::CarpetBehaviour>() : nullptr;
-}
-
-bool carpet_flying(const carpet::CarpetBehaviour& c) {
-  return state::GameManager::GAME_STARTED && !c.is_pause && !c.in_death_mode &&
-         !state::GameManager::Player_is_Dead && platform::engine().time_scale() > 0;
 }
 
 float unit(std::uint32_t& seed) {
@@ -77,12 +72,10 @@ void Feedback::buzz(int milliseconds) {
 
 void Feedback::reset() {
   health_ = -1;
-  carpet_collected_ = -1;
-  win_ = -1;
+  win_showings_ = 0;  // the moments begin their count again with the scene
   streaks_.clear();
   flash_ = 0;
   dim_ = 0;
-  collected_ = -1;
   clips_.clear();
   sparks_.clear();
 }
@@ -118,6 +111,7 @@ void Feedback::draw(render::Renderer& r, platform::Scene& scene, const platform:
                     float dt) {
   dt = std::clamp(dt, 0.0f, 0.1f);
   time_ += dt;
+  const platform::Moments& moments = platform::moments();
   const Rect window{screen.window.x, screen.window.y, screen.window.w, screen.window.h};
   platform::GameObject* hero = scene.find("Tarvosh");
   const auto* player = hero != nullptr ? hero->get_component<onfoot::PlayerBehaviour>() : nullptr;
@@ -131,19 +125,16 @@ void Feedback::draw(render::Renderer& r, platform::Scene& scene, const platform:
     }
     health_ = health;
 
-    // The last pickup of a mission: gold bursts out of the hero.
-    const int collected = onfoot::playerinventory::inventory_collected_in_current_mission;
-    const int wanted = state::GameManager::inventory_wanted_in_this_mission;
+    // The last pickup of a mission: gold bursts out of the hero as the win card shows.
     platform::Vec2 at;
-    if (collected_ >= 0 && collected != collected_ && wanted > 0 && collected >= wanted) {
-      win_ = 0;
+    if (const std::uint64_t n = moments.showings(feedback::kWinCard); n != win_showings_) {
+      win_showings_ = n;
       buzz(kWinBuzzMs);
       if (r.project(hero->position() + platform::Vec3{0, 1.2f, 0}, at)) {
         burst(at, 70, 520, Color::hex(0xffd23f), Color::hex(0xfff6d0), 1.3f);
         burst(at, 30, 300, Color::hex(0x7fe0ff), Color::hex(0xffffff), 1.0f);
       }
     }
-    collected_ = collected;
 
     // A soldier starting its hurt clip has just taken a punch: sparks where it was hit.
     scene.for_each([&](platform::GameObject& o) {
@@ -162,20 +153,16 @@ void Feedback::draw(render::Renderer& r, platform::Scene& scene, const platform:
 
   // The carpet: the winning pickup, the speed streaks, the glow's sparkle.
   if (carpet::CarpetBehaviour* c = find_carpet(scene)) {
-    const int collected = carpet::Carpetinventory::inventory_collected_in_current_mission;
-    const int wanted = state::GameManager::inventory_wanted_in_this_mission;
     platform::Vec2 at;
-    if (carpet_collected_ >= 0 && collected != carpet_collected_ && wanted > 0 &&
-        collected >= wanted) {
-      win_ = 0;
+    if (const std::uint64_t n = moments.showings(feedback::kWinCard); n != win_showings_) {
+      win_showings_ = n;
       buzz(kWinBuzzMs);
       if (r.project(c->game_object().position() + platform::Vec3{0, 1.0f, 0}, at)) {
         burst(at, 70, 520, Color::hex(0xffd23f), Color::hex(0xfff6d0), 1.3f);
       }
     }
-    carpet_collected_ = collected;
     const int step = carpet::CarpetWind::step_for_speed(c->forward_speed);
-    const bool flying = carpet_flying(*c);
+    const bool flying = carpet::CarpetWind::flying(*c);
     // Streaks come from the point ahead the carpet flies towards.
     const platform::Vec3 ahead =
         c->game_object().position() + c->game_object().forward() * 60.0f + platform::Vec3{0, 2, 0};
@@ -225,7 +212,7 @@ void Feedback::draw(render::Renderer& r, platform::Scene& scene, const platform:
                 s.color.with_alpha(s.color.a * std::min(1.0f, k * 1.5f)), size * 0.5f);
   }
 
-  if (win_ >= 0) {
+  if (moments.shown(feedback::kWinCard)) {
     if (painted_for_ != &r) {
       painted_for_ = &r;
       pictures_.flag = r.create_texture(render::paint_ui_picture(render::UiPicture::Flag));
@@ -233,14 +220,9 @@ void Feedback::draw(render::Renderer& r, platform::Scene& scene, const platform:
       pictures_.life = r.create_texture(render::paint_ui_picture(render::UiPicture::Life));
       pictures_.diamond = r.create_texture(render::paint_ui_picture(render::UiPicture::Diamond));
     }
-    // The card's own time runs on the game clock's pace; a frozen game (a gate, an
-    // advert) holds it where it is, as it holds the wait before the next mission.
-    if (platform::engine().time_scale() > 0) win_ += dt;
-    if (win_ > kWinCardSeconds + 1) {
-      win_ = -1;
-    } else {
-      draw_win_card(r, screen);
-    }
+    // The card's age is on the game clock: a frozen game (a gate, an advert) holds it where
+    // it is, as it holds the wait before the next mission.
+    draw_win_card(r, screen, moments.age(feedback::kWinCard));
   }
 }
 
@@ -291,14 +273,13 @@ void Feedback::draw_streaks(render::Renderer& r, Rect window, platform::Vec2 cen
   }
 }
 
-void Feedback::draw_win_card(render::Renderer& r, const platform::UiScreen& screen) {
+void Feedback::draw_win_card(render::Renderer& r, const platform::UiScreen& screen, float t) {
   // A mission won: a gold medallion with the mission's flag, and under it what the player
   // carries on (points, lives, diamonds) as pictures and numbers. It pops in, glows with a
   // slowly turning ring of light, and fades out as the next mission loads.
-  const float t = win_;
   const float in = std::clamp(t / 0.35f, 0.0f, 1.0f);
   const float pop = 1 + 0.12f * std::sin(in * 3.14159f);
-  const float fade = std::clamp((kWinCardSeconds + 0.6f - t) / 0.6f, 0.0f, 1.0f) * in;
+  const float fade = std::clamp((kWinCardWait + 0.6f - t) / 0.6f, 0.0f, 1.0f) * in;
   if (fade <= 0) return;
   const Rect safe{screen.safe.x, screen.safe.y, screen.safe.w, screen.safe.h};
   const float k = std::min(safe.w / 1280.0f, safe.h / 720.0f) * pop * 0.85f;

@@ -6,6 +6,7 @@
 // streaks at the fast steps, and the carpet glowing and flickering while a paid respawn
 // lets it through obstacles. Drawn between the 3D scene and the UI (the glow as a tint of
 // the scene view), from what the game state and the figures' clips say; no words.
+// When the win card shows is the moments' (platform/core/moments.h, fed by src/feedback/).
 // Leans on platform/render (Renderer), the on-foot game's state and the scene's objects.
 #pragma once
 
@@ -50,7 +51,8 @@ class Feedback {
   void buzz(int milliseconds);
   static constexpr int kHitBuzzMs = 40;
   static constexpr int kWinBuzzMs = 120;
-  void draw_win_card(platform::render::Renderer& r, const platform::UiScreen& screen);
+  // `t`: seconds since the card showed.
+  void draw_win_card(platform::render::Renderer& r, const platform::UiScreen& screen, float t);
   struct Pictures {
     platform::render::TextureId flag, coin, life, diamond;
   };
@@ -62,9 +64,7 @@ class Feedback {
   float flash_ = 0;  // seconds left of the hit flash
   float dim_ = 0;    // how far the death dim has come, 0..1
   float time_ = 0;
-  int collected_ = -1;
-  int carpet_collected_ = -1;
-  float win_ = -1;  // seconds since the winning pickup, or -1
+  std::uint64_t win_showings_ = 0;  // the win card's showings burst for so far
   std::vector<Streak> streaks_;
   Pictures pictures_{};
   platform::render::Renderer* painted_for_ = nullptr;

@@ -11,8 +11,10 @@
 #include <optional>
 #include <string_view>
 
+#include "app/cues_view.h"
 #include "app/feedback.h"
 #include "harness/recorder.h"
+#include "platform/animation/figure_library.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/gamepad.h"
@@ -60,6 +62,8 @@ class FrontEnd {
  public:
   FrontEnd(platform::Engine& engine, render::Window& window, render::Renderer& renderer)
       : engine_(engine), window_(window), renderer_(renderer), pad_(engine, ui_) {
+    // The figures' files are read as they are first drawn.
+    view_.set_figures(&figures_);
     // Pads plugged in before the start count too; SDL's mapping database (and
     // SDL_GAMECONTROLLERCONFIG) gives any pad it knows the same layout.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
@@ -149,6 +153,7 @@ class FrontEnd {
       ui_.end_editing();
       view_.snap_camera();
       feedback_.reset();
+      cues_.reset();
     }
     bool ok = true;
     platform::Scene* scene = engine_.scene();
@@ -162,11 +167,12 @@ class FrontEnd {
     if (scene != nullptr) {
       view_.set_tints(feedback_.tints(*scene));
       view_.draw(renderer_, *scene, size.width, size.height, static_cast<float>(dt));
-      feedback_.draw(renderer_, *scene,
-                     platform::ui_screen(size.width, size.height, renderer_.canvas_inset_top(),
-                                         renderer_.canvas_inset_bottom()),
-                     static_cast<float>(dt));
+      const platform::UiScreen screen = platform::ui_screen(
+          size.width, size.height, renderer_.canvas_inset_top(), renderer_.canvas_inset_bottom());
+      feedback_.draw(renderer_, *scene, screen, static_cast<float>(dt));
+      cues_.draw_world(renderer_, *scene, screen, static_cast<float>(dt));
       ui_.draw(renderer_, *scene, size.width, size.height, engine_.real_time());
+      cues_.draw_over(renderer_, *scene, screen, ui_.placed(*scene), pad_.in_use());
     } else {
       renderer_.begin_frame(size.width, size.height, {});
     }
@@ -319,11 +325,13 @@ class FrontEnd {
   platform::Engine& engine_;
   render::Window& window_;
   render::Renderer& renderer_;
+  platform::FigureLibrary figures_;
   render::SceneView view_;
   render::UiView ui_;
   render::Gamepad pad_;
   render::FrameArea area_;  // where the game's frame sits in the window
   Feedback feedback_;
+  CuesView cues_;
   AxisKeys keys_;
   std::map<SDL_FingerID, int> fingers_;
   int next_finger_ = 1;  // pointer 0 is the mouse

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "carpet/Carpetui.h"
+#include "carpet/ContinuePanel.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/readout.h"
@@ -284,7 +284,7 @@ void CarpetBehaviour::crash(float obstacle_z) {
   GameManager::Player_is_Dead = true;
   flight_stopped_ = true;
   crashed_ = true;
-  auto* ui = Carpetui_obj ? Carpetui_obj->get_component<Carpetui>() : nullptr;
+  auto* ui = Carpetui_obj ? Carpetui_obj->get_component<ContinuePanel>() : nullptr;
   if (ui == nullptr) {
     platform::log::error("CarpetBehaviour: no continue panel (Carpetui) on Carpetui_obj");
     return;

@@ -1,7 +1,7 @@
 // The flying carpet on the city and winter maps: it moves forward a fixed distance every
 // frame at the speed picked on the slider, steers with the virtual joystick (earning points
 // while it does), stays inside its height band, stops and restarts with the pause control,
-// dies on obstacles (the continue panel, Carpetui, takes over) and ends the mission at the
+// dies on obstacles (the continue panel, ContinuePanel, takes over) and ends the mission at the
 // finish gate. Leans on the engine's input, physics events and the game-state record.
 #pragma once
 

@@ -31,6 +31,13 @@ int CarpetWind::step_for_speed(float forward_speed) {
   return best;
 }
 
+bool CarpetWind::flying(const CarpetBehaviour& flight) {
+  // The carpet's own state, not the game's death flag: that one stays up after a paid
+  // respawn for the rest of the flight, and the carpet is flying all the same.
+  return state::GameManager::GAME_STARTED && !flight.is_pause && !flight.in_death_mode &&
+         !flight.crashed() && platform::engine().time_scale() > 0;
+}
+
 void CarpetWind::start() {
   auto* source = game_object().get_component<platform::AudioSource>();
   std::error_code ec;
@@ -51,10 +58,8 @@ void CarpetWind::update() {
   auto* source = game_object().get_component<platform::AudioSource>();
   auto* flight = Player_obj ? Player_obj->get_component<CarpetBehaviour>() : nullptr;
   if (source == nullptr || flight == nullptr) return;
-  const bool flying = state::GameManager::GAME_STARTED && !flight->is_pause &&
-                      !flight->in_death_mode && !state::GameManager::Player_is_Dead &&
-                      platform::engine().time_scale() > 0;
-  const float level = flying ? level_for_step(step_for_speed(flight->forward_speed)) : 0.0f;
+  const float level =
+      flying(*flight) ? level_for_step(step_for_speed(flight->forward_speed)) : 0.0f;
   if (level <= 0) {
     if (source->is_playing()) source->stop();
     return;

@@ -10,6 +10,8 @@
 
 namespace carpet {
 
+class CarpetBehaviour;
+
 class CarpetWind : public platform::Component {
  public:
   platform::ObjectRef Player_obj;
@@ -24,6 +26,9 @@ class CarpetWind : public platform::Component {
   static float level_for_step(int step);
   // The slider step whose distance per frame is nearest to `forward_speed`.
   static int step_for_speed(float forward_speed);
+  // Whether the carpet flies along its course now (the wind and the speed streaks follow
+  // this): started, not stopped by the pause control, not crashed, the game not frozen.
+  static bool flying(const CarpetBehaviour& flight);
 
  private:
   bool has_sound_ = false;

@@ -73,9 +73,10 @@ std::optional<std::vector<int>> int_list(const json& doc, const char* name, int 
 }
 
 std::optional<Tables> read_tables(const std::filesystem::path& file, std::string& problem) {
-  const std::optional<std::string> in = platform::read_file(file);
+  std::string why;
+  const std::optional<std::string> in = platform::read_file(file, &why);
   if (!in) {
-    problem = "the file cannot be opened";
+    problem = "the file cannot be read: " + why;
     return std::nullopt;
   }
   json doc;
@@ -149,7 +150,7 @@ void CodeCenter::reload_tables() {
 
 bool CodeCenter::Is_Code_Correct(const std::string& code) {
   load_tables();
-  respond_misssion_nu = 0;
+  respond_mission_nu = 0;
   for (std::size_t p = 0; p < missionsCodes.size(); ++p) {
     if (missionsCodes[p] != code) continue;
     const int mission = Equavalent_nu[p];
@@ -158,7 +159,7 @@ bool CodeCenter::Is_Code_Correct(const std::string& code) {
     // always passes.
     const int reached = state::GameManager::reached_mission();
     if (p > 100 || reached >= mission) {
-      respond_misssion_nu = mission;
+      respond_mission_nu = mission;
       return true;
     }
   }

@@ -13,7 +13,7 @@ class CodeCenter {
   CodeCenter() = delete;
 
   // The mission of the level code accepted by the last Is_Code_Correct, or 0.
-  static inline int respond_misssion_nu = 0;
+  static inline int respond_mission_nu = 0;
   // Level codes: positions 0-99 are "1".."100", positions 100-199 one special code per mission.
   static inline std::vector<std::string> missionsCodes;
   // The mission of each level code, by position: 1..100 twice.
@@ -27,7 +27,7 @@ class CodeCenter {
   // Friend codes: each installation hands one of them to its friends.
   static inline std::vector<std::string> friendcode;
 
-  // Whether `code` is a level code the player may use now; sets respond_misssion_nu.
+  // Whether `code` is a level code the player may use now; sets respond_mission_nu.
   static bool Is_Code_Correct(const std::string& code);
   // Whether `code` is a website code not yet redeemed here; records it as redeemed and sets
   // respond_diamond_value (also when it is refused as already redeemed).

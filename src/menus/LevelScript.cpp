@@ -56,8 +56,8 @@ void LevelScript::submit_code() {
   if (mission_code_txt) {
     if (auto* label = mission_code_txt->get_component<platform::Label>()) typed = label->text;
   }
-  if (codes::CodeCenter::Is_Code_Correct(typed) && codes::CodeCenter::respond_misssion_nu >= 1) {
-    go(0, codes::CodeCenter::respond_misssion_nu);
+  if (codes::CodeCenter::Is_Code_Correct(typed) && codes::CodeCenter::respond_mission_nu >= 1) {
+    go(0, codes::CodeCenter::respond_mission_nu);
     return;
   }
   Update_UI(missionlog_txt.get(), getWrongcodeMessage());

@@ -10,11 +10,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "ads/z_Ads.h"
+#include "ads/AdvertController.h"
 #include "codes/CodeCenter.h"
 #include "localization/Localization.h"
 #include "menus/LevelScript.h"
-#include "onfoot/z_fixBug.h"
 #include "platform/animation/anim_control.h"
 #include "platform/audio/audio_control.h"
 #include "platform/core/engine.h"
@@ -24,6 +23,7 @@
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
+#include "state/DiamondRefresher.h"
 #include "state/GameManager.h"
 #include "state/counters.h"
 #include "state/saved_keys.h"
@@ -383,13 +383,15 @@ platform::Sequence MainMenuScript::setmyDiamondcode() {
 
 void MainMenuScript::Dia_Watch_video() {
   platform::log::info("Watch video");
-  if (ads::z_Ads* ads = Ads_obj ? Ads_obj->get_component<ads::z_Ads>() : nullptr) {
+  if (ads::AdvertController* ads =
+          Ads_obj ? Ads_obj->get_component<ads::AdvertController>() : nullptr) {
     ads->Show_Video_Reward();
   } else {
     platform::log::warning("main menu: no advert controller on Ads_obj");
   }
   // Kept on for the rest of the scene, so a reward paid later still reaches the counter.
-  if (auto* refresher = txt_z_fixBug ? txt_z_fixBug->get_component<onfoot::z_fixBug>() : nullptr) {
+  if (auto* refresher =
+          refresher_label ? refresher_label->get_component<state::DiamondRefresher>() : nullptr) {
     refresher->enabled = true;
   }
 }
@@ -479,7 +481,7 @@ TARVOSH_COMPONENT(MainMenuScript, "MainMenuScript") {
       .field("AddCodetxt", &MainMenuScript::AddCodetxt)
       .field("txtdiamond_log", &MainMenuScript::txtdiamond_log)
       .field("Ads_obj", &MainMenuScript::Ads_obj)
-      .field("txt_z_fixBug", &MainMenuScript::txt_z_fixBug);
+      .field("txt_z_fixBug", &MainMenuScript::refresher_label);
   r.handler("Main_A_startgame", &MainMenuScript::Main_A_startgame)
       .handler("Main_B_getmorediamonds", &MainMenuScript::Main_B_getmorediamonds)
       .handler("Main_C_sharegame", &MainMenuScript::Main_C_sharegame)

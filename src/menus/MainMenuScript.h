@@ -2,7 +2,8 @@
 // the music and sound switches, the start counter with the rate panel and the first-start
 // gift, panel switching, the dancing genie, sharing, website and store links, the exit
 // question, and the diamond panel (own friend code, codes, rewarded video, sharing the code).
-// Leans on localization/, codes/CodeCenter, ads/z_Ads, onfoot/z_fixBug and platform/.
+// Leans on localization/, codes/CodeCenter, ads/AdvertController, onfoot/DiamondRefresher and
+// platform/.
 #pragma once
 
 #include <string>
@@ -78,7 +79,7 @@ class MainMenuScript : public platform::Component {
   platform::ObjectRef AddCodetxt;
   platform::ObjectRef txtdiamond_log;
   platform::ObjectRef Ads_obj;
-  platform::ObjectRef txt_z_fixBug;
+  platform::ObjectRef refresher_label;
 
   // Shown as the own code when the saved friend code is missing (eight characters), and
   // put into the share body in that case (six characters). Neither is a redeemable code.

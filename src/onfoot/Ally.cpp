@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "onfoot/man_cave_behaviour.h"
+#include "onfoot/Soldier.h"
 #include "onfoot/walker.h"
 #include "platform/animation/animator.h"
 #include "platform/animation/character_motor.h"
@@ -77,17 +77,17 @@ void Ally::Call_action() {
 
 void Ally::update() {
   if (!onstart_completed) return;
-  drive(agent && agent->remaining_distance() > agent->stopping_distance && !this_obj_dead);
+  drive(agent && agent->remaining_distance_exceeds(agent->stopping_distance) && !this_obj_dead);
   steer_to_hero();
 }
 
 // --- animation -------------------------------------------------------------------------
 
 void Ally::update_animator(bool idle, bool run, bool /*unused_attack_gun*/, bool attacks_hand,
-                           bool hurmed) {
+                           bool harmed) {
   if (!anim) return;
   const std::string clip = anim->current_clip();
-  if ((idle || attacks_hand || hurmed) && clip == this_Run_clip_title) {
+  if ((idle || attacks_hand || harmed) && clip == this_Run_clip_title) {
     anim->set_bool("idle_run", false);
     anim->set_bool("run_idle", true);
   }
@@ -96,7 +96,7 @@ void Ally::update_animator(bool idle, bool run, bool /*unused_attack_gun*/, bool
     anim->set_bool("idle_run", true);
     return;
   }
-  if (attacks_hand || hurmed) start_sequence(animation_punch());
+  if (attacks_hand || harmed) start_sequence(animation_punch());
 }
 
 platform::Sequence Ally::animation_punch() {
@@ -143,7 +143,7 @@ void Ally::on_trigger_enter(platform::Collider& other) {
 
 void Ally::on_trigger_stay(platform::Collider& other) {
   if (other.game_object().tag != "Enemy") return;
-  auto* soldier = other.game_object().get_component<man_cave_behaviour>();
+  auto* soldier = other.game_object().get_component<SoldierBehaviour>();
   if (soldier == nullptr) return;
   // The clip is the one of the soldier that entered last (a gone soldier plays nothing).
   const std::string clip = enemy_anim ? enemy_anim->current_clip() : std::string();

@@ -1,7 +1,7 @@
 // A friendly fighter placed in an on-foot map (the genie of the castle): it keeps close to
 // the hero at a fixed offset, punches soldiers that come into its volume, wears them down
 // while they stand or run, loses health while they punch, finishes soldiers whose health
-// has run out, and dies once. Leans on the soldier component (man_cave_behaviour),
+// has run out, and dies once. Leans on the soldier component (SoldierBehaviour),
 // GameManager's shared flags, and the engine's agent, motor and animator.
 #pragma once
 
@@ -56,7 +56,7 @@ class Ally : public platform::Component {
 
   // Sends the ally to the hero at once and starts its run; also open to a button.
   void Call_action();
-  void update_animator(bool idle, bool run, bool unused_attack_gun, bool attacks_hand, bool hurmed);
+  void update_animator(bool idle, bool run, bool unused_attack_gun, bool attacks_hand, bool harmed);
 
   platform::Sequence Starting();
   platform::Sequence animation_punch();

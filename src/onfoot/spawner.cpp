@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "onfoot/SceneAManager.h"
+#include "onfoot/OnFootLevelManager.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/registry.h"
@@ -29,7 +29,8 @@ void spawner::on_trigger_enter(platform::Collider& other) {
     if (point == nullptr || point->name != own_name) continue;
     const int r = platform::random().range(0, maxvalue());  // 0 when maxvalue() is 0
     if (r == 0) {
-      auto* manager = gamemanager_obj ? gamemanager_obj->get_component<SceneAManager>() : nullptr;
+      auto* manager =
+          gamemanager_obj ? gamemanager_obj->get_component<OnFootLevelManager>() : nullptr;
       if (manager != nullptr) {
         manager->instantiate_soldier_at(static_cast<int>(p));
       } else {

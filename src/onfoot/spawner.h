@@ -1,6 +1,6 @@
 // A soldier spawn point: the first time the hero enters its volume it may ask the level
 // manager for a soldier at the placement point named like it, with odds that grow with the
-// mission number. It fires once per scene load. Leans on SceneAManager and GameManager.
+// mission number. It fires once per scene load. Leans on OnFootLevelManager and GameManager.
 #pragma once
 
 #include <vector>

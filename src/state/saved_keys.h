@@ -29,5 +29,13 @@ inline constexpr std::string_view kCreatedCodeForFriends = "created_Code_for_fri
 inline constexpr std::string_view kCountToRate = "count_to_rate";
 // int, default 0: 1 once the rate panel has opened; it is never counted or shown again.
 inline constexpr std::string_view kRatePanelShown = "rate_panel_shown";
+// int, default 0: 1 once the player has used that control, so its first-time hint (a hand
+// over it) never shows again: the on-foot joystick, punch and jump, the carpet's joystick
+// and its speed slider.
+inline constexpr std::string_view kHintJoystick = "hint_joystick";
+inline constexpr std::string_view kHintPunch = "hint_punch";
+inline constexpr std::string_view kHintJump = "hint_jump";
+inline constexpr std::string_view kHintCarpetJoystick = "hint_carpet_joystick";
+inline constexpr std::string_view kHintSpeedSlider = "hint_speed_slider";
 
 }  // namespace state::keys

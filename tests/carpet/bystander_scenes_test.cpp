@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "carpet/man1_carpet_behaviour.h"
-#include "carpet/man2_carpet_behaviour.h"
+#include "carpet/StreetShouter.h"
+#include "carpet/StreetWalker.h"
 #include "platform/core/scene.h"
 #include "platform/navigation/nav_agent.h"
 #include "state/GameManager.h"
@@ -35,11 +35,11 @@ TEST_P(BystanderScene, FiguresAreNoObstaclesAndWalkOnTheMesh) {
     }
   };
   engine().scene()->for_each([&](platform::GameObject& o) {
-    if (o.get_component<carpet::man2_carpet_behaviour>() != nullptr) {
+    if (o.get_component<carpet::StreetShouter>() != nullptr) {
       ++standers;
       no_obstacle(o);
     }
-    auto* w = o.get_component<carpet::man1_carpet_behaviour>();
+    auto* w = o.get_component<carpet::StreetWalker>();
     if (w == nullptr) return;
     ++walkers;
     no_obstacle(o);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "carpet/man1_carpet_behaviour.h"
+#include "carpet/StreetWalker.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -72,8 +72,8 @@ class Bystanders : public testing_support::EngineTest {
   platform::GameObject* obj(const std::string& name) const {
     return platform::engine().scene()->find_any(name);
   }
-  carpet::man1_carpet_behaviour& walker() const {
-    return *obj("walker")->get_component<carpet::man1_carpet_behaviour>();
+  carpet::StreetWalker& walker() const {
+    return *obj("walker")->get_component<carpet::StreetWalker>();
   }
   platform::NavMeshAgent& agent() const {
     return *obj("walker")->get_component<platform::NavMeshAgent>();

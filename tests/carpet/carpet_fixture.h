@@ -8,9 +8,9 @@
 #include <string>
 
 #include "carpet/CarpetBehaviour.h"
-#include "carpet/Carpetinventory.h"
-#include "carpet/Carpetui.h"
-#include "carpet/SceneCarpetManager.h"
+#include "carpet/CarpetCollection.h"
+#include "carpet/CarpetLevelManager.h"
+#include "carpet/ContinuePanel.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
@@ -145,14 +145,14 @@ class CarpetMapTest : public testing_support::EngineTest {
   carpet::CarpetBehaviour& flight() const {
     return *carpet().get_component<carpet::CarpetBehaviour>();
   }
-  carpet::Carpetinventory& inventory() const {
-    return *carpet().get_component<carpet::Carpetinventory>();
+  carpet::CarpetCollection& inventory() const {
+    return *carpet().get_component<carpet::CarpetCollection>();
   }
-  carpet::SceneCarpetManager& manager() const {
-    return *obj("Scenemanager_obj")->get_component<carpet::SceneCarpetManager>();
+  carpet::CarpetLevelManager& manager() const {
+    return *obj("Scenemanager_obj")->get_component<carpet::CarpetLevelManager>();
   }
-  carpet::Carpetui& panel() const {
-    return *obj("Carpetui_obj")->get_component<carpet::Carpetui>();
+  carpet::ContinuePanel& panel() const {
+    return *obj("Carpetui_obj")->get_component<carpet::ContinuePanel>();
   }
   std::string text(const std::string& name) const {
     auto* o = obj(name);

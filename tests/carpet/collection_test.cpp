@@ -9,7 +9,7 @@
 
 namespace {
 
-using carpet::Carpetinventory;
+using carpet::CarpetCollection;
 using carpet_test::CarpetMapTest;
 using state::GameManager;
 
@@ -21,7 +21,7 @@ platform::GameObject& add_item(const std::string& name, const std::string& tag, 
   return o;
 }
 
-std::string picture(const Carpetinventory& inv, int slot) {
+std::string picture(const CarpetCollection& inv, int slot) {
   return inv.slot_image(slot)->picture;
 }
 
@@ -36,7 +36,7 @@ TEST_F(CarpetMapTest, SeveralVolumesInOneStepGiveOnePickup) {
   frames(1);
   carpet().set_position({0, 6, 50});
   frames(2);
-  EXPECT_EQ(Carpetinventory::inventory_collected_in_current_mission, 1);
+  EXPECT_EQ(CarpetCollection::inventory_collected_in_current_mission, 1);
   EXPECT_EQ(picture(inventory(), 0), "item:16");
   int left = 0;
   for (const auto& item : items) left += item.alive() ? 1 : 0;
@@ -49,13 +49,13 @@ TEST_F(CarpetMapTest, SeveralVolumesInOneStepGiveOnePickup) {
 TEST_F(CarpetMapTest, PickupsBeyondTheSlotsOrTheTableStayInside) {
   start_flying();
   flight().pause_forward_move();
-  Carpetinventory::inventory_collected_in_current_mission = 7;
+  CarpetCollection::inventory_collected_in_current_mission = 7;
   GameManager::inventory_wanted_in_this_mission = 20;  // no completion while this runs
   add_item("mystery_jar", "jar", {0, 6, 50});
   frames(1);
   carpet().set_position({0, 6, 50});
   frames(2);
-  EXPECT_EQ(Carpetinventory::inventory_collected_in_current_mission, 8);
+  EXPECT_EQ(CarpetCollection::inventory_collected_in_current_mission, 8);
   EXPECT_EQ(picture(inventory(), 7), "slot_empty");
   EXPECT_TRUE(obj("slot8")->active_self());
 
@@ -64,7 +64,7 @@ TEST_F(CarpetMapTest, PickupsBeyondTheSlotsOrTheTableStayInside) {
   frames(1);
   carpet().set_position({0, 6, 80});
   frames(2);
-  EXPECT_EQ(Carpetinventory::inventory_collected_in_current_mission, 9);
+  EXPECT_EQ(CarpetCollection::inventory_collected_in_current_mission, 9);
   EXPECT_FALSE(lamp.alive());
   for (int slot = 0; slot < 7; ++slot) EXPECT_EQ(picture(inventory(), slot), "slot_empty");
 }

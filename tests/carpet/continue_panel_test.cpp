@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "carpet_fixture.h"
-#include "onfoot/z_fixBug.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
+#include "state/DiamondRefresher.h"
 #include "state/GameManager.h"
 
 namespace {
@@ -73,7 +73,7 @@ TEST_F(CarpetMapTest, TheVideosRefresherWaitsForPlayToResume) {
   panel().C_Get_More_Diamond();
   EXPECT_TRUE(obj("offervideopanel")->active_self());
   panel().a_Watch_video();
-  auto* refresher = obj("txt_z_fixBug")->get_component<onfoot::z_fixBug>();
+  auto* refresher = obj("txt_z_fixBug")->get_component<state::DiamondRefresher>();
   EXPECT_TRUE(refresher->enabled);
   panel().b_close_offervideopanel();
   seconds(30);
@@ -97,7 +97,7 @@ TEST_F(CarpetMapTest, TheVideosRefresherLeavesAFreezeOfTheSameFrameAlone) {
     panel().a_Watch_video();
     panel().A_pay_a_diamond();
     auto& freezer = obj("Player")->add_component<FreezeInFrame>();
-    auto* refresher = obj("txt_z_fixBug")->get_component<onfoot::z_fixBug>();
+    auto* refresher = obj("txt_z_fixBug")->get_component<state::DiamondRefresher>();
     int n = 0;
     while (refresher->enabled && n < 1200) {
       freezer.armed = (n == freeze_at);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "carpet/CarpetBehaviour.h"
-#include "carpet/Carpetinventory.h"
-#include "carpet/Carpetui.h"
-#include "carpet/SceneCarpetManager.h"
+#include "carpet/CarpetCollection.h"
+#include "carpet/CarpetLevelManager.h"
+#include "carpet/ContinuePanel.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
@@ -36,7 +36,7 @@ TEST_P(CarpetScene, LoadsWithWhatTheCarpetAndItsManagerLookFor) {
   for (const auto& line : platform::log::lines()) {
     EXPECT_NE(line.level, platform::log::Level::Error) << line.text;
   }
-  auto* manager = obj("Scenemanager_obj")->get_component<carpet::SceneCarpetManager>();
+  auto* manager = obj("Scenemanager_obj")->get_component<carpet::CarpetLevelManager>();
   ASSERT_NE(manager, nullptr);
   ASSERT_EQ(manager->inventory_objs.size(), 25u);
   for (std::size_t i = 0; i < 25; ++i) {
@@ -46,7 +46,7 @@ TEST_P(CarpetScene, LoadsWithWhatTheCarpetAndItsManagerLookFor) {
   platform::GameObject* carpet = obj("Player");
   ASSERT_EQ(manager->Player.get(), carpet);
   EXPECT_EQ(carpet->tag, "Player");
-  EXPECT_NE(carpet->get_component<carpet::Carpetinventory>(), nullptr);
+  EXPECT_NE(carpet->get_component<carpet::CarpetCollection>(), nullptr);
   EXPECT_NE(carpet->get_component<platform::Rigidbody>(), nullptr);
   EXPECT_NE(carpet->get_component<platform::BoxCollider>(), nullptr);
   EXPECT_NE(manager->Carbet_obj.get(), nullptr);
@@ -54,7 +54,7 @@ TEST_P(CarpetScene, LoadsWithWhatTheCarpetAndItsManagerLookFor) {
   EXPECT_NE(manager->Woman_anim.get(), nullptr);
   EXPECT_GE(manager->level_panel->child_count(), 3);
   EXPECT_EQ(obj("inventory_panel")->child_count(), 8);
-  EXPECT_NE(obj("Carpetui_obj")->get_component<carpet::Carpetui>(), nullptr);
+  EXPECT_NE(obj("Carpetui_obj")->get_component<carpet::ContinuePanel>(), nullptr);
 
   auto* flight = carpet->get_component<CarpetBehaviour>();
   ASSERT_EQ(flight->RespawnPoints.size(), 8u);

@@ -16,7 +16,7 @@
 
 namespace {
 
-using carpet::Carpetinventory;
+using carpet::CarpetCollection;
 using carpet_test::CarpetMapTest;
 using state::GameManager;
 
@@ -124,7 +124,7 @@ TEST_F(CarpetMapTest, OfTwoItemsInOneFrameTheNearerIsCollected) {
   frames(2);  // the coins' bodies are made at the next physics step
   carpet().set_position({0, 6, 53});
   frames(2);
-  EXPECT_EQ(Carpetinventory::inventory_collected_in_current_mission, 1);
+  EXPECT_EQ(CarpetCollection::inventory_collected_in_current_mission, 1);
   EXPECT_FALSE(first.alive());
   EXPECT_TRUE(second.alive());
   EXPECT_EQ(inventory().slot_image(0)->picture, "item:1");

@@ -73,7 +73,7 @@ TEST_F(CarpetWindTest, FallsSilentWhenTheCarpetStopsCrashesOrTheGameFreezes) {
   };
   const Case cases[] = {
       {"the pause control", [](CarpetBehaviour& c, bool on) { c.is_pause = on; }},
-      {"a crash", [](CarpetBehaviour&, bool on) { GameManager::Player_is_Dead = on; }},
+      {"the death mode", [](CarpetBehaviour& c, bool on) { c.in_death_mode = on; }},
       {"a frozen game",
        [](CarpetBehaviour&, bool on) { platform::engine().set_time_scale(on ? 0.0f : 1.0f); }},
       {"the mission not started",
@@ -89,6 +89,10 @@ TEST_F(CarpetWindTest, FallsSilentWhenTheCarpetStopsCrashesOrTheGameFreezes) {
     frames(2);
     EXPECT_GT(heard(), 0.0f) << "the wind comes back when the carpet flies on";
   }
+  // The game's death flag stays up after a paid respawn while the carpet flies on.
+  GameManager::Player_is_Dead = true;
+  frames(2);
+  EXPECT_GT(heard(), 0.0f);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(CodeCenterTest, LevelCodesFollowSavedProgress) {
     // A leftover result from an earlier accepted code must not leak into a refusal.
     ASSERT_TRUE(CodeCenter::Is_Code_Correct("1"));
     EXPECT_EQ(CodeCenter::Is_Code_Correct(c.code), c.mission != 0) << c.code;
-    EXPECT_EQ(CodeCenter::respond_misssion_nu, c.mission) << c.code;
+    EXPECT_EQ(CodeCenter::respond_mission_nu, c.mission) << c.code;
   }
 
   // Nothing saved yet: missions 1 to 4 are open from the first start.
@@ -139,13 +139,13 @@ TEST_F(CodeCenterTest, LevelCodesFollowSavedProgress) {
   EXPECT_TRUE(CodeCenter::Is_Code_Correct("4"));
   EXPECT_FALSE(CodeCenter::Is_Code_Correct("5"));
   EXPECT_TRUE(CodeCenter::Is_Code_Correct(special(5)));
-  EXPECT_EQ(CodeCenter::respond_misssion_nu, 5);
+  EXPECT_EQ(CodeCenter::respond_mission_nu, 5);
   // Nor does a saved 0 or a negative number close them.
   for (const int saved : {0, -3, INT_MIN}) {
     SCOPED_TRACE(saved);
     prefs_->set_int(state::keys::kMaxMissionNumber, saved);
     EXPECT_TRUE(CodeCenter::Is_Code_Correct("1"));
-    EXPECT_EQ(CodeCenter::respond_misssion_nu, 1);
+    EXPECT_EQ(CodeCenter::respond_mission_nu, 1);
     EXPECT_TRUE(CodeCenter::Is_Code_Correct("4"));
     EXPECT_FALSE(CodeCenter::Is_Code_Correct("5"));
   }
@@ -244,7 +244,7 @@ TEST_F(CodeCenterTest, TextThatIsNotExactlyACodeIsRefused) {
     // A shortened code may happen to be another real code; then it is not a wrong text.
     if (in_any_table(text)) continue;
     EXPECT_FALSE(CodeCenter::Is_Code_Correct(text));
-    EXPECT_EQ(CodeCenter::respond_misssion_nu, 0);
+    EXPECT_EQ(CodeCenter::respond_mission_nu, 0);
     EXPECT_FALSE(CodeCenter::Is_Diamond_SiteCode_Correct(text));
     EXPECT_EQ(CodeCenter::respond_diamond_value, 0);
     EXPECT_FALSE(CodeCenter::Is_Diamond_FriendCode_Correct(text));

@@ -7,9 +7,9 @@
 #include "codes/CodeCenter.h"
 #include "localization/Localization.h"
 #include "menu_fixture.h"
-#include "onfoot/z_fixBug.h"
 #include "platform/core/log.h"
 #include "platform/services/device.h"
+#include "state/DiamondRefresher.h"
 #include "state/GameManager.h"
 #include "state/saved_keys.h"
 
@@ -121,7 +121,7 @@ TEST_F(DiamondPanel, InArabicOnlyTheWrongCodeIsShaped) {
 TEST_F(DiamondPanel, WatchingAVideoKeepsTheCounterInStepWithTheSavedCount) {
   start_menu();
   open_panel();
-  auto* refresher = obj("txt_z_fixBug").get_component<onfoot::z_fixBug>();
+  auto* refresher = obj("txt_z_fixBug").get_component<state::DiamondRefresher>();
   ASSERT_NE(refresher, nullptr);
   EXPECT_FALSE(refresher->enabled);
   menu().Dia_Watch_video();

@@ -7,14 +7,14 @@
 
 #include "fight_fixture.h"
 #include "onfoot/Ally.h"
-#include "onfoot/man_cave_behaviour.h"
+#include "onfoot/Soldier.h"
 #include "platform/navigation/nav_agent.h"
 #include "state/GameManager.h"
 
 namespace {
 
 using onfoot::Ally;
-using onfoot::man_cave_behaviour;
+using onfoot::SoldierBehaviour;
 using state::GameManager;
 
 class AllyFight : public onfoot_test::FightTest {
@@ -33,7 +33,7 @@ class AllyFight : public onfoot_test::FightTest {
     ASSERT_TRUE(ally().enemy_anim) << "the soldier came into the ally's volume";
   }
   Ally& ally() { return comp<Ally>("genie"); }
-  man_cave_behaviour& soldier() { return comp<man_cave_behaviour>("Lion Warrior"); }
+  SoldierBehaviour& soldier() { return comp<SoldierBehaviour>("Lion Warrior"); }
   void soldier_clip(const std::string& clip) {
     comp<platform::Animator>("Lion Warrior").set_integer("pose", onfoot_test::soldier_pose(clip));
     steps(1);  // taken at this frame's animation step

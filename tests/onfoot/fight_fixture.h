@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "onfoot/SceneAManager.h"
+#include "onfoot/OnFootLevelManager.h"
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

@@ -49,7 +49,7 @@ TEST_F(Inventory, APickupFillsTheNextSlotAndShowsTheWantedSlotsForFiveSeconds) {
   want(3);
   place("jar_small_red", "Item_jar_small_red", {10, 0.8f, 0});
   touch({10, 0.8f, 0});
-  EXPECT_EQ(onfoot::playerinventory::inventory_collected_in_current_mission, 1);
+  EXPECT_EQ(onfoot::HeroCollection::inventory_collected_in_current_mission, 1);
   EXPECT_EQ(obj("jar_small_red"), nullptr);
   EXPECT_TRUE(obj("inventory_panel")->active_self());
   EXPECT_EQ(picture(0), "item:22");
@@ -71,13 +71,13 @@ TEST_F(Inventory, ASecondItemWithinSevenSecondsStaysUntilTouchedAgainAfterTheLoc
   EXPECT_TRUE(platform::log::contains("Player earned coin"));
   touch({15, 0.8f, 0});
   EXPECT_NE(obj("lamp"), nullptr);
-  EXPECT_EQ(onfoot::playerinventory::inventory_collected_in_current_mission, 1);
+  EXPECT_EQ(onfoot::HeroCollection::inventory_collected_in_current_mission, 1);
   seconds(7);  // standing in the lamp all along does not pick it up
   EXPECT_NE(obj("lamp"), nullptr);
   step_away();
   touch({15, 0.8f, 0});
   EXPECT_EQ(obj("lamp"), nullptr);
-  EXPECT_EQ(onfoot::playerinventory::inventory_collected_in_current_mission, 2);
+  EXPECT_EQ(onfoot::HeroCollection::inventory_collected_in_current_mission, 2);
   EXPECT_EQ(picture(0), "item:2");
   EXPECT_EQ(picture(1), "item:24");
   EXPECT_TRUE(platform::log::contains("Player got a lamp"));
@@ -89,7 +89,7 @@ TEST_F(Inventory, OtherTagsAreIgnored) {
   rock->tag = "inventory";
   touch({10, 0.8f, 0});
   EXPECT_NE(obj("Coin_blue"), nullptr);
-  EXPECT_EQ(onfoot::playerinventory::inventory_collected_in_current_mission, 0);
+  EXPECT_EQ(onfoot::HeroCollection::inventory_collected_in_current_mission, 0);
   EXPECT_FALSE(obj("inventory_panel")->active_self());
 }
 
@@ -102,7 +102,7 @@ TEST_F(Inventory, AnUnknownItemShowsTheEmptySlotPictureAndAnErrorLine) {
   place("Coin_black", "Item_Coin_black_evil", {10, 0.8f, 0});
   EXPECT_EQ(inventory().index_of_inventory_type("Coin_black"), 999);
   touch({10, 0.8f, 0});
-  EXPECT_EQ(onfoot::playerinventory::inventory_collected_in_current_mission, 1);
+  EXPECT_EQ(onfoot::HeroCollection::inventory_collected_in_current_mission, 1);
   EXPECT_EQ(picture(0), "slot_empty");
   EXPECT_TRUE(slot_active(0));
   EXPECT_TRUE(platform::log::contains("no picture for item type 999"));
@@ -142,10 +142,10 @@ TEST_F(Inventory, AMissionStartEmptiesAndHidesThePanel) {
   want(3);
   place("Coin_red", "Item_Coin_red", {10, 0.8f, 0});
   touch({10, 0.8f, 0});
-  ASSERT_EQ(onfoot::playerinventory::inventory_collected_in_current_mission, 1);
+  ASSERT_EQ(onfoot::HeroCollection::inventory_collected_in_current_mission, 1);
   // The next mission's start, as after a win (the count is shared by the class).
   start_mission(4);
-  EXPECT_EQ(onfoot::playerinventory::inventory_collected_in_current_mission, 0);
+  EXPECT_EQ(onfoot::HeroCollection::inventory_collected_in_current_mission, 0);
   EXPECT_FALSE(obj("inventory_panel")->active_self());
   for (int i = 0; i < 8; ++i) {
     EXPECT_FALSE(slot_active(i));
@@ -176,7 +176,7 @@ TEST_P(StatusLine, ShowsCollectedAndEmptiesFifteenSecondsAfterEachPickup) {
   seconds(8);
   step_away();
   touch({15, 0.8f, 0});
-  EXPECT_EQ(onfoot::playerinventory::inventory_collected_in_current_mission, 2);
+  EXPECT_EQ(onfoot::HeroCollection::inventory_collected_in_current_mission, 2);
   EXPECT_EQ(text("txt_Log"), shown);
   seconds(7);  // 15 s after the first pickup
   EXPECT_EQ(text("txt_Log"), "");

@@ -124,7 +124,7 @@ TEST_F(MapTest, RandomOrderIsAFairPermutationAndEmptiesItsInput) {
   for (int i = 0; i < 6000; ++i) {
     std::vector<int> input = manager().create_of_indexes_list(3);
     ASSERT_EQ(input, (std::vector<int>{0, 1, 2}));
-    ++seen[manager().Randmize_int_list(input)];
+    ++seen[manager().Randomize_int_list(input)];
     EXPECT_TRUE(input.empty());
   }
   ASSERT_EQ(seen.size(), 6u);

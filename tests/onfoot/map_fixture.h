@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "onfoot/SceneAManager.h"
-#include "onfoot/playerinventory.h"
+#include "onfoot/HeroCollection.h"
+#include "onfoot/OnFootLevelManager.h"
 #include "platform/core/scene.h"
 #include "platform/ui/ui.h"
 #include "support/fixture.h"
@@ -96,11 +96,11 @@ class MapTest : public testing_support::EngineTest {
   platform::GameObject* obj(const std::string& name) const {
     return platform::engine().scene()->find_any(name);
   }
-  onfoot::SceneAManager& manager() const {
-    return *obj("StartPoint")->get_component<onfoot::SceneAManager>();
+  onfoot::OnFootLevelManager& manager() const {
+    return *obj("StartPoint")->get_component<onfoot::OnFootLevelManager>();
   }
-  onfoot::playerinventory& inventory() const {
-    return *obj("Tarvosh")->get_component<onfoot::playerinventory>();
+  onfoot::HeroCollection& inventory() const {
+    return *obj("Tarvosh")->get_component<onfoot::HeroCollection>();
   }
   std::string text(const std::string& name) const {
     auto* o = obj(name);

@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "onfoot/CivilianBehaviour.h"
-#include "onfoot/SceneAManager.h"
-#include "onfoot/playerinventory.h"
+#include "onfoot/HeroCollection.h"
+#include "onfoot/OnFootLevelManager.h"
 #include "onfoot/spawner.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -41,7 +41,7 @@ TEST_P(MapScene, LoadsWithWhatTheManagerAndSoldiersLookFor) {
   for (const auto& line : platform::log::lines()) {
     EXPECT_NE(line.level, platform::log::Level::Error) << line.text;
   }
-  auto* manager = obj("StartPoint")->get_component<onfoot::SceneAManager>();
+  auto* manager = obj("StartPoint")->get_component<onfoot::OnFootLevelManager>();
   ASSERT_NE(manager, nullptr);
   ASSERT_EQ(manager->inventory_objs.size(), 25u);
   for (std::size_t i = 0; i < 25; ++i) {
@@ -57,7 +57,7 @@ TEST_P(MapScene, LoadsWithWhatTheManagerAndSoldiersLookFor) {
   EXPECT_GE(manager->Ai_Patrol.size(), 12u);
   EXPECT_EQ(manager->Player.get(), obj("Tarvosh"));
   EXPECT_EQ(obj("Tarvosh")->tag, "Player");
-  EXPECT_NE(obj("Tarvosh")->get_component<onfoot::playerinventory>(), nullptr);
+  EXPECT_NE(obj("Tarvosh")->get_component<onfoot::HeroCollection>(), nullptr);
   EXPECT_EQ(obj("top_panel")->child(1), manager->txt_heart.get());
   ASSERT_NE(manager->level_panel.get(), nullptr);
   EXPECT_GE(manager->level_panel->child_count(), 3);
@@ -103,7 +103,7 @@ TEST_P(MapScene, PointsAndWaypointsLieOnTheWalkableFloor) {
       EXPECT_TRUE(mesh->path_length(start, at).has_value()) << what << " cannot be walked to";
     }
   };
-  auto* manager = obj("StartPoint")->get_component<onfoot::SceneAManager>();
+  auto* manager = obj("StartPoint")->get_component<onfoot::OnFootLevelManager>();
   for (const auto& p : manager->Ai_Patrol) check(p.get(), "point " + p->name);
   check(manager->Respawn_point.get(), "the respawn point");
   check(obj("ladder_top"), "the ladder's top");
@@ -186,6 +186,38 @@ TEST_P(MapScene, DiamondGatesStandOutOfSightAndReachOfTheStart) {
       }
     }
     EXPECT_GE(parts, 3);
+  }
+}
+
+// The ladder is the only way up to the raised item points: the shortest walk from the start
+// to its foot passes under no diamond gate, so the way to those items asks no toll (a gate
+// there would meet nearly every player, and one without a diamond would be turned back at
+// the foot of the ladder).
+TEST_P(MapScene, NoDiamondGateStandsOnTheWayToTheLadder) {
+  GameManager::general_mission_number = 1;
+  ASSERT_TRUE(engine().load_scene_now(GetParam()));
+  const platform::NavMesh* mesh = platform::current_nav_mesh();
+  ASSERT_NE(mesh, nullptr);
+  platform::GameObject* ladder = obj("Ladder");
+  ASSERT_NE(ladder, nullptr);
+  const platform::NavPath path = mesh->find_path(obj("Tarvosh")->position(), ladder->position());
+  ASSERT_TRUE(path.complete());
+  platform::GameObject* gates = obj("DiamondGates");
+  ASSERT_NE(gates, nullptr);
+  for (int g = 0; g < gates->child_count(); ++g) {
+    platform::GameObject* gate = gates->child(g);
+    const auto* box = gate->get_component<platform::BoxCollider>();
+    ASSERT_NE(box, nullptr) << gate->name;
+    const platform::Mat4 to_local = gate->world_matrix().inverse();
+    // The walk at knee height, where the hero's body meets the gate's volume.
+    const platform::Vec3 knee{0, 0.5f, 0};
+    for (std::size_t i = 1; i < path.points.size(); ++i) {
+      const platform::Vec3 a = to_local.transform_point(path.points[i - 1] + knee) - box->center;
+      const platform::Vec3 b = to_local.transform_point(path.points[i] + knee) - box->center;
+      EXPECT_GT(platform::segment_box_entry(a, b - a, box->size * 0.5f), 1.0f)
+          << gate->name << " stands on the way to the ladder, between " << path.points[i - 1].x
+          << " " << path.points[i - 1].z << " and " << path.points[i].x << " " << path.points[i].z;
+    }
   }
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "onfoot/CivilianBehaviour.h"
-#include "onfoot/SceneAManager.h"
+#include "onfoot/OnFootLevelManager.h"
 #include "onfoot/spawner.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -126,7 +126,7 @@ TEST_P(SpawnRun, ShareOfSoldiersMatchesTheChance) {
   platform::random().seed(20240607);
   scene(spawn_scene(kPoints));
   steps(2);
-  const auto& m = obj("StartPoint")->get_component<onfoot::SceneAManager>();
+  const auto& m = obj("StartPoint")->get_component<onfoot::OnFootLevelManager>();
   const double p = GetParam().chance;
   const double expected = kPoints * p, sigma = std::sqrt(kPoints * p * (1 - p));
   const double got = static_cast<double>(m->list_soldier_names_on_scene.size());
@@ -154,7 +154,7 @@ TEST_F(Props, SpawnPointFiresOnce) {
   platform::random().seed(seed);
   scene(spawn_scene(1));
   steps(2);
-  const auto* m = obj("StartPoint")->get_component<onfoot::SceneAManager>();
+  const auto* m = obj("StartPoint")->get_component<onfoot::OnFootLevelManager>();
   ASSERT_NE(first_spawner(), nullptr);
   ASSERT_TRUE(first_spawner()->spawned);
   ASSERT_TRUE(m->list_soldier_names_on_scene.empty());
@@ -176,7 +176,7 @@ TEST_F(Props, SpawnPointRollsForEveryMatchingPoint) {
   GameManager::general_mission_number = 0;
   scene(spawn_scene(1, "P1", R"("Points/P1", "Points/P0", "Points/P1")"));
   steps(2);
-  const auto* m = obj("StartPoint")->get_component<onfoot::SceneAManager>();
+  const auto* m = obj("StartPoint")->get_component<onfoot::OnFootLevelManager>();
   EXPECT_EQ(m->list_soldier_names_on_scene.size(), 2u);
   std::vector<std::string> placed;
   for (const auto& line : platform::log::lines()) {
@@ -205,7 +205,7 @@ TEST_P(SpawnIgnored, GivesNoSoldier) {
   scene(spawn_scene(1, c.spawner_name, R"("Points/P0", "Points/P1", "Points/P2")", c.hero_tag));
   steps(2);
   EXPECT_TRUE(obj("StartPoint")
-                  ->get_component<onfoot::SceneAManager>()
+                  ->get_component<onfoot::OnFootLevelManager>()
                   ->list_soldier_names_on_scene.empty());
   ASSERT_NE(first_spawner(), nullptr);
   EXPECT_EQ(first_spawner()->spawned, c.spent);

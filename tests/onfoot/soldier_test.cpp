@@ -9,7 +9,7 @@
 
 #include "fight_fixture.h"
 #include "onfoot/PlayerBehaviour.h"
-#include "onfoot/man_cave_behaviour.h"
+#include "onfoot/Soldier.h"
 #include "platform/audio/audio.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/services/prefs.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using onfoot::man_cave_behaviour;
+using onfoot::SoldierBehaviour;
 using state::GameManager;
 
 struct KindCase {
@@ -62,10 +62,10 @@ std::string soldier_json(const std::string& tmpl, const std::string& name, float
 class Soldier : public onfoot_test::FightTest {
  protected:
   // A soldier of `name` next to the hero, through start-up (0.03 s).
-  man_cave_behaviour& beside_hero(const std::string& name = "Orc", const std::string& fields = "") {
+  SoldierBehaviour& beside_hero(const std::string& name = "Orc", const std::string& fields = "") {
     arena(soldier_json("Soldier_Orc", name, 1.0f, fields));
     steps(2);
-    auto& s = comp<man_cave_behaviour>(name);
+    auto& s = comp<SoldierBehaviour>(name);
     EXPECT_TRUE(s.onStart_Completed);
     GameManager::Player_Health = 100;
     return s;
@@ -81,7 +81,7 @@ TEST_P(SoldierKind, NamePicksClipsAndTimings) {
   const KindCase& k = GetParam();
   arena(soldier_json("Soldier_Orc", k.name, 30));
   steps(1);
-  const auto& s = comp<man_cave_behaviour>(k.name);
+  const auto& s = comp<SoldierBehaviour>(k.name);
   EXPECT_EQ(s.this_attack_clip_title, k.attack);
   EXPECT_EQ(s.this_Idle_clip_title, k.idle);
   EXPECT_EQ(s.this_Run_clip_title, k.run);
@@ -116,7 +116,7 @@ TEST_P(SoldierKind, TemplateControllerCarriesTheKindsClips) {
     EXPECT_GE(c->find_param(p), 0) << p;
   }
   EXPECT_EQ(comp<platform::AudioSource>(k.name).clip, "soldier_punch");
-  EXPECT_GT(comp<man_cave_behaviour>(k.name).enemy_health, 0);
+  EXPECT_GT(comp<SoldierBehaviour>(k.name).enemy_health, 0);
   EXPECT_NE(o->get_component<platform::NavMeshAgent>(), nullptr);
 }
 
@@ -134,7 +134,7 @@ TEST_P(SoldierKind, StopsAtArmsLengthWithoutShovingTheHero) {
   scene.replace(at, kinematic.size(),
                 R"({"type": "Rigidbody", "mass": 70, "freeze_rotation": true})");
   load(scene, "GameIIScene");
-  comp<man_cave_behaviour>(k.name).enemy_health = 1000;  // the fight goes on
+  comp<SoldierBehaviour>(k.name).enemy_health = 1000;  // the fight goes on
   steps(10);
   const platform::Vec3 stood = obj("Tarvosh")->position();
   wait(5);
@@ -153,7 +153,7 @@ TEST_F(Soldier, UnknownNameIsReportedAndStillChases) {
   arena(soldier_json("Soldier_Orc", "orc", 8));
   steps(1);
   EXPECT_TRUE(platform::log::contains("Can't identify enemy name"));
-  const auto& s = comp<man_cave_behaviour>("orc");
+  const auto& s = comp<SoldierBehaviour>("orc");
   EXPECT_EQ(s.this_attack_clip_title, "");
   EXPECT_EQ(s.this_Idle_clip_title, "");
   EXPECT_EQ(s.this_Run_clip_title, "");

@@ -1,6 +1,8 @@
 // The frame loop, the clock, scene loading and object lifetimes.
 #include "platform/core/engine.h"
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "platform/core/assets.h"
@@ -41,18 +43,30 @@ const std::vector<std::string>& scene_list() {
   return list;
 }
 
-std::vector<SubsystemFactory>& subsystem_factories() {
-  static std::vector<SubsystemFactory> list;
+namespace {
+
+struct PlacedFactory {
+  SubsystemPlace place;
+  SubsystemFactory make;
+};
+
+std::vector<PlacedFactory>& subsystem_factories() {
+  static std::vector<PlacedFactory> list;
   return list;
 }
 
-void register_subsystem_factory(SubsystemFactory factory) {
-  subsystem_factories().push_back(std::move(factory));
+}  // namespace
+
+void register_subsystem_factory(SubsystemPlace place, SubsystemFactory factory) {
+  auto& list = subsystem_factories();
+  auto at = std::upper_bound(list.begin(), list.end(), place,
+                             [](SubsystemPlace p, const PlacedFactory& f) { return p < f.place; });
+  list.insert(at, PlacedFactory{place, std::move(factory)});
 }
 
 Engine::Engine() : previous_(g_engine) {
   g_engine = this;
-  for (const auto& f : subsystem_factories()) subsystems_.push_back(f());
+  for (const auto& f : subsystem_factories()) subsystems_.push_back(f.make());
 }
 
 Engine::~Engine() {
@@ -62,8 +76,17 @@ Engine::~Engine() {
     clear_tracked();
     scene_.reset();
   }
-  subsystems_.clear();
+  // Taken out first, so that nothing a subsystem does while it goes finds one already gone.
+  std::vector<std::unique_ptr<Subsystem>> going;
+  going.swap(subsystems_);
+  subsystem_slots_.clear();
+  going.clear();
   g_engine = previous_;
+}
+
+std::size_t Engine::next_subsystem_slot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1);
 }
 
 Engine& engine() {
@@ -82,6 +105,7 @@ Input& input() {
 void Engine::add_subsystem(std::unique_ptr<Subsystem> subsystem) {
   Subsystem& ref = *subsystem;
   subsystems_.push_back(std::move(subsystem));
+  subsystem_slots_.clear();  // a kind not found before may be this one
   if (scene_) ref.on_scene_loaded(*scene_);
 }
 
@@ -284,8 +308,9 @@ bool Engine::load_scene_now(std::string_view name) {
     return false;
   }
   auto path = scene_file(name);
-  const std::optional<std::string> in = read_file(path);
-  if (!in) return go_on_without(name, {path.string() + ": cannot be read"}, false);
+  std::string why;
+  const std::optional<std::string> in = read_file(path, &why);
+  if (!in) return go_on_without(name, {path.string() + ": cannot be read (" + why + ")"}, false);
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(*in);

@@ -1,6 +1,6 @@
 // The engine: the frame loop, the game clock and time scale, the scene list and scene
 // loading, template copies, deferred and timed destruction, and the subsystems (physics,
-// navigation, animation, audio) that slot into the loop.
+// navigation, animation, the advert network) that slot into the loop.
 //
 // One frame, in this order:
 //   1. input (the front end has fed Input; the back key latches for this frame)
@@ -9,7 +9,9 @@
 //      subsystems' fixed_step (physics: move bodies, step, deliver trigger/collision events)
 //      and then `fixed_update` on every enabled component
 //   4. start pass again, then `update` on every enabled component of an active object
-//   5. the subsystems' frame step (animation, navigation agents, audio)
+//   5. the subsystems' frame step, in their declared order (SubsystemPlace below): animation,
+//      the front end's moments, navigation agents, the advert network's clock (audio sources are
+//      components: they update in step 4)
 //   6. due timed sequences resume
 //   7. what was destroyed goes; timed destroys that are due go too
 //   8. a scene load requested during the frame replaces the scene
@@ -58,13 +60,27 @@ class Subsystem {
 };
 
 // Subsystem kinds register a factory from a static initialiser; every engine makes one of
-// each when it is created, in registration order.
+// each when it is created, and they step in the order of their place below (ties: in
+// registration order), whatever order the linker put their files in. Animation poses the
+// figures first; the front end's moments (core/moments.h) age and call their watches; then
+// navigation moves its agents; physics only has a fixed step; the advert network ticks
+// on the real frame time; last the preference store's writer is woken for what the frame
+// saved.
+enum class SubsystemPlace : int {
+  Animation = 10,
+  Moments = 15,
+  Navigation = 20,
+  Physics = 30,
+  AdNetwork = 40,
+  Saves = 50,
+};
+
 using SubsystemFactory = std::function<std::unique_ptr<Subsystem>()>;
-void register_subsystem_factory(SubsystemFactory factory);
+void register_subsystem_factory(SubsystemPlace place, SubsystemFactory factory);
 
 struct SubsystemRegistration {
-  explicit SubsystemRegistration(SubsystemFactory factory) {
-    register_subsystem_factory(std::move(factory));
+  SubsystemRegistration(SubsystemPlace place, SubsystemFactory factory) {
+    register_subsystem_factory(place, std::move(factory));
   }
 };
 
@@ -142,12 +158,24 @@ class Engine {
 
   // --- subsystems ---
   void add_subsystem(std::unique_ptr<Subsystem> subsystem);
+  // Physics, navigation and animation look themselves up on every call from game code, so
+  // each kind is searched for once per engine and remembered in a slot of its own.
   template <class T>
   T* subsystem() const {
-    for (const auto& s : subsystems_) {
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    static const std::size_t slot = next_subsystem_slot();
+    if (slot < subsystem_slots_.size() && subsystem_slots_[slot].known) {
+      return static_cast<T*>(subsystem_slots_[slot].found);
     }
-    return nullptr;
+    T* found = nullptr;
+    for (const auto& s : subsystems_) {
+      if (auto* t = dynamic_cast<T*>(s.get())) {
+        found = t;
+        break;
+      }
+    }
+    if (slot >= subsystem_slots_.size()) subsystem_slots_.resize(slot + 1);
+    subsystem_slots_[slot] = {found, true};
+    return found;
   }
 
   Scheduler& sequences() { return scheduler_; }
@@ -175,6 +203,12 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::optional<std::string> pending_scene_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  struct SubsystemSlot {
+    void* found = nullptr;  // a T*, for the T that owns the slot
+    bool known = false;
+  };
+  static std::size_t next_subsystem_slot();
+  mutable std::vector<SubsystemSlot> subsystem_slots_;
   Scheduler scheduler_;
   Input input_;
   struct TimedDestroy {

@@ -100,6 +100,9 @@ class GameObject {
 
   std::string name;
   std::string tag = "Untagged";
+  // The stem of the assets/templates/ file this object was copied from ("" for one written
+  // in a scene): the window picks a figure's drawing by it.
+  std::string template_name;
   Transform transform;
 
   // --- activity ---
@@ -190,7 +193,7 @@ class Component {
   virtual void on_application_focus(bool) {}
   virtual void on_destroy() {}
 
-  // The name this component's class is registered under ("Label", "SceneAManager").
+  // The name this component's class is registered under ("Label", "OnFootLevelManager").
   std::string_view type_name() const;
 
   // Timed sequences owned by this component (see sequence.h). The first step runs

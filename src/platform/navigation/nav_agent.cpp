@@ -211,7 +211,7 @@ class NavigationSystem : public Subsystem {
 
 namespace {
 
-const SubsystemRegistration nav_registration([] {
+const SubsystemRegistration nav_registration(SubsystemPlace::Navigation, [] {
   return std::unique_ptr<Subsystem>(new NavigationSystem());
 });
 
@@ -248,6 +248,12 @@ float NavMeshAgent::remaining_distance() const {
     return pending_destination_ ? distance(game_object().position(), *pending_destination_) : 0;
   }
   return c->remaining_distance(agent_);
+}
+
+bool NavMeshAgent::remaining_distance_exceeds(float limit) const {
+  NavCrowd* c = crowd_for(*this, agent_);
+  if (c == nullptr) return remaining_distance() > limit;
+  return c->remaining_distance_exceeds(agent_, limit);
 }
 
 Vec3 NavMeshAgent::desired_velocity() const {

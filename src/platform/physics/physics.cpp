@@ -310,7 +310,7 @@ class PhysicsSystem : public Subsystem {
 
 namespace {
 
-const SubsystemRegistration physics_registration([] {
+const SubsystemRegistration physics_registration(SubsystemPlace::Physics, [] {
   return std::unique_ptr<Subsystem>(new PhysicsSystem());
 });
 

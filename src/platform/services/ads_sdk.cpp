@@ -390,7 +390,8 @@ class AdNetworkStep : public Subsystem {
   void covered_step(Scene&, double real_dt) override { ad_network::tick(real_dt); }
 };
 
-const SubsystemRegistration ad_network_step([] { return std::make_unique<AdNetworkStep>(); });
+const SubsystemRegistration ad_network_step(SubsystemPlace::AdNetwork,
+                                            [] { return std::make_unique<AdNetworkStep>(); });
 
 bool script_command(std::string_view command) {
   if (command == "ready") {
