@@ -5,6 +5,7 @@
 // RectTransform) are left to UiView.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -89,6 +90,8 @@ class SceneView {
   bool inside_followed(const GameObject& o) const;
 
   static constexpr float kFadeRadius = 0.95f;  // metres from the line of sight
+  static constexpr float kGhost = 0.3f;        // how solid scenery in the way shows
+  static constexpr float kEyeRoom = 0.3f;      // metres the eye keeps from a shape it draws
 
   FigureLibrary* figures_ = nullptr;
   std::vector<platform::Mat4> skin_;  // kept between figures to avoid reallocating
@@ -119,6 +122,12 @@ class SceneView {
   Surface surface_ = Surface::Plain;  // of the floor or wall being drawn
   float frame_dt_ = 0;
   std::unordered_map<std::uint64_t, float> fades_;  // by object, how solid each figure shows
+  // The hero's legs, middle and head (the rug and riders on the carpet) this frame.
+  std::array<platform::Vec3, 3> sights_{};
+  bool scenery_ = false;  // the shapes being drawn are the map's own
+  std::uint64_t scenery_key_ = 0;
+  unsigned scenery_shape_ = 0;
+  std::unordered_map<std::uint64_t, float> scenery_fades_;  // by shape, how solid it shows
   float cull_distance_ = 1e9f;
   int width_ = 1280, height_ = 720;
 };
