@@ -109,7 +109,9 @@ void Feedback::draw(render::Renderer& r, platform::Scene& scene, const platform:
   if (player != nullptr) {
     // Hit: the health went down since the last frame.
     const float health = state::GameManager::Player_Health;
-    if (health_ >= 0 && health < health_ - 0.01f) flash_ = kFlashSeconds;
+    // A blow: the shown health dropped (a soldier's contact costs it in small steps; each
+    // whole point lost is one blow landing, and one flash).
+    if (health_ >= 0 && std::trunc(health) < std::trunc(health_)) flash_ = kFlashSeconds;
     health_ = health;
 
     // The last pickup of a mission: gold bursts out of the hero as the win card shows.

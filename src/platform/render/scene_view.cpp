@@ -460,7 +460,14 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent
     }
   }
   if (const auto* anim = o.get_component<Animator>(); anim != nullptr && anim->enabled) {
-    PoseChoice choice = pose_for_clip(anim->current_clip());
+    // A pose handed in for this frame (a soldier's strike kept in step with its blows)
+    // stands in for the animator's own clip and time.
+    const PoseOverride* held = nullptr;
+    for (const PoseOverride& p : poses_) {
+      if (p.object == o.handle()) held = &p;
+    }
+    const std::string& clip_name = held != nullptr ? held->clip : anim->current_clip();
+    PoseChoice choice = pose_for_clip(clip_name);
     if (choice.kind == PoseKind::Death && has_aim_ && followed_ != o.handle()) {
       // A foe falls away from the hero, never through him towards the camera: a figure
       // facing the hero (or the camera) takes the backward fall, one facing away the forward.
@@ -480,9 +487,14 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent
                   ? 1.0f
                   : figure_fade(o, Vec3{world.at(0, 3), world.at(1, 3), world.at(2, 3)});
       own.modelled = true;
-      draw_model(r, *model, world, model->find_clip(anim->current_clip()), anim->clip_time(), true);
+      const int clip = model->find_clip(clip_name);
+      float seconds = anim->clip_time();
+      if (held != nullptr && clip >= 0) {
+        seconds = held->normalized * model->clips[static_cast<std::size_t>(clip)].length;
+      }
+      draw_model(r, *model, world, clip, seconds, true);
     } else {
-      own.pose = figure_pose(choice, anim->normalized_time());
+      own.pose = figure_pose(choice, held != nullptr ? held->normalized : anim->normalized_time());
       world = world * own.pose.root.matrix();
       fade_ = inside_followed(o)
                   ? 1.0f

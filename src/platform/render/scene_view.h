@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,15 @@ struct Tint {
   ObjectHandle object;
   Color color;
   float amount = 0;
+};
+
+// A clip and a point in it (0..1) an object with an animator is drawn in for one frame,
+// instead of what its animator plays: the game's cues keep a strike in step with what it
+// does (a blow landing on a tick); the view knows nothing of why.
+struct PoseOverride {
+  ObjectHandle object;
+  std::string clip;
+  float normalized = 0;
 };
 
 struct SceneViewStats {
@@ -57,6 +67,8 @@ class SceneView {
   void snap_camera() { snap_ = true; }
   // Tints for the next draws (until set again).
   void set_tints(std::vector<Tint> tints) { tints_ = std::move(tints); }
+  // Poses for the next draws (until set again).
+  void set_poses(std::vector<PoseOverride> poses) { poses_ = std::move(poses); }
   const SceneViewStats& stats() const { return stats_; }
   platform::Vec3 eye() const { return eye_; }
   // Where the camera looks, and how far into a fight framing it is (0..1).
@@ -111,6 +123,7 @@ class SceneView {
   std::vector<SolidBox> solids_;
   std::vector<const SolidBox*> near_;
   std::vector<Tint> tints_;
+  std::vector<PoseOverride> poses_;
   Color tint_{1, 1, 1, 1};
   float tint_amount_ = 0;
   platform::Vec3 target_;
