@@ -113,6 +113,10 @@ void Window::set_fullscreen(bool on) {
   }
 }
 
+bool Window::swap_waits_for_display() const {
+  return SDL_GL_GetSwapInterval() != 0;
+}
+
 void Window::swap() {
   SDL_GL_SwapWindow(window_);
 }
