@@ -1266,6 +1266,12 @@ bool Prefs::open(const std::filesystem::path& path) {
     if (file_only) {
       return open_read_only(path, "a log beside it cannot be moved aside", ReadAs::FileOnly);
     }
+#ifdef __EMSCRIPTEN__
+    // A page has one connection (the page lets one copy of the game run) and keeps the WAL's
+    // index in memory, below: a shared-memory file left by an older build is only dead
+    // weight copied to IndexedDB with every save.
+    ::unlink((name + "-shm").c_str());
+#endif
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int open_rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (open_rc != SQLITE_OK) {
@@ -1277,6 +1283,11 @@ bool Prefs::open(const std::filesystem::path& path) {
       return false;
     }
     distrust_schema(db_);
+#ifdef __EMSCRIPTEN__
+    // In exclusive mode SQLite keeps the WAL's index in its own memory instead of a -shm
+    // file; it must be set before the first read, which already opens the log.
+    exec("PRAGMA locking_mode = EXCLUSIVE");
+#endif
     // SQLite quietly opens a file it may not write for reading only; every save would then
     // fail. Such a store is read-only from the start, and says so once.
     if (sqlite3_db_readonly(db_, "main") == 1) {
@@ -1312,11 +1323,6 @@ bool Prefs::open(const std::filesystem::path& path) {
     }
 
     std::string mode;
-#ifdef __EMSCRIPTEN__
-    // A page has one connection and no shared memory between processes: in exclusive mode
-    // SQLite keeps the WAL's index in its own memory, and no -shm file goes to IndexedDB.
-    exec("PRAGMA locking_mode = EXCLUSIVE");
-#endif
     int rc = for_each_row(db_, "PRAGMA journal_mode = WAL",
                           [&](sqlite3_stmt* s) { mode = column_text(s, 0); });
     if (rc == SQLITE_DONE) rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
@@ -1683,6 +1689,9 @@ void Prefs::hand_over(Commit commit) {
 // commits came meanwhile), so a reload or a closed tab keeps what was saved.
 void Prefs::persist_to_browser() {
 #ifdef __EMSCRIPTEN__
+  // The log folded back into the file and cut to nothing: the page copies what changed,
+  // and an ever longer log would be copied whole after every save.
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   EM_ASM({
     if (Module.tarvoshPersist) Module.tarvoshPersist();
   });
