@@ -610,7 +610,7 @@ await check("the page logs no error", async () => {
 // A fresh phone (its own context): what it downloads, compressed as the server sends it, up to
 // the first menu frame and in all; then a second visit, from its offline copy; then a phone
 // on a slow link (1.6 Mbit/s down, 150 ms each way), as the DevTools protocol throttles it.
-async function visit(c, first, throttle) {
+async function visit(c, first, throttle, afterFrame) {
   const p = first ? await c.newPage() : c.pages()[0];
   const s = await c.newCDPSession(p);
   if (throttle) {
@@ -629,14 +629,15 @@ async function visit(c, first, throttle) {
   await p.waitForFunction(() => window.Module && Module.tarvoshFirstFrame !== undefined, null, { timeout: 120000 });
   const at = await p.evaluate(() => ({ frame: window.tarvoshFirstFrameAt, bar: window.tarvoshBar.shownAt,
     restAtFrame: !!Module.tarvoshRestHere }));
-  await p.waitForFunction(() => Module.tarvoshOffline === true, null, { timeout: 120000 });
+  if (afterFrame) await afterFrame(p, s);
+  if (!c.noWorker) await p.waitForFunction(() => Module.tarvoshOffline === true, null, { timeout: 120000 });
   await sleep(500);
   const full = server.answers.slice(answered).filter((a) => a.status === 200).map((a) => a.path);
   return { frame: at.frame, bar: at.bar, restAtFrame: at.restAtFrame, beforeFrame: (c.tarvoshBytesAtFrame ?? server.bytesSent) - start,
            all: server.bytesSent - start, downloaded: full };
 }
-async function phone() {
-  const c = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, isMobile: true, hasTouch: true });
+async function phone(options = {}) {
+  const c = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, isMobile: true, hasTouch: true, ...options });
   await c.exposeFunction("tarvoshFrameBytes", () => { c.tarvoshBytesAtFrame = server.bytesSent; });
   await c.addInitScript(() => {
     let at;
@@ -662,8 +663,48 @@ const mb = (b) => (b / 1e6).toFixed(2) + " MB";
   notes.push(`first menu frame ${(fresh.frame / 1000).toFixed(2)} s after navigation on a fast link`);
   notes.push(`repeat visit: first frame ${(again.frame / 1000).toFixed(2)} s, ${again.all} bytes sent` +
     (again.downloaded.length ? ` (${again.downloaded.join(", ")})` : ", nothing downloaded again"));
-  const slow = await phone();
-  const s = await visit(slow, true, true);
+  // Without the offline worker: its own fetches are not throttled, and it would bring the
+  // maps' data at full speed.
+  const slow = await phone({ serviceWorkers: "block" });
+  slow.noWorker = true;
+  // On the slow link a player who taps a mission at once meets it before the maps' data: the
+  // mission waits on its loading screen, and starts when the data is here.
+  const early = async (p, s) => {
+    await check("a mission tapped before the maps' data waits on its loading screen", async () => {
+      const lookIn = async (q = "") => p.evaluate((x) => JSON.parse(UTF8ToString(Module._tarvosh_look(stringToNewUTF8(x)))), q);
+      const tapIn = async (name) => {
+        const o = await waitFor(`'${name}' on screen`, async () => {
+          const l = await lookIn(name);
+          return l.found && l.active && l.rect ? l : null;
+        }, 10);
+        const [x, y, w, h] = o.rect;
+        for (const type of ["touchStart", "touchEnd"]) {
+          await s.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] :
+            [{ x: x + w / 2, y: y + h / 2, id: 1, radiusX: 4, radiusY: 4, force: 1 }] });
+          await sleep(80);
+        }
+        await sleep(150);
+      };
+      await sleep(1500);
+      await tapIn("btn_lang_close");
+      await tapIn("btn_play");
+      await tapIn("btn_lvl_1");
+      await waitFor("the loading screen", async () => (await lookIn()).scene === "LoadingScene", 10);
+      await sleep(4000);  // longer than the loading screen lasts when nothing is missing
+      const held = await p.evaluate(() => ({ rest: !!Module.tarvoshRestHere,
+        bar: !document.getElementById("rest").hidden }));
+      const stillLoading = (await lookIn()).scene === "LoadingScene";
+      if (held.rest) throw new Error("the maps' data came too soon to tell (the link is not slow)");
+      if (!stillLoading || !held.bar) throw new Error(`before the data: ${(await lookIn()).scene}, bar shown ${held.bar}`);
+      await p.waitForFunction(() => Module.tarvoshRestHere === true, null, { timeout: 120000 });
+      const scene = await waitFor("the map", async () => {
+        const l = await lookIn();
+        return l.scene !== "LoadingScene" && l.scene !== "MainMenu" ? l.scene : null;
+      }, 30);
+      return `held on the loading screen with its bar until the data came, then ${scene}`;
+    });
+  };
+  const s = await visit(slow, true, true, early);
   await slow.close();
   notes.push(`1.6 Mbit/s, 150 ms: bar at ${(s.bar / 1000).toFixed(2)} s, first menu frame ` +
     `${(s.frame / 1000).toFixed(1)} s, ${mb(s.beforeFrame)} before it` +
