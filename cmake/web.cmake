@@ -43,6 +43,11 @@ endforeach()
 # the same files); scripts/web-test and scripts/web-play build them first.
 set(TARVOSH_NAVMESH_DIR ${CMAKE_SOURCE_DIR}/build/release/navmesh CACHE PATH
     "Baked navigation meshes to preload (the native build's navmesh/ folder)")
+if(NOT IS_DIRECTORY ${TARVOSH_NAVMESH_DIR})
+  message(FATAL_ERROR "No baked navigation meshes at ${TARVOSH_NAVMESH_DIR}: bake them with the "
+                      "native build first (cmake --preset release && cmake --build --preset release "
+                      "--target navmesh)")
+endif()
 
 # Fonts cut down to the characters the text tables and scenes use.
 # Debian's python3 (its fonttools); another python3 on PATH may lack them.
@@ -77,4 +82,17 @@ target_link_options(tarvosh PRIVATE
   "SHELL:--preload-file ${TARVOSH_NAVMESH_DIR}@/assets/navmesh"
   "SHELL:--preload-file ${TARVOSH_WEB_FONTS}@/assets/fonts"
   "SHELL:--exclude-file *.subset" "SHELL:--exclude-file *.baked")
-configure_file(${CMAKE_SOURCE_DIR}/src/app/web_page.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+
+# The icons are painted by the native build's tarvosh_icons, as the meshes are baked by it.
+set(TARVOSH_ICON_DIR ${CMAKE_SOURCE_DIR}/build/release/icons CACHE PATH
+    "The game's painted icons to serve (the native build's icons/ folder)")
+# The folder to put on a host: build/web/site (cmake/web-stage.cmake says what is in it).
+add_custom_target(web_site ALL
+  COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DSRC=${CMAKE_SOURCE_DIR}
+          -DICONS=${TARVOSH_ICON_DIR} -DSITE=${CMAKE_BINARY_DIR}/site
+          -P ${CMAKE_SOURCE_DIR}/cmake/web-stage.cmake
+  DEPENDS tarvosh ${CMAKE_SOURCE_DIR}/cmake/web-stage.cmake ${CMAKE_SOURCE_DIR}/src/app/web_page.html
+          ${CMAKE_SOURCE_DIR}/src/app/web_worker.js ${CMAKE_SOURCE_DIR}/src/app/web_manifest.json
+          ${CMAKE_SOURCE_DIR}/src/app/web_texts.json
+  COMMENT "The site: hashed file names, the page, the offline worker, the manifest and icons"
+  VERBATIM)

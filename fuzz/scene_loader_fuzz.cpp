@@ -33,13 +33,13 @@ void figure_file(const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 65536) return 0;
+  // Large enough for the biggest map scene (226 KiB): the corpus holds real ones.
+  if (size > 512 * 1024) return 0;
   const std::string text(reinterpret_cast<const char*>(data), size);
   if (text.compare(0, 4, "glTF") == 0) {
-    figure_file(text);
+    if (size <= 65536) figure_file(text);
     return 0;
   }
-  if (size > 16384) return 0;
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) return 0;
 

@@ -103,9 +103,9 @@ class Checker {
 
   void build_scene(const std::string& name) {
     const auto path = platform::asset_path("scenes/" + name + ".json");
-    std::ifstream in(path);
+    const std::optional<std::string> in = platform::read_file(path);
     if (!in) return;  // the file check said so already
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json doc = nlohmann::json::parse(*in, nullptr, false);
     if (doc.is_discarded()) return;
     platform::Engine engine;
     platform::Scene scene(name, -1);

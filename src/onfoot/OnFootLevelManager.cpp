@@ -268,6 +268,12 @@ void OnFootLevelManager::Check_if_inventory_is_completed(
   if (inventory_collected_in_current_mission < GameManager::inventory_wanted_in_this_mission) {
     return;
   }
+  // The player chose a scene in this very frame (Exit or Restart from the pause menu as the
+  // last item's panel runs out): that choice stands, and the mission is not won on the way.
+  if (platform::engine().pending_scene()) {
+    platform::log::info("mission completed as another scene was chosen; the choice stands");
+    return;
+  }
   platform::log::info("mission completed");
   if (loading_panel) loading_panel->set_active(true);
   if (Player && Respawn_point) Player->set_position(Respawn_point->position());

@@ -1,6 +1,9 @@
-// A static file server on 127.0.0.1 for the browser build: the page, its script, the
-// WebAssembly module and the preloaded data, each compressed with gzip once and sent so to
-// browsers that take it (what a real host does; the transfer size is what it sends).
+// A static file server on 127.0.0.1 for the browser build's site (build/web/site): the page,
+// its script, the WebAssembly module and the preloaded data, each compressed with gzip once
+// and sent so to browsers that take it (what a real host does; the transfer size is what it
+// sends). Files whose names carry their content's hash (tarvosh.<hash>.js) may be kept for
+// a year; the rest (the page, the worker, the manifest, the icons) carry validators and are
+// asked for again each visit, answered 304 when they did not change.
 // Usage: node serve.mjs DIR [PORT]   (PORT 0 or none: any free port; the address is printed)
 import http from "node:http";
 import fs from "node:fs";
@@ -13,7 +16,13 @@ const TYPES = {
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
   ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
+  ".json": "application/json",
+  ".svg": "image/svg+xml",
 };
+// Already compressed: gzip would only cost time.
+const STORED = new Set([".png"]);
+const HASHED = /\.[0-9a-f]{12}\.[a-z]+$/;
 
 export function serve(dir, port = 0) {
   const root = path.resolve(dir);
@@ -35,12 +44,28 @@ export function serve(dir, port = 0) {
       res.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
       return;
     }
+    const stat = fs.statSync(file);
+    const ext = path.extname(file);
+    const gzip = !STORED.has(ext) && /\bgzip\b/.test(req.headers["accept-encoding"] || "");
+    // One validator per encoding: a cache holding the gzip copy never gets a 304 for the other.
+    const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}${gzip ? "-gz" : ""}"`;
     const headers = {
-      "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-      "Cache-Control": "no-cache",
+      "Content-Type": TYPES[ext] || "application/octet-stream",
+      "Cache-Control": HASHED.test(file) ? "public, max-age=31536000, immutable" : "no-cache",
+      "ETag": etag,
+      "Last-Modified": stat.mtime.toUTCString(),
+      "Vary": "Accept-Encoding",
+      "X-Content-Type-Options": "nosniff",
     };
-    if (/\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
-      const stat = fs.statSync(file);
+    if (path.basename(file) === "sw.js") headers["Service-Worker-Allowed"] = "/";
+    const match = req.headers["if-none-match"];
+    if (match && match.split(/\s*,\s*/).some((m) => m.replace(/^W\//, "") === etag || m === "*")) {
+      delete headers["Content-Type"];
+      server.answers.push({ path: rel, status: 304, bytes: 0 });
+      res.writeHead(304, headers).end();
+      return;
+    }
+    if (gzip) {
       const key = file + ":" + stat.mtimeMs;
       if (!cache.has(key)) cache.set(key, zlib.gzipSync(body, { level: 9 }));
       body = cache.get(key);
@@ -49,9 +74,11 @@ export function serve(dir, port = 0) {
     headers["Content-Length"] = body.length;
     res.writeHead(200, headers);
     if (req.method !== "HEAD") server.bytesSent += body.length;
+    server.answers.push({ path: rel, status: 200, bytes: req.method !== "HEAD" ? body.length : 0 });
     res.end(req.method === "HEAD" ? undefined : body);
   });
   server.bytesSent = 0;  // bodies sent so far, as compressed on the wire
+  server.answers = [];  // every file answered: its path, status and bytes sent
   return new Promise((resolve) => {
     server.listen(port, "127.0.0.1", () => resolve(server));
   });

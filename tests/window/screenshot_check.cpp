@@ -2,7 +2,8 @@
 // script, once in English and once with Arabic seeded as the saved language, and checks
 // the screenshots: a real picture (not blank) whose main-menu "Play" label holds text
 // pixels in each language, different text in the two. Then once in a portrait window
-// (720x1280): the landscape game letterboxed, black bars, the banner whole, the label there.
+// (720x1280): the landscape game letterboxed, black bars, the banner whole, the label there;
+// and once with the 3D view at half resolution under a full-resolution UI.
 // Then the genie's dances (tests/play/genie_dances.play) over asset folders with figure files
 // of their own: a good file draws him from it, a damaged one is one error line and his shapes.
 // Usage: screenshot_check TARVOSH_BINARY WORK_DIR (ctest runs it under xvfb-run).
@@ -56,8 +57,8 @@ std::string shell_quote(const std::string& s) {
 
 // Plays the script in the window and returns the screenshot, or nothing.
 std::optional<PngImage> shoot(const fs::path& tarvosh, const fs::path& dir, const std::string& code,
-                              const std::string& size = "1280x720") {
-  const std::string name = code + "_" + size;
+                              const std::string& size = "1280x720", int view_scale_pct = 100) {
+  const std::string name = code + "_" + size + "_" + std::to_string(view_scale_pct);
   const fs::path prefs = dir / (name + ".sqlite3");
   const fs::path shot = dir / (name + ".png");
   const fs::path log = dir / (name + ".log");
@@ -80,8 +81,9 @@ std::optional<PngImage> shoot(const fs::path& tarvosh, const fs::path& dir, cons
                            "expect active Panelmainmenu yes\n";
   const std::string cmd =
       shell_quote(tarvosh.string()) + " --prefs " + shell_quote(prefs.string()) +
-      " --seed 7 --size " + size + " --script " + shell_quote(script.string()) + " --screenshot " +
-      shell_quote(shot.string()) + " --after 0.5 > " + shell_quote(log.string()) + " 2>&1";
+      " --seed 7 --size " + size + " --view-scale " + std::to_string(view_scale_pct) +
+      " --script " + shell_quote(script.string()) + " --screenshot " + shell_quote(shot.string()) +
+      " --after 0.5 > " + shell_quote(log.string()) + " 2>&1";
   const int rc = std::system(cmd.c_str());
   std::ifstream in(log);
   const std::string output((std::istreambuf_iterator<char>(in)), {});
@@ -247,6 +249,21 @@ int main(int argc, char** argv) {
     check(n > 150, code + ": the Play label holds text (" + std::to_string(n) + " pixels)");
   }
   if (const auto portrait = shoot(tarvosh, dir, "ENG", "720x1280")) check_portrait(*portrait);
+  // The 3D view at half resolution: the menu's scene behind still fills the window and the
+  // UI over it is drawn at full resolution, so the label's text is as sharp as before (a
+  // stretched label would smear its glyphs into many more, paler pixels).
+  if (const auto half = shoot(tarvosh, dir, "ENG", "1280x720", 50); half && eng) {
+    check(test_support::count_distinct_colors(*half) > 500, "half view: the picture is not blank");
+    const int full_text = text_pixels(*eng), half_text = text_pixels(*half);
+    check(std::abs(half_text - full_text) <= full_text / 20,
+          "half view: the Play label is as sharp (" + std::to_string(half_text) + " text pixels, " +
+              std::to_string(full_text) + " at full)");
+    int bare = 0;  // pixels of the scene's corner strip still the clear colour of no frame
+    for (int y = 700; y < 720; ++y) {
+      for (int x = 0; x < 20; ++x) bare += test_support::near(half->rgb(x, y), {0, 0, 0}, 4);
+    }
+    check(bare == 0, "half view: the scene reaches the window's corner");
+  }
   check_genie_figures(tarvosh, dir);
   if (eng && ara) {
     int differ = 0;

@@ -8,6 +8,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <future>
@@ -417,6 +418,9 @@ Renderer::~Renderer() {
   figures_.reset();
   for (const MeshProgram& m : mesh_programs_) glDeleteProgram(m.id);
   glDeleteProgram(ui_program_);
+  if (view_fbo_ != 0) glDeleteFramebuffers(1, &view_fbo_);
+  if (view_color_ != 0) glDeleteRenderbuffers(1, &view_color_);
+  if (view_depth_ != 0) glDeleteRenderbuffers(1, &view_depth_);
 }
 
 // ---- 3D pass ------------------------------------------------------------------------------
@@ -455,16 +459,17 @@ void Renderer::begin_frame(int width, int height, const FrameLook& look) {
   glDepthMask(GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
   if (letterboxed_) {
-    // The bars, then the frame's own area, clipped to it (GL counts rows from the bottom).
+    // The bars (GL counts rows from the bottom).
     glViewport(0, 0, window_width_, window_height_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const int gl_y = window_height_ - (area_.y + height_);
-    glViewport(area_.x, gl_y, width_, height_);
-    glScissor(area_.x, gl_y, width_, height_);
-    glEnable(GL_SCISSOR_TEST);
+  }
+  view_width_ = width_;
+  view_height_ = height_;
+  if (view_scale_ < 1 && bind_view_buffer()) {
+    glViewport(0, 0, view_width_, view_height_);
   } else {
-    glViewport(0, 0, width_, height_);
+    set_frame_viewport();
   }
   glClearColor(look.clear.r, look.clear.g, look.clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -474,6 +479,74 @@ void Renderer::begin_frame(int width, int height, const FrameLook& look) {
   look_.light_dir = (-look.light_dir).normalized();  // kept as the way to the light
   for (MeshProgram& m : mesh_programs_) m.stale = true;
   set_follow_camera({0, 0, 0}, {0, 0, 1});
+}
+
+// The frame's own area of the window, clipped to it when the window has bars.
+void Renderer::set_frame_viewport() {
+  if (letterboxed_) {
+    const int gl_y = window_height_ - (area_.y + height_);
+    glViewport(area_.x, gl_y, width_, height_);
+    glScissor(area_.x, gl_y, width_, height_);
+    glEnable(GL_SCISSOR_TEST);
+  } else {
+    glViewport(0, 0, width_, height_);
+  }
+}
+
+void Renderer::set_view_scale(float scale) {
+  view_scale_ = std::isnan(scale) ? 1.0f : std::clamp(scale, 0.5f, 1.0f);
+}
+
+// Makes (or resizes) the reduced 3D pass's buffer and draws into it from now on; false, and
+// the window's own buffer kept, when the driver refuses it.
+bool Renderer::bind_view_buffer() {
+  if (view_failed_) return false;
+  const int w =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * view_scale_)));
+  const int h =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * view_scale_)));
+  if (view_fbo_ == 0) {
+    glGenFramebuffers(1, &view_fbo_);
+    glGenRenderbuffers(1, &view_color_);
+    glGenRenderbuffers(1, &view_depth_);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, view_fbo_);
+  if (w != view_fbo_width_ || h != view_fbo_height_) {
+    glBindRenderbuffer(GL_RENDERBUFFER, view_color_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, view_depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, view_color_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, view_depth_);
+    view_fbo_width_ = w;
+    view_fbo_height_ = h;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      log::warning("renderer: the driver refused a buffer for the 3D view at " + std::to_string(w) +
+                   "x" + std::to_string(h) + "; the scene is drawn at full resolution");
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      view_failed_ = true;
+      return false;
+    }
+  }
+  view_width_ = w;
+  view_height_ = h;
+  view_pending_ = true;
+  return true;
+}
+
+// The reduced 3D pass, stretched over the frame's area of the window with a linear filter;
+// what is drawn after it (the UI) goes straight into the window at full resolution.
+void Renderer::stretch_view() {
+  view_pending_ = false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, view_fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);  // a blit is clipped by the scissor too
+  const int gl_y = window_height_ - (area_.y + height_);
+  glBlitFramebuffer(0, 0, view_width_, view_height_, area_.x, gl_y, area_.x + width_,
+                    gl_y + height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  set_frame_viewport();
 }
 
 // The 3D pass's state, set once per frame and again only after a UI flush: redundant state
@@ -818,6 +891,9 @@ Vec2 Renderer::measure_text(const std::string& utf8, const TextStyle& style, flo
 
 void Renderer::flush_ui() {
   flush_meshes();  // the scene goes under the UI
+  // Meshes queued after this (a frame read before its end, then drawn on) go straight into
+  // the window.
+  if (ok_ && view_pending_) stretch_view();
   if (ok_ && !ui_vertices_.empty()) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -940,6 +1016,9 @@ bool Renderer::read_pixels_png(const std::filesystem::path& path) {
 
 void Renderer::end_frame() {
   flush_ui();
+  if (wait_for_drawing_ && ok_) glFinish();
+  drawn_at_ =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   window_.swap();
 }
 

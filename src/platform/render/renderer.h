@@ -167,6 +167,22 @@ class Renderer {
   void end_frame();  // draws the UI and presents the frame
   const FrameStats& stats() const { return stats_; }
 
+  // ---- 3D view resolution ---------------------------------------------------------------
+  // From the next begin_frame the 3D pass is drawn at this share of the frame's width and
+  // height (clamped to 0.5..1; ViewScaler chooses it from frame times) into a buffer of its
+  // own, then stretched over the frame with a linear filter before the UI, which is always
+  // drawn at full resolution. At 1 the scene is drawn straight into the window.
+  void set_view_scale(float scale);
+  float view_scale() const { return view_scale_; }
+  // The 3D pass's size in pixels in the current frame.
+  int view_width() const { return view_width_; }
+  int view_height() const { return view_height_; }
+  // With `wait` set, end_frame waits for the frame to be drawn before presenting it, so
+  // that frame_drawn_at() says when its pixels were done (what ViewScaler needs; the wait
+  // for the display is not part of it).
+  void set_wait_for_drawing(bool wait) { wait_for_drawing_ = wait; }
+  double frame_drawn_at() const { return drawn_at_; }  // seconds, on the steady clock
+
   // ---- textures -------------------------------------------------------------------------
   TextureId create_texture(const Image& image);  // straight-alpha RGBA; mipmapped
   void destroy_texture(TextureId texture);
@@ -223,6 +239,9 @@ class Renderer {
   void push_quad(unsigned texture, float x, float y, float w, float h, Color color, float radius,
                  float outline, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
   void flush_ui();
+  bool bind_view_buffer();
+  void stretch_view();
+  void set_frame_viewport();
   void use_mesh_state();
   void use_mesh_program(int surface);
   const RunTexture* run_texture(const RunKey& key);
@@ -266,6 +285,18 @@ class Renderer {
 
   TextEngine text_;
   LruCache<RunKey, RunTexture, RunKeyHash> runs_;
+
+  float view_scale_ = 1;
+  int view_width_ = 1280, view_height_ = 720;
+  // The reduced 3D pass's buffer (colour and depth), made at the first frame that needs it
+  // and again when its size changes; `view_pending_` while this frame's scene is in it and
+  // not yet stretched over the window.
+  unsigned view_fbo_ = 0, view_color_ = 0, view_depth_ = 0;
+  int view_fbo_width_ = 0, view_fbo_height_ = 0;
+  bool view_pending_ = false;
+  bool view_failed_ = false;  // the driver refused the buffer: drawn at full size from then on
+  bool wait_for_drawing_ = false;
+  double drawn_at_ = 0;
 };
 
 }  // namespace platform::render

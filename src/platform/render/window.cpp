@@ -113,6 +113,19 @@ void Window::set_fullscreen(bool on) {
   }
 }
 
+void Window::set_icon(const Image& image) {
+  if (image.width <= 0 || image.height <= 0) return;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                         image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) {
+    log::warning(std::string("window: no icon: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window_, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
+}
+
 void Window::swap() {
   SDL_GL_SwapWindow(window_);
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/render_types.h"
+
 struct SDL_Window;
 
 namespace platform::render {
@@ -42,6 +44,8 @@ class Window {
   void set_fullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
   void swap();
+  // The picture the desktop shows for the window (title bar, task switcher).
+  void set_icon(const Image& image);
   // For the input layer, which reads events for this window.
   SDL_Window* sdl_window() const { return window_; }
 
