@@ -119,7 +119,9 @@ void Feedback::draw(render::Renderer& r, platform::Scene& scene, const platform:
   if (player != nullptr) {
     // Hit: the health went down since the last frame.
     const float health = state::GameManager::Player_Health;
-    if (health_ >= 0 && health < health_ - 0.01f) {
+    // A blow: the shown health dropped (a soldier's contact costs it in small steps; each
+    // whole point lost is one blow landing, with one flash and one buzz).
+    if (health_ >= 0 && std::trunc(health) < std::trunc(health_)) {
       flash_ = kFlashSeconds;
       buzz(kHitBuzzMs);
     }

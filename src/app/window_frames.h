@@ -166,6 +166,7 @@ class FrontEnd {
     render::UiView::place_banner(renderer_, size.height);
     if (scene != nullptr) {
       view_.set_tints(feedback_.tints(*scene));
+      view_.set_poses(cues_.poses(*scene));
       view_.draw(renderer_, *scene, size.width, size.height, static_cast<float>(dt));
       const platform::UiScreen screen = platform::ui_screen(
           size.width, size.height, renderer_.canvas_inset_top(), renderer_.canvas_inset_bottom());
