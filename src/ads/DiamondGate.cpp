@@ -13,6 +13,7 @@
 #include "platform/ui/ui.h"
 #include "state/DiamondRefresher.h"
 #include "state/GameManager.h"
+#include "state/game_rules.h"
 #include "state/saved_keys.h"
 
 namespace ads {
@@ -65,14 +66,12 @@ platform::Sequence DiamondGate::co_disablescript() {
 }
 
 void DiamondGate::pay_a_diamond() {
-  if (GameManager::Diamond_Count < 1) {
+  if (state::spend_diamond()) {
+    Update_Ui_Text(txt_diamond.get(), std::to_string(state::diamonds()));
+  } else {
     // The pay button is hidden without diamonds; should it run all the same, nothing is
     // taken and the way is opened as after a payment.
     platform::log::error("Diamond_Count less than 1");
-  } else {
-    GameManager::Diamond_Count -= 1;
-    platform::prefs().set_int(state::keys::kDiamondCount, GameManager::Diamond_Count);
-    Update_Ui_Text(txt_diamond.get(), std::to_string(GameManager::Diamond_Count));
   }
   platform::engine().set_time_scale(1);
   if (Panel_diamond) Panel_diamond->set_active(false);
@@ -110,8 +109,7 @@ platform::Sequence DiamondGate::adjust_time() {
 
 void DiamondGate::end_game() {
   platform::engine().set_time_scale(1);
-  GameManager::SceneMovement = GameManager::TraScene_Movement::From_Levels_to_MainMenu_EndedByUser;
-  platform::engine().load_scene("LoadingScene");
+  state::end_game(state::GameEnd::ByPlayer);
 }
 
 void DiamondGate::set_refresher(bool on) {

@@ -18,6 +18,7 @@
 #include "platform/ui/ui.h"
 #include "state/GameManager.h"
 #include "state/counters.h"
+#include "state/game_rules.h"
 #include "state/saved_keys.h"
 
 namespace carpet {
@@ -117,8 +118,7 @@ platform::Sequence CarpetLevelManager::load_mission(platform::ObjectRef Loading_
   Update_Ui_Text(txt_heart.get(), health_text());
   Update_Ui_Text(txt_points.get(), std::to_string(GameManager::Player_Points));
   Update_Ui_Text(txt_life.get(), std::to_string(GameManager::Life_Count));
-  GameManager::Diamond_Count = platform::prefs().get_int(state::keys::kDiamondCount, 0);
-  Update_Ui_Text(txt_diamond.get(), std::to_string(GameManager::Diamond_Count));
+  Update_Ui_Text(txt_diamond.get(), std::to_string(state::read_saved_diamonds()));
   co_await platform::wait_seconds(1);
 
   if (Level_panel) Level_panel->set_active(false);
@@ -205,10 +205,7 @@ void CarpetLevelManager::Check_if_inventory_is_completed(
   platform::log::info("mission completed");
   if (loading_panel) loading_panel->set_active(true);
   if (Player && Respawn_point) Player->set_position(Respawn_point->position());
-  GameManager::general_mission_number += 1;
-  GameManager::Save_Mission_Won();
-  GameManager::SceneMovement = GameManager::TraScene_Movement::From_Levels_to_Another_Level;
-  platform::engine().load_scene("LoadingScene");
+  state::win_mission();
 }
 
 void CarpetLevelManager::Consume_a_Life() {
@@ -248,8 +245,7 @@ platform::Sequence CarpetLevelManager::Player_Death_Animation() {
 }
 
 void CarpetLevelManager::Add_Score(int Score_to_add) {
-  GameManager::Player_Points = state::saturating_add(GameManager::Player_Points, Score_to_add);
-  platform::prefs().set_int(state::keys::kMoney, GameManager::Player_Points);
+  state::earn_points(Score_to_add);
   Update_Ui_Text(txt_points.get(), std::to_string(GameManager::Player_Points));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/ui.h"
 #include "state/DiamondRefresher.h"
 #include "state/GameManager.h"
+#include "state/game_rules.h"
 #include "state/saved_keys.h"
 
 namespace carpet {
@@ -70,12 +71,10 @@ void ContinuePanel::Show_After_Death_Panel() {
 }
 
 void ContinuePanel::A_pay_a_diamond() {
-  if (GameManager::Diamond_Count < 1) {
-    platform::log::error("Diamond_Count less than 1");
+  if (state::spend_diamond()) {
+    Update_Ui_Text(txt_diamond.get(), std::to_string(state::diamonds()));
   } else {
-    GameManager::Diamond_Count -= 1;
-    platform::prefs().set_int(state::keys::kDiamondCount, GameManager::Diamond_Count);
-    Update_Ui_Text(txt_diamond.get(), std::to_string(GameManager::Diamond_Count));
+    platform::log::error("Diamond_Count less than 1");
   }
   platform::engine().set_time_scale(1);
   if (Panel_diamond) Panel_diamond->set_active(false);
@@ -88,8 +87,7 @@ void ContinuePanel::A_pay_a_diamond() {
 void ContinuePanel::B_consume_life_action() {
   if (GameManager::Life_Count <= 0) return;
   if (loading_panel) loading_panel->set_active(true);
-  GameManager::Life_Count -= 1;
-  Update_Ui_Text(txt_life.get(), std::to_string(GameManager::Life_Count));
+  Update_Ui_Text(txt_life.get(), std::to_string(state::lose_life()));
   if (Panel_diamond) Panel_diamond->set_active(false);
   platform::engine().set_time_scale(1);
   auto* manager =
@@ -127,8 +125,7 @@ platform::Sequence ContinuePanel::adjust_time() {
 void ContinuePanel::D_end_game() {
   if (CarpetBehaviour* f = flight_of(Player_obj)) f->pause_forward_move();
   platform::engine().set_time_scale(1);
-  GameManager::SceneMovement = GameManager::TraScene_Movement::From_Levels_to_MainMenu_EndedByUser;
-  platform::engine().load_scene("LoadingScene");
+  state::end_game(state::GameEnd::ByPlayer);
 }
 
 void ContinuePanel::set_refresher(bool on) {

@@ -17,6 +17,7 @@
 #include "platform/ui/ui.h"
 #include "state/GameManager.h"
 #include "state/counters.h"
+#include "state/game_rules.h"
 #include "state/saved_keys.h"
 
 namespace onfoot {
@@ -108,8 +109,7 @@ platform::Sequence OnFootLevelManager::load_mission(platform::ObjectRef Loading_
   Update_UI(txt_heart.get(), health_text(), true);
   Update_UI(txt_points.get(), std::to_string(GameManager::Player_Points), true);
   Update_UI(txt_life.get(), std::to_string(GameManager::Life_Count), true);
-  GameManager::Diamond_Count = platform::prefs().get_int(state::keys::kDiamondCount, 0);
-  Update_UI(txt_diamond.get(), std::to_string(GameManager::Diamond_Count), true);
+  Update_UI(txt_diamond.get(), std::to_string(state::read_saved_diamonds()), true);
   co_await platform::wait_seconds(3);
 
   if (Level_panel) Level_panel->set_active(false);
@@ -237,8 +237,7 @@ platform::Sequence OnFootLevelManager::Player_Death_And_Reset_Level() {
   co_await platform::wait_seconds(0.01);
 
   platform::log::info("Reset_Level");
-  GameManager::Life_Count = state::saturating_add(GameManager::Life_Count, -1);
-  if (GameManager::Life_Count > 0) {
+  if (state::lose_life() > 0) {
     start_sequence(
         load_mission(loading_panel, level_panel, GameManager::general_mission_number, true, true));
     GameManager::Player_is_Dead = false;
@@ -247,8 +246,7 @@ platform::Sequence OnFootLevelManager::Player_Death_And_Reset_Level() {
   platform::log::info("Game Over");
   if (loading_panel) loading_panel->set_active(true);
   co_await platform::wait_seconds(0.5);
-  GameManager::SceneMovement = GameManager::TraScene_Movement::From_Levels_to_MainMenu_GameOver;
-  platform::engine().load_scene("LoadingScene");
+  state::end_game(state::GameEnd::LivesLost);
 }
 
 platform::Sequence OnFootLevelManager::destroy_objects_by_name(std::vector<std::string> list) {
@@ -271,15 +269,11 @@ void OnFootLevelManager::Check_if_inventory_is_completed(
   platform::log::info("mission completed");
   if (loading_panel) loading_panel->set_active(true);
   if (Player && Respawn_point) Player->set_position(Respawn_point->position());
-  GameManager::general_mission_number += 1;
-  GameManager::Save_Mission_Won();
-  GameManager::SceneMovement = GameManager::TraScene_Movement::From_Levels_to_Another_Level;
-  platform::engine().load_scene("LoadingScene");
+  state::win_mission();
 }
 
 void OnFootLevelManager::Add_Score(int Score_to_add) {
-  GameManager::Player_Points = state::saturating_add(GameManager::Player_Points, Score_to_add);
-  platform::prefs().set_int(state::keys::kMoney, GameManager::Player_Points);
+  state::earn_points(Score_to_add);
   Update_UI(txt_points.get(), std::to_string(GameManager::Player_Points), true);
 }
 
