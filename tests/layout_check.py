@@ -37,6 +37,7 @@ PLATFORM_SIBLINGS = {
 GAME_ORDER = [
     {"state"},
     {"localization"},
+    {"mission"},
     {"menus", "codes", "ads", "onfoot", "carpet"},
     {"feedback"},
     {"harness"},

@@ -11,6 +11,7 @@
 #include "carpet/CarpetCollection.h"
 #include "carpet/CarpetLevelManager.h"
 #include "carpet/ContinuePanel.h"
+#include "mission/items.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
@@ -28,9 +29,9 @@ inline std::string list_json(const std::string& prefix, int count) {
 
 inline std::string item_templates_json() {
   std::string out = "[";
-  for (std::size_t i = 0; i < state::GameManager::inventory_names_in_game.size(); ++i) {
+  for (std::size_t i = 0; i < mission::kItemNames.size(); ++i) {
     if (i > 0) out += ",";
-    out += "\"Item_" + std::string(state::GameManager::inventory_names_in_game[i]) + "\"";
+    out += "\"Item_" + std::string(mission::kItemNames[i]) + "\"";
   }
   return out + "]";
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "mission/items.h"
 #include "onfoot/HeroCollection.h"
 #include "onfoot/OnFootLevelManager.h"
 #include "platform/core/scene.h"
@@ -17,9 +18,9 @@ namespace onfoot_test {
 
 inline std::string item_templates_json() {
   std::string out = "[";
-  for (std::size_t i = 0; i < state::GameManager::inventory_names_in_game.size(); ++i) {
+  for (std::size_t i = 0; i < mission::kItemNames.size(); ++i) {
     if (i > 0) out += ",";
-    out += "\"Item_" + std::string(state::GameManager::inventory_names_in_game[i]) + "\"";
+    out += "\"Item_" + std::string(mission::kItemNames[i]) + "\"";
   }
   return out + "]";
 }
@@ -116,7 +117,7 @@ class MapTest : public testing_support::EngineTest {
     std::vector<platform::GameObject*> out;
     platform::engine().scene()->for_each([&](platform::GameObject& o) {
       if (o.destroyed() || o.parent() != nullptr) return;
-      for (auto name : state::GameManager::inventory_names_in_game) {
+      for (auto name : mission::kItemNames) {
         if (o.name == name) out.push_back(&o);
       }
     });
