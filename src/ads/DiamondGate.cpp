@@ -4,6 +4,7 @@
 #include "ads/DiamondGate.h"
 
 #include "ads/AdvertController.h"
+#include "ads/diamond_offer.h"
 #include "localization/Localization.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -100,23 +101,15 @@ void DiamondGate::Watch_video() {
 // Started while the gate holds the game frozen, so its wait only begins once another
 // button has resumed play; it never resumes the game by itself.
 platform::Sequence DiamondGate::adjust_time() {
-  co_await platform::wait_seconds(kAdjustSeconds);
-  // The wait runs out only while the game runs; a freeze here was set in this very frame by
-  // another panel (the next gate, the pause menu), and is that panel's to lift.
-  if (platform::engine().time_scale() != 0.0f) platform::engine().set_time_scale(1);
-  set_refresher(false);
+  return refresh_while_video_pays(refresher_label, nullptr);
 }
 
 void DiamondGate::end_game() {
-  platform::engine().set_time_scale(1);
-  state::end_game(state::GameEnd::ByPlayer);
+  end_game_from_panel();
 }
 
 void DiamondGate::set_refresher(bool on) {
-  if (auto* refresher =
-          refresher_label ? refresher_label->get_component<state::DiamondRefresher>() : nullptr) {
-    refresher->enabled = on;
-  }
+  set_diamond_refresher(refresher_label, on, nullptr);
 }
 
 void DiamondGate::Update_Ui_Text(platform::GameObject* ui_obj, const std::string& txt) {

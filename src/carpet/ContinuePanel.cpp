@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ads/AdvertController.h"
+#include "ads/diamond_offer.h"
 #include "carpet/CarpetBehaviour.h"
 #include "carpet/CarpetLevelManager.h"
 #include "localization/Localization.h"
@@ -24,7 +25,7 @@ namespace {
 using localization::TextKey;
 using state::GameManager;
 
-constexpr double kRefresherSeconds = 10.0;
+constexpr const char* kNoRefresher = "Carpetui: no diamond refresher (z_fixBug) on txt_z_fixBug";
 
 CarpetBehaviour* flight_of(const platform::ObjectRef& obj) {
   auto* f = obj ? obj->get_component<CarpetBehaviour>() : nullptr;
@@ -115,27 +116,16 @@ void ContinuePanel::a_Watch_video() {
 }
 
 platform::Sequence ContinuePanel::adjust_time() {
-  co_await platform::wait_seconds(kRefresherSeconds);
-  // The wait runs out only while the game runs; a freeze here was set in this very frame by
-  // another panel (a new crash, the pause menu), and is that panel's to lift.
-  if (platform::engine().time_scale() != 0.0f) platform::engine().set_time_scale(1);
-  set_refresher(false);
+  return ads::refresh_while_video_pays(refresher_label, kNoRefresher);
 }
 
 void ContinuePanel::D_end_game() {
   if (CarpetBehaviour* f = flight_of(Player_obj)) f->pause_forward_move();
-  platform::engine().set_time_scale(1);
-  state::end_game(state::GameEnd::ByPlayer);
+  ads::end_game_from_panel();
 }
 
 void ContinuePanel::set_refresher(bool on) {
-  auto* refresher =
-      refresher_label ? refresher_label->get_component<state::DiamondRefresher>() : nullptr;
-  if (refresher == nullptr) {
-    platform::log::error("Carpetui: no diamond refresher (z_fixBug) on txt_z_fixBug");
-    return;
-  }
-  refresher->enabled = on;
+  ads::set_diamond_refresher(refresher_label, on, kNoRefresher);
 }
 
 void ContinuePanel::Update_Ui_Text(platform::GameObject* ui_obj, std::string_view txt) {
