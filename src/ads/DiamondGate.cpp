@@ -67,15 +67,9 @@ platform::Sequence DiamondGate::co_disablescript() {
 }
 
 void DiamondGate::pay_a_diamond() {
-  if (state::spend_diamond()) {
+  if (pay_for_way_on(Panel_diamond)) {
     Update_Ui_Text(txt_diamond.get(), std::to_string(state::diamonds()));
-  } else {
-    // The pay button is hidden without diamonds; should it run all the same, nothing is
-    // taken and the way is opened as after a payment.
-    platform::log::error("Diamond_Count less than 1");
   }
-  platform::engine().set_time_scale(1);
-  if (Panel_diamond) Panel_diamond->set_active(false);
 }
 
 void DiamondGate::Get_More_Diamond() {

@@ -23,6 +23,14 @@ platform::Sequence refresh_while_video_pays(platform::ObjectRef label, const cha
   set_diamond_refresher(label, false, missing);
 }
 
+bool pay_for_way_on(const platform::ObjectRef& panel) {
+  const bool paid = state::spend_diamond();
+  if (!paid) platform::log::error("Diamond_Count less than 1");
+  platform::engine().set_time_scale(1);
+  if (panel) panel->set_active(false);
+  return paid;
+}
+
 void end_game_from_panel() {
   platform::engine().set_time_scale(1);
   state::end_game(state::GameEnd::ByPlayer);

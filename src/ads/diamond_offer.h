@@ -22,6 +22,12 @@ void set_diamond_refresher(const platform::ObjectRef& label, bool on, const char
 // crash, the pause menu), and is that panel's to lift.
 platform::Sequence refresh_while_video_pays(platform::ObjectRef label, const char* missing);
 
+// The pay button: one diamond for the way on. Without one (the button is hidden then;
+// should it run all the same) nothing is taken and the way is opened as after a payment.
+// Either way the game runs on and `panel` closes; true when a diamond was taken, for the
+// caller to show the count.
+bool pay_for_way_on(const platform::ObjectRef& panel);
+
 // The player ends the game from a panel: the game runs at normal speed and the loading
 // screen takes it to the menu.
 void end_game_from_panel();

@@ -72,13 +72,9 @@ void ContinuePanel::Show_After_Death_Panel() {
 }
 
 void ContinuePanel::A_pay_a_diamond() {
-  if (state::spend_diamond()) {
+  if (ads::pay_for_way_on(Panel_diamond)) {
     Update_Ui_Text(txt_diamond.get(), std::to_string(state::diamonds()));
-  } else {
-    platform::log::error("Diamond_Count less than 1");
   }
-  platform::engine().set_time_scale(1);
-  if (Panel_diamond) Panel_diamond->set_active(false);
   if (CarpetBehaviour* f = flight_of(Player_obj)) {
     f->pause_forward_move();
     f->Respawn_action();
