@@ -13,6 +13,7 @@
 #include "platform/ui/ui.h"
 #include "state/GameManager.h"
 #include "state/game_rules.h"
+#include "state/game_scenes.h"
 
 namespace mission {
 namespace {
@@ -33,16 +34,6 @@ constexpr TextKey kMapNames[] = {TextKey::Cave, TextKey::Castle, TextKey::City, 
 constexpr TextKey kMapDescriptions[] = {TextKey::Cave_des, TextKey::Castle_des, TextKey::City_des,
                                         TextKey::Winter_des};
 
-// The map a scene plays, 0 for a scene that is no map.
-int map_of_scene(std::string_view scene) {
-  constexpr std::string_view kMaps[] = {"GameIIScene", "GameIIScene2", "GameIIScene3",
-                                        "GameIIScene4"};
-  for (int i = 0; i < 4; ++i) {
-    if (kMaps[i] == scene) return i + 1;
-  }
-  return 0;
-}
-
 }  // namespace
 
 platform::Sequence LevelManager::load_mission(platform::ObjectRef Loading_Panel,
@@ -59,7 +50,7 @@ platform::Sequence LevelManager::load_mission(platform::ObjectRef Loading_Panel,
   reset_collection();
 
   set_number(child_of(Level_panel, 0), "Level " + std::to_string(mission_nu));
-  const int map = map_of_scene(platform::engine().scene()->name());
+  const int map = state::map_of_scene(platform::engine().scene()->name());
   if (map == rules_.first_map || map == rules_.second_map) {
     GetSceneName(child_of(Level_panel, 1), map);
     GetSceneDes(child_of(Level_panel, 2), map);
