@@ -30,6 +30,7 @@
 #include "platform/render/ui_view.h"
 #include "platform/render/window.h"
 #include "platform/services/ads_sdk.h"
+#include "state/product.h"
 
 namespace app {
 namespace {
@@ -84,6 +85,7 @@ int run_window(platform::Engine& engine, const harness::Options& options, std::u
 
   const bool scripted = options.screenshot.has_value() || options.script.has_value();
   render::WindowDef def;
+  def.title = std::string(state::kProductTitle);
   def.width = options.width;
   def.height = options.height;
   def.fullscreen = options.fullscreen;

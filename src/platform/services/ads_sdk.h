@@ -149,6 +149,15 @@ struct Overlay {
 };
 Overlay overlay();
 
+// What the local network's own interstitial shows: the product it advertises, named by
+// the game (the network knows no product).
+struct HouseAdvert {
+  std::string title;
+  std::string line;
+};
+void set_house_advert(HouseAdvert advert);
+const HouseAdvert& house_advert();
+
 // The top-most loaded banner, if any, for the window to draw.
 struct Banner {
   bool shown = false;
