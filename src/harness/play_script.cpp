@@ -1,5 +1,8 @@
 // The play-script commands, one row each in a table over the engine and the game-state
 // record.
+//
+// Index: words and numbers | running a file | the virtual game controller | frames, probes
+// and dumps | objects and buttons | `expect` kinds | `set` kinds | the commands | usage
 #include "harness/play_script.h"
 
 #include <algorithm>
