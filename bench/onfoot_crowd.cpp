@@ -1,8 +1,9 @@
 // How the on-foot frame scales with the crowd: the cave with N soldiers chasing the hero
 // (a path every frame), 2 allies and 6 civilians, over 1,000 frames once the soldiers have
-// closed in, at 30, 100, 300, 1,000 and 3,000 soldiers. The aim is a cost per soldier that
-// stays flat: at 3,000 within 1.5 times that at 30. Both wall and thread CPU time per soldier
-// are given; on a loaded machine the CPU time is the steadier of the two.
+// closed in, at 30, 100, 300, 1,000, 3,000 and 10,000 soldiers (the two largest over fewer
+// frames). The aim is a cost per soldier that stays flat: at 3,000 and at 10,000 within 1.2
+// times that at 30. Both wall and thread CPU time per soldier are given; on a loaded machine
+// the CPU time is the steadier of the two.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -145,6 +146,11 @@ BENCHMARK(BM_CaveCrowdFrame)
     ->Arg(3000)
     ->ArgNames({"soldiers"})
     ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaveCrowdFrame)
+    ->Arg(10000)
+    ->ArgNames({"soldiers"})
+    ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

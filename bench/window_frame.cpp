@@ -4,7 +4,9 @@
 // software renderer; aim 60 fps or better. A case with viewport_pct below 100 draws the same
 // frame into a smaller part of its window: the difference from the full frame is what
 // filling the pixels costs. cpu_ms is the whole process's CPU time per frame, the software
-// renderer's threads included. Without a display every benchmark is skipped. Leans on the
+// renderer's threads included. view_scale 0 lets the 3D view's resolution follow the frame
+// times as the window does (scale_pct: the median scale it settled at, scale_min_pct its
+// lowest); 50 to 100 fixes it. Without a display every benchmark is skipped. Leans on the
 // real cave scene.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -18,15 +20,18 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "onfoot/OnFootLevelManager.h"
 #include "onfoot/Soldier.h"
+#include "platform/animation/figure_library.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/render/renderer.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_view.h"
+#include "platform/render/view_scale.h"
 #include "platform/render/window.h"
 #include "platform/services/ads_sdk.h"
 #include "platform/services/prefs.h"
@@ -116,15 +121,30 @@ void run(benchmark::State& state, bool step_game) {
       if (auto* s = o.get_component<onfoot::SoldierBehaviour>()) s->enemy_health = 1e9f;
     });
 
+    platform::FigureLibrary figures;  // as the window draws them
     render::SceneView view;
+    view.set_figures(&figures);
     render::UiView ui;
     render::Renderer& r = *st.renderer;
     const render::Size full = st.window->drawable_size();
     const render::Size size{std::max(1, full.width * pct / 100),
                             std::max(1, full.height * pct / 100)};
+    // view_scale 0: the 3D view's resolution chosen from the frame times, as the window
+    // does; otherwise fixed at that percentage.
+    const int fixed_scale = static_cast<int>(state.range(4));
+    render::ViewScaler scaler;
+    r.set_view_scale(fixed_scale > 0 ? static_cast<float>(fixed_scale) / 100.0f : 1.0f);
+    r.set_wait_for_drawing(true);
+    std::vector<float> scales;
+    scales.reserve(static_cast<std::size_t>(state.max_iterations));
+    const auto steady_now = [] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+    };
     double t = 0;
     const double cpu0 = process_cpu_seconds();
     for (auto _ : state) {
+      const double began = steady_now();
       t += 1.0 / 60.0;
       if (step_game) {
         GameManager::Player_Health = 100.0f;
@@ -135,14 +155,29 @@ void run(benchmark::State& state, bool step_game) {
       render::UiView::place_banner(r, size.height);
       view.draw(r, scene, size.width, size.height, 1.0f / 60.0f);
       ui.draw(r, scene, size.width, size.height, t);
-      r.end_frame();
-      glFinish();  // count the frame only once the (software) GPU has drawn it
+      scales.push_back(r.view_scale());
+      r.end_frame();  // waits for the (software) GPU to draw the frame before presenting it
+      if (fixed_scale == 0) {
+        scaler.frame_took(r.frame_drawn_at() - began);
+        r.set_view_scale(scaler.scale());
+      }
     }
     const double cpu = process_cpu_seconds() - cpu0;
     state.counters["cpu_ms"] =
         cpu * 1e3 / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // The scale over the second half of the frames, once it has settled: its median and
+    // its lowest.
+    if (!scales.empty()) {
+      std::vector<float> settled(scales.begin() + static_cast<std::ptrdiff_t>(scales.size() / 2),
+                                 scales.end());
+      std::sort(settled.begin(), settled.end());
+      state.counters["scale_pct"] = 100.0 * settled[settled.size() / 2];
+      state.counters["scale_min_pct"] = 100.0 * settled.front();
+    }
+    r.set_view_scale(1.0f);
+    r.set_wait_for_drawing(false);
     state.counters["meshes"] = view.stats().meshes;
     state.counters["culled"] = view.stats().culled;
     state.counters["soldiers"] = static_cast<double>(scene.find_all_with_tag("Enemy").size());
@@ -159,20 +194,23 @@ void BM_CaveMissionDrawOnly(benchmark::State& s) {
 }
 
 BENCHMARK(BM_CaveMissionWindowFrame)
-    ->ArgNames({"soldiers", "width", "height", "viewport_pct"})
-    ->Args({6, 1280, 720, 100})
-    ->Args({20, 1280, 720, 100})
-    ->Args({6, 2400, 1080, 100})
-    ->Args({20, 2400, 1080, 100})
-    ->Args({6, 2400, 1080, 10})
+    ->ArgNames({"soldiers", "width", "height", "viewport_pct", "view_scale"})
+    ->Args({6, 1280, 720, 100, 100})
+    ->Args({20, 1280, 720, 100, 100})
+    ->Args({6, 2400, 1080, 100, 100})
+    ->Args({20, 2400, 1080, 100, 100})
+    ->Args({6, 2400, 1080, 10, 100})
+    ->Args({6, 2400, 1080, 100, 0})
+    ->Args({20, 2400, 1080, 100, 0})
+    ->Args({6, 2400, 1080, 100, 50})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(600);
 BENCHMARK(BM_CaveMissionDrawOnly)
-    ->ArgNames({"soldiers", "width", "height", "viewport_pct"})
-    ->Args({6, 1280, 720, 100})
-    ->Args({6, 2400, 1080, 100})
-    ->Args({6, 2400, 1080, 10})
+    ->ArgNames({"soldiers", "width", "height", "viewport_pct", "view_scale"})
+    ->Args({6, 1280, 720, 100, 100})
+    ->Args({6, 2400, 1080, 100, 100})
+    ->Args({6, 2400, 1080, 10, 100})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(600);

@@ -18,10 +18,32 @@ set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>
     "LINKER:--no-whole-archive")
 set(CMAKE_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 
+# The prefix: as given (-DTARVOSH_WEB_PREFIX or the environment), else the one scripts/web-deps
+# cached for the script as it is now. Its cache key is the script's own hash, found here the
+# way the script finds it, so `cmake --preset web` alone works once the script has run.
 set(TARVOSH_WEB_PREFIX "$ENV{TARVOSH_WEB_PREFIX}" CACHE PATH
-    "The WebAssembly prefix scripts/web-deps printed")
+    "The WebAssembly prefix scripts/web-deps printed (found in its cache when empty)")
+if(TARVOSH_WEB_PREFIX STREQUAL "")
+  file(SHA256 "${CMAKE_CURRENT_LIST_DIR}/../scripts/web-deps" TARVOSH_WEB_DEPS_HASH)
+  string(SUBSTRING "${TARVOSH_WEB_DEPS_HASH}" 0 16 TARVOSH_WEB_DEPS_KEY)
+  if(NOT "$ENV{TARVOSH_WEB_CACHE}" STREQUAL "")
+    set(TARVOSH_WEB_CACHE_ROOT "$ENV{TARVOSH_WEB_CACHE}")
+  elseif(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+    set(TARVOSH_WEB_CACHE_ROOT "$ENV{XDG_CACHE_HOME}/tarvosh-web")
+  elseif(NOT "$ENV{HOME}" STREQUAL "")
+    set(TARVOSH_WEB_CACHE_ROOT "$ENV{HOME}/.cache/tarvosh-web")
+  else()
+    set(TARVOSH_WEB_CACHE_ROOT "/tmp/.cache/tarvosh-web")
+  endif()
+  set(TARVOSH_WEB_CACHED "${TARVOSH_WEB_CACHE_ROOT}/${TARVOSH_WEB_DEPS_KEY}/prefix")
+  if(NOT EXISTS "${TARVOSH_WEB_CACHED}/.complete")
+    message(FATAL_ERROR "No WebAssembly prefix yet for this scripts/web-deps (looked in "
+                        "${TARVOSH_WEB_CACHED}): run scripts/web-deps once, then this again")
+  endif()
+  set(TARVOSH_WEB_PREFIX "${TARVOSH_WEB_CACHED}")
+endif()
 if(NOT EXISTS "${TARVOSH_WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "No WebAssembly prefix at '${TARVOSH_WEB_PREFIX}': run scripts/web-deps and "
-                      "give its last line as TARVOSH_WEB_PREFIX (scripts/web-test does both)")
+                      "give its last line as TARVOSH_WEB_PREFIX, or leave it empty to use its cache")
 endif()
 list(APPEND CMAKE_FIND_ROOT_PATH ${TARVOSH_WEB_PREFIX})

@@ -14,6 +14,17 @@ include(${CMAKE_SOURCE_DIR}/cmake/floors.cmake)
 target_include_directories(tarvosh_platform SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/cmake/web-compat
                            ${P}/include ${P}/include/SDL2 ${P}/include/fribidi
                            ${P}/include/bullet ${P}/include/recastnavigation)
+# tinygltf is one header (Debian's libtinygltf-dev), the same text for WebAssembly: taken from
+# the prefix when it is there, else from the host's package into the build folder.
+if(EXISTS ${P}/include/tiny_gltf.h)
+  set(TARVOSH_WEB_TINYGLTF ${P}/include)
+else()
+  find_file(TARVOSH_HOST_TINYGLTF tiny_gltf.h PATHS /usr/include NO_DEFAULT_PATH
+            NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  file(COPY ${TARVOSH_HOST_TINYGLTF} DESTINATION ${CMAKE_BINARY_DIR}/tinygltf)
+  set(TARVOSH_WEB_TINYGLTF ${CMAKE_BINARY_DIR}/tinygltf)
+endif()
+target_include_directories(tarvosh_platform SYSTEM PRIVATE ${TARVOSH_WEB_TINYGLTF})
 
 # Archives by full path: emscripten's own -lSDL2... would fetch its ports instead.
 set(TARVOSH_WEB_LIBS
@@ -32,6 +43,11 @@ endforeach()
 # the same files); scripts/web-test and scripts/web-play build them first.
 set(TARVOSH_NAVMESH_DIR ${CMAKE_SOURCE_DIR}/build/release/navmesh CACHE PATH
     "Baked navigation meshes to preload (the native build's navmesh/ folder)")
+if(NOT IS_DIRECTORY ${TARVOSH_NAVMESH_DIR})
+  message(FATAL_ERROR "No baked navigation meshes at ${TARVOSH_NAVMESH_DIR}: bake them with the "
+                      "native build first (cmake --preset release && cmake --build --preset release "
+                      "--target navmesh)")
+endif()
 
 # Fonts cut down to the characters the text tables and scenes use.
 # Debian's python3 (its fonttools); another python3 on PATH may lack them.

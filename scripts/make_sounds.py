@@ -717,7 +717,8 @@ def theme_loading(rng):
 
 
 def theme_cave(rng):
-    """The cave: a low drone, a slow glassy line echoing off the walls, drips, a heartbeat."""
+    """The cave: a low drone, a slow glassy line echoing off the walls, drips, a heartbeat,
+    and a faint shimmer of celesta and shaker over them, so the gloom still has air in it."""
     song = Song(bpm=96, meter=4, bars=4)
     chords = (("E3", "B3", "G3"), ("E3", "B3", "G3"), ("C3", "G3", "E3"), ("B2", "F#3", "D#3"))
     for bar, chord in enumerate(chords):
@@ -728,6 +729,8 @@ def theme_cave(rng):
         song.put("drum", b0, doum(0.9, rng))
         song.put("drum", b0 + 0.4, doum(0.55, rng))
         song.put("drum", b0 + 2.75, kick(0.35, low=40.0, sweep=50.0, rng=rng))
+        for beat in range(8):
+            song.put("air", b0 + beat * 0.5, shaker(0.5 if beat % 2 == 0 else 0.3, rng))
     melody = [
         ("E4", 1.5), ("G4", 0.5), ("F#4", 1), ("B3", 1),
         ("E4", 3), (None, 1),
@@ -735,22 +738,30 @@ def theme_cave(rng):
         ("B3", 2), ("D#4", 1), ("F#4", 1),
     ]
     check_bars(song, melody, 4)
-    glass = lambda f, d: pluck(f, d, 1.0, partials=4, decay=1.4, tilt=2.2, ring=0.9)
+    glass = lambda f, d: pluck(f, d, 1.0, partials=6, decay=1.4, tilt=1.5, ring=0.9)
     song.line("lead", 0, melody, glass, 1.0, legato=1.0)
+    # The line's glint two octaves up, quiet: what the cave's walls give back brightest.
+    song.line("glint", 0, melody, lambda f, d: celesta(f * 4, d), 0.6, legato=1.0)
     for _ in range(7):
         beat = rng.randrange(0, 64) / 4.0
-        song.put("drips", beat, drip(rng.uniform(0.4, 0.8), f=rng.uniform(900.0, 1500.0)))
+        song.put("drips", beat, drip(rng.uniform(0.4, 0.8), f=rng.uniform(1400.0, 2600.0)))
     rumble = biquad(biquad(noise(song.length, rng), "lp", 90.0, loop=True), "lp", 90.0, loop=True)
     low = drone(song, (("E1", 0.8), ("E2", 0.35)), amps=(1.0, 0.3), swell=2, swell_depth=0.5)
-    lead = echo(song.bus("lead").s, song.secs(0.75), 0.55, 0.7, damp_hz=2200.0)
-    drips = echo(song.bus("drips").s, song.secs(0.5), 0.6, 0.8, damp_hz=2500.0)
+    # Far-off water trickling: a breath of high noise swelling twice round the loop.
+    swell = TAU * 2 / song.length
+    trickle = [v * (0.7 + 0.3 * math.sin(swell * i)) for i, v in enumerate(
+        biquad(biquad(noise(song.length, rng), "hp", 5200.0, loop=True), "lp", 11000.0, loop=True))]
+    lead = echo(song.bus("lead").s, song.secs(0.75), 0.55, 0.7, damp_hz=4500.0)
+    drips = echo(song.bus("drips").s, song.secs(0.5), 0.6, 0.8, damp_hz=6000.0)
+    glint = echo(song.bus("glint").s, song.secs(0.75), 0.5, 0.6, damp_hz=9000.0)
     mix = mixdown((song.bus("pad").s, 0.22, 0.0), (song.bus("drum").s, 0.55, 0.1),
-                  (lead, 0.5, -0.2), (drips, 0.22, 0.5), (rumble, 1.6, 0.0), (low, 0.16, 0.0))
-    return finish_theme(reverb(mix, size=1.8, decay=0.84, wet=0.6, damp_hz=2500.0))
+                  (lead, 0.5, -0.2), (drips, 0.26, 0.5), (rumble, 1.0, 0.0), (low, 0.14, 0.0),
+                  (glint, 0.2, 0.35), (song.bus("air").s, 0.45, -0.4), (trickle, 0.24, 0.3))
+    return finish_theme(reverb(mix, size=1.8, decay=0.84, wet=0.6, damp_hz=6000.0))
 
 
 def theme_castle(rng):
-    """The castle: snare and bass drum in march time, timpani, a horn fanfare."""
+    """The castle: snare and bass drum in march time, timpani, a horn fanfare, in a bright hall."""
     song = Song(bpm=120, meter=4, bars=4)
     melody = [
         ("C4", 0.75), ("C4", 0.25), ("G4", 1), ("E4", 1), ("G4", 1),
@@ -792,7 +803,8 @@ def theme_castle(rng):
     song.put("snare", 0, crash(0.5, rng))
     mix = song.mixdown(("horn", 0.32, -0.2), ("brasspad", 0.10, 0.25), ("timp", 0.28, 0.3),
                        ("snare", 0.30, 0.15), ("kick", 0.42, 0.0))
-    return finish_theme(reverb(mix, size=1.5, decay=0.78, wet=0.4, damp_hz=4000.0))
+    # The hall's air kept bright enough that the snare's crack and the horns' edge carry.
+    return finish_theme(reverb(mix, size=1.5, decay=0.78, wet=0.4, damp_hz=7000.0))
 
 
 def theme_city(rng):

@@ -13,6 +13,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -28,6 +29,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_view.h"
+#include "platform/render/view_scale.h"
 #include "platform/render/window.h"
 #include "platform/services/ads_sdk.h"
 #include "state/product.h"
@@ -107,6 +109,7 @@ int run_window(platform::Engine& engine, const harness::Options& options, std::u
     platform::open_sdl_audio();
     // A window is a device with adverts to show: the local ad network fills requests.
     platform::ad_network::set_fill(true);
+    if (options.view_scale_pct) renderer.set_view_scale(*options.view_scale_pct / 100.0f);
     FrontEnd front(engine, *window, renderer);
     std::unique_ptr<harness::Recorder> recorder;
     if (options.record) {
@@ -184,12 +187,26 @@ int run_window(platform::Engine& engine, const harness::Options& options, std::u
       auto now = [ticks] { return static_cast<double>(SDL_GetPerformanceCounter()) / ticks; };
       double last = now();
       double deadline = last + period;
+      // Unless the command line fixed it, the 3D view's resolution follows how long the
+      // frames take (game, drawing and the GPU finishing it; not the wait for the display).
+      render::ViewScaler scaler(period);
+      const bool adaptive = !options.view_scale_pct;
+      renderer.set_wait_for_drawing(adaptive);
+      const auto steady_now = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+      };
       while (!engine.quit_requested()) {
         const double start = now();
+        const double work_began = steady_now();
         // Real time since the last frame; a stall (a dragged window) does not leap the game.
         const double dt = std::clamp(start - last, 0.0, 0.1);
         last = start;
         front.frame(dt);
+        if (adaptive) {
+          scaler.frame_took(renderer.frame_drawn_at() - work_began);
+          renderer.set_view_scale(scaler.scale());
+        }
         const double left = deadline - now();
         if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
         while (now() < deadline) SDL_Delay(0);

@@ -12,6 +12,7 @@
 #include "app/cues_view.h"
 #include "app/feedback.h"
 #include "harness/recorder.h"
+#include "platform/animation/figure_library.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/gamepad.h"
@@ -59,6 +60,8 @@ class FrontEnd {
  public:
   FrontEnd(platform::Engine& engine, render::Window& window, render::Renderer& renderer)
       : engine_(engine), window_(window), renderer_(renderer), pad_(engine, ui_) {
+    // The figures' files are read as they are first drawn.
+    view_.set_figures(&figures_);
     // Pads plugged in before the start count too; SDL's mapping database (and
     // SDL_GAMECONTROLLERCONFIG) gives any pad it knows the same layout.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
@@ -307,6 +310,7 @@ class FrontEnd {
   platform::Engine& engine_;
   render::Window& window_;
   render::Renderer& renderer_;
+  platform::FigureLibrary figures_;
   render::SceneView view_;
   render::UiView ui_;
   render::Gamepad pad_;

@@ -40,7 +40,7 @@ CarpetLevelManager::CarpetLevelManager()
                     .ready_seconds = 0.5,
                     .card_seconds = 1.0,
                     .after_card_seconds = 1.0,
-                    .may_end_at_a_gate = true}) {}
+                    .scene_chosen_note = "mission completed at the finish gate already"}) {}
 
 void CarpetLevelManager::start() {
   if (loading_panel) loading_panel->set_active(true);

@@ -73,9 +73,10 @@ std::optional<std::vector<int>> int_list(const json& doc, const char* name, int 
 }
 
 std::optional<Tables> read_tables(const std::filesystem::path& file, std::string& problem) {
-  const std::optional<std::string> in = platform::read_file(file);
+  std::string why;
+  const std::optional<std::string> in = platform::read_file(file, &why);
   if (!in) {
-    problem = "the file cannot be opened";
+    problem = "the file cannot be read: " + why;
     return std::nullopt;
   }
   json doc;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -142,6 +143,7 @@ class Layer {
   float at(int heading, int cell) const {
     return cost_[static_cast<std::size_t>(heading)][static_cast<std::size_t>(cell)];
   }
+  const float* costs(int heading) const { return cost_[static_cast<std::size_t>(heading)].data(); }
   bool near(int heading, int cell) const {
     return near_[static_cast<std::size_t>(heading)][static_cast<std::size_t>(cell)];
   }
@@ -173,9 +175,13 @@ class Layer {
 
 // The cheapest line from (x0, y0) at z0 to the layer at z1; empty when every way is shut.
 // Before `open_until` obstacles shut nothing, they only cost.
-std::vector<Waypoint> cheapest_line(const std::vector<Box>& obstacles,
-                                    const std::vector<Item>& items, float x0, float y0, float z0,
-                                    float z1, const Room& room, float open_until) {
+// The planner's two passes are most of a headless carpet mission: built to be vectorised.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
+std::vector<Waypoint>
+cheapest_line(const std::vector<Box>& obstacles, const std::vector<Item>& items, float x0, float y0,
+              float z0, float z1, const Room& room, float open_until) {
   const int layers = std::max(1, static_cast<int>(std::ceil((z1 - z0) / kDZ)));
   std::vector<float> cost(kCells, kInf), climbed(kCells), next(kCells);
   std::vector<signed char> climb(kCells, 0);
@@ -197,43 +203,60 @@ std::vector<Waypoint> cheapest_line(const std::vector<Box>& obstacles,
     for (const Item& it : items) layer.add_item(it);
     // Up or down first, then sideways, where the layer's cost depends on the heading the
     // sideways move gives: the two moves cost apart, so the two passes find the cheapest of
-    // every combined move.
+    // every combined move. Each pass runs a column at a time, one move after the other in
+    // the order -2..2, so a tie goes to the same move as cell by cell; a shut cell costs
+    // infinity and so never wins, as if it were skipped.
+    // Moves kept as wide as the costs, and chosen without a branch, so that both can be
+    // worked on several cells at once.
+    std::array<float, kNY> best;
+    std::array<std::int32_t, kNY> how;
     for (int ix = 0; ix < kNX; ++ix) {
-      for (int iy = 0; iy < kNY; ++iy) {
-        float best = kInf;
-        signed char how = 0;
-        for (int d = -kMaxDY; d <= kMaxDY; ++d) {
-          const int from = iy - d;
-          if (from < 0 || from >= kNY) continue;
-          const float c = cost[at(ix, from)] + kClimbCost[static_cast<std::size_t>(std::abs(d))];
-          if (c < best) best = c, how = static_cast<signed char>(d);
+      const float* column = &cost[at(ix, 0)];
+      best.fill(kInf);
+      how.fill(0);
+      for (int d = -kMaxDY; d <= kMaxDY; ++d) {
+        const float step = kClimbCost[static_cast<std::size_t>(std::abs(d))];
+        for (int iy = std::max(0, d); iy < std::min(kNY, kNY + d); ++iy) {
+          const auto i = static_cast<std::size_t>(iy);
+          const float c = column[iy - d] + step;
+          const std::int32_t lower = -static_cast<std::int32_t>(c < best[i]);
+          best[i] = std::min(best[i], c);  // c when lower, as the move chosen
+          how[i] = (how[i] & ~lower) | (d & lower);
         }
-        climbed[at(ix, iy)] = best;
-        climb[at(ix, iy)] = how;
+      }
+      std::copy(best.begin(), best.end(), &climbed[at(ix, 0)]);
+      for (int iy = 0; iy < kNY; ++iy) {
+        climb[at(ix, iy)] = static_cast<signed char>(how[static_cast<std::size_t>(iy)]);
       }
     }
     Came* moves = &came[static_cast<std::size_t>(k) * kCells];
     bool open = false;
     for (int ix = 0; ix < kNX; ++ix) {
-      for (int iy = 0; iy < kNY; ++iy) {
-        float best = kInf;
-        Came how;
-        for (int d = -kMaxDX; d <= kMaxDX; ++d) {
-          const int from = ix - d;
-          if (from < 0 || from >= kNX) continue;
-          const int heading = d == 0 ? kStraight : kSlanting;
-          const float here = layer.at(heading, static_cast<int>(at(ix, iy)));
-          if (here == kInf) continue;
-          const float c =
-              climbed[at(from, iy)] + kSideCost[static_cast<std::size_t>(std::abs(d))] + here;
-          if (c < best) {
-            best = c;
-            how = {static_cast<signed char>(d), climb[at(from, iy)],
-                   layer.near(heading, static_cast<int>(at(ix, iy)))};
-          }
+      best.fill(kInf);
+      how.fill(0);
+      for (int d = -kMaxDX; d <= kMaxDX; ++d) {
+        const int from = ix - d;
+        if (from < 0 || from >= kNX) continue;
+        const float* here = layer.costs(d == 0 ? kStraight : kSlanting) + at(ix, 0);
+        const float* came_from = &climbed[at(from, 0)];
+        const float step = kSideCost[static_cast<std::size_t>(std::abs(d))];
+        for (int iy = 0; iy < kNY; ++iy) {
+          const auto i = static_cast<std::size_t>(iy);
+          const float c = came_from[iy] + step + here[iy];
+          const std::int32_t lower = -static_cast<std::int32_t>(c < best[i]);
+          best[i] = std::min(best[i], c);  // c when lower, as the move chosen
+          how[i] = (how[i] & ~lower) | (d & lower);
         }
-        next[at(ix, iy)] = best;
-        if (best != kInf) open = true, moves[at(ix, iy)] = how;
+      }
+      for (int iy = 0; iy < kNY; ++iy) {
+        const float b = best[static_cast<std::size_t>(iy)];
+        next[at(ix, iy)] = b;
+        if (b == kInf) continue;
+        open = true;
+        const int d = how[static_cast<std::size_t>(iy)];
+        const int heading = d == 0 ? kStraight : kSlanting;
+        moves[at(ix, iy)] = {static_cast<signed char>(d), climb[at(ix - d, iy)],
+                             layer.near(heading, static_cast<int>(at(ix, iy)))};
       }
     }
     if (!open) {

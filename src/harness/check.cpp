@@ -12,6 +12,7 @@
 
 #include "codes/CodeCenter.h"
 #include "platform/animation/animator.h"
+#include "platform/animation/figure_library.h"
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/install_check.h"
@@ -61,14 +62,20 @@ class Checker {
     for (const auto& a : animators) {
       capture("animators/" + a + ".json", [&] { platform::animator_controller(a); });
     }
+    // The figures' files, each read as the window reads it, with its controller's clips.
+    std::size_t figures = 0;
+    if (const auto list = platform::read_asset("figures/figures.json")) {
+      figures = platform::parse_figure_manifest(*list).entries.size();
+    }
+    for (auto& p : platform::check_figures()) problem(std::move(p));
     capture("codes/codes.json", [] { codes::CodeCenter::reload_tables(); });
     if (codes::CodeCenter::missionsCodes.empty() && problems_ == 0) {
       problem(platform::asset_path("codes/codes.json").string() + ": the code tables are empty");
     }
 
     out_ << "check: " << names.size() << " scenes, " << templates.size() << " templates, "
-         << animators.size() << " animation controllers, " << files.sounds
-         << " sounds and the code tables in " << platform::asset_dir().string() << ": ";
+         << animators.size() << " animation controllers, " << files.sounds << " sounds, " << figures
+         << " figures and the code tables in " << platform::asset_dir().string() << ": ";
     if (problems_ == 0) {
       out_ << "no problems" << std::endl;
       return 0;
@@ -96,9 +103,9 @@ class Checker {
 
   void build_scene(const std::string& name) {
     const auto path = platform::asset_path("scenes/" + name + ".json");
-    std::ifstream in(path);
+    const std::optional<std::string> in = platform::read_file(path);
     if (!in) return;  // the file check said so already
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json doc = nlohmann::json::parse(*in, nullptr, false);
     if (doc.is_discarded()) return;
     platform::Engine engine;
     platform::Scene scene(name, -1);

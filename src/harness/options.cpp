@@ -168,6 +168,18 @@ const OptionRow kOptions[] = {
        }
        return std::string();
      }},
+    {"--view-scale", "PCT",
+     "draw the 3D view at this share of the window's resolution,\n"
+     "50 to 100 (default: chosen from the frame times as the game\n"
+     "plays, 100 for scripts and screenshots); the UI is always full",
+     [](Options& o, const std::string& v) {
+       int pct = 0;
+       if (!parse_number(v, pct) || pct < 50 || pct > 100) {
+         return std::string("--view-scale needs a whole number from 50 to 100");
+       }
+       o.view_scale_pct = pct;
+       return std::string();
+     }},
     {"--screenshot", "FILE", "write a PNG of the window after --after seconds and exit",
      [](Options& o, const std::string& v) {
        o.screenshot = v;
@@ -282,8 +294,10 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     return fail("play script not found: " + o.script->string());
   }
   // Read the way the game reads it, so a settings file inside a phone's package counts too.
-  if (!platform::read_file(o.settings)) {
-    return fail("settings file not found: " + o.settings.string());
+  if (std::string why; !platform::read_file(o.settings, &why)) {
+    return fail(std::filesystem::exists(o.settings, ec)
+                    ? "settings file " + o.settings.string() + " cannot be read: " + why
+                    : "settings file not found: " + o.settings.string());
   }
   if (o.record && o.script && std::filesystem::equivalent(*o.script, *o.record, ec)) {
     return fail("--record would write over the play script it plays");

@@ -33,6 +33,9 @@ struct Options {
   // Window options.
   bool fullscreen = false;
   int width = 1280, height = 720;
+  // --view-scale: the 3D view's share of the window's resolution, fixed; without it the
+  // interactive window chooses it from frame times (ViewScaler) and scripted runs keep 100.
+  std::optional<int> view_scale_pct;
   std::optional<std::filesystem::path> screenshot;
   double screenshot_after = 1.0;
 };

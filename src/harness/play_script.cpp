@@ -163,6 +163,18 @@ int PlayScript::run_lines(const std::vector<std::string>& lines) {
     }
     if (engine_.quit_requested()) {
       out_ << "the game quit at line " << n + 1 << std::endl;
+      // A check left after the quit never ran: that is no pass. (Frames and input after
+      // it have nothing left to act on.)
+      for (std::size_t rest = n + 1; rest < lines.size(); ++rest) {
+        std::vector<std::string> later;
+        if (!split(lines[rest], later) || later.empty() || later[0] != "expect") continue;
+        std::string left = lines[rest];
+        left.erase(0, left.find_first_not_of(" \t"));
+        while (!left.empty() && (left.back() == '\r' || left.back() == ' ')) left.pop_back();
+        out_ << "FAIL line " << rest + 1 << ": " << left << ": got the game quit at line " << n + 1
+             << std::endl;
+        return 1;
+      }
       break;
     }
   }
@@ -220,8 +232,25 @@ struct PlayScript::Pad {
     SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYBATTERYUPDATED);
     gamepad->update(dt);
   }
+  // Every change is handed to SDL at once, as a real pad's report is: SDL reads a virtual
+  // pad's state only when it updates, and a release and the next press set between two of
+  // its updates would leave no trace (two presses a frame apart would count as one).
+  void set(SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(joystick, b, down ? 1 : 0);
+    SDL_JoystickUpdate();
+  }
+  // One press, down for the next frame; a button still down from a press made since the
+  // last frame is let go first, so each press is one.
+  void press(SDL_GameControllerButton b) {
+    if (std::find(to_release.begin(), to_release.end(), b) != to_release.end()) {
+      set(b, false);
+    } else {
+      to_release.push_back(b);
+    }
+    set(b, true);
+  }
   void after_frame() {
-    for (SDL_GameControllerButton b : to_release) SDL_JoystickSetVirtualButton(joystick, b, 0);
+    for (SDL_GameControllerButton b : to_release) set(b, false);
     to_release.clear();
   }
 };
@@ -790,12 +819,11 @@ std::span<const PlayScript::Commands::Form> PlayScript::Commands::commands() {
                                        [&](const auto& n) { return w[1] == n.first; });
          if (it == std::end(names)) return got = "an unknown pad button '" + w[1] + "'", false;
          if (!s.need_pad(got)) return false;
-         SDL_JoystickSetVirtualButton(s.pad_->joystick, it->second, 1);
-         s.pad_->to_release.push_back(it->second);
+         s.pad_->press(it->second);
          return true;
        },
-       "a game controller's button, pressed for the next frame (a virtual pad; in the window the "
-       "window reads it)"},
+       "a game controller's button, pressed for the next frame; each word is one press (a virtual "
+       "pad; in the window the window reads it)"},
       {"pad-stick", "H V", 2, 2,
        [](PlayScript& s, const Line& w, std::string& got) -> bool {
          double h = 0, v = 0;

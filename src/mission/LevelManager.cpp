@@ -161,9 +161,9 @@ void LevelManager::Check_if_inventory_is_completed(int inventory_collected_in_cu
   if (inventory_collected_in_current_mission < GameManager::inventory_wanted_in_this_mission) {
     return;
   }
-  // The finish gate may have ended the mission in this very frame: one win, one mission on.
-  if (rules_.may_end_at_a_gate && platform::engine().pending_scene()) {
-    platform::log::info("mission completed at the finish gate already");
+  // A scene chosen in this very frame stands: one win at most, and none on the way out.
+  if (platform::engine().pending_scene()) {
+    platform::log::info(std::string(rules_.scene_chosen_note));
     return;
   }
   platform::log::info("mission completed");

@@ -32,9 +32,10 @@ struct MapRules {
   double ready_seconds = 1.0;
   double card_seconds = 3.0;
   double after_card_seconds = 1.0;
-  // A mission may already have been won in the frame its collection is complete (the
-  // carpet's finish gate): then the collection wins nothing more.
-  bool may_end_at_a_gate = false;
+  // Another scene may already have been chosen in the frame the collection is complete
+  // (Exit or Restart from the pause menu, the carpet's finish gate winning first): that choice
+  // stands and the collection wins nothing more; the log line says so in the map's words.
+  std::string_view scene_chosen_note;
 };
 
 class LevelManager : public platform::Component {

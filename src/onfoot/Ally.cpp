@@ -77,7 +77,7 @@ void Ally::Call_action() {
 
 void Ally::update() {
   if (!onstart_completed) return;
-  drive(agent && agent->remaining_distance() > agent->stopping_distance && !this_obj_dead);
+  drive(agent && agent->remaining_distance_exceeds(agent->stopping_distance) && !this_obj_dead);
   steer_to_hero();
 }
 

@@ -31,7 +31,8 @@ OnFootLevelManager::OnFootLevelManager()
                     .ready_seconds = 1.0,
                     .card_seconds = 3.0,
                     .after_card_seconds = 1.0,
-                    .may_end_at_a_gate = false}) {}
+                    .scene_chosen_note =
+                        "mission completed as another scene was chosen; the choice stands"}) {}
 
 void OnFootLevelManager::start() {
   if (loading_panel) loading_panel->set_active(true);

@@ -119,7 +119,7 @@ void SoldierBehaviour::drive(bool toward_path) {
 }
 
 void SoldierBehaviour::update() {
-  drive(agent && agent->remaining_distance() > agent->stopping_distance && !this_obj_dead);
+  drive(agent && agent->remaining_distance_exceeds(agent->stopping_distance) && !this_obj_dead);
   if (!is_enemy_dead && !this_obj_dead) chase_action();
 }
 
@@ -222,21 +222,22 @@ void SoldierBehaviour::on_trigger_enter(platform::Collider& other) {
 void SoldierBehaviour::on_trigger_stay(platform::Collider& other) {
   if (other.game_object().tag != "Player" || GameManager::Player_is_Dead) return;
   if (!onStart_Completed) return;
-  const std::string where = "soldier '" + game_object().name + "': ";
+  // Only an error line needs the soldier's name: contact steps come every physics step.
+  const auto where = [this] { return "soldier '" + game_object().name + "': "; };
   // A scene fault (no hero controller, manager or health label) skips this step with an
   // error line; the next physics step tries again.
   if (!target_anim) {
-    platform::log::error(where + "the hero '" + Player_Name +
+    platform::log::error(where() + "the hero '" + Player_Name +
                          "' has no Animator; contact step skipped");
     return;
   }
-  const std::string hero_clip = target_anim->current_clip();
+  const std::string& hero_clip = target_anim->current_clip();
 
   if (GameManager::Player_Health < 1.0f) {
     auto* manager =
         Levelmanager_obj ? Levelmanager_obj->get_component<OnFootLevelManager>() : nullptr;
     if (manager == nullptr) {
-      platform::log::error(where + "no SceneAManager on \"StartPoint\"; contact step skipped");
+      platform::log::error(where() + "no SceneAManager on \"StartPoint\"; contact step skipped");
       return;
     }
     update_animator(true, false, false, false);
@@ -256,7 +257,7 @@ void SoldierBehaviour::on_trigger_stay(platform::Collider& other) {
       !this_obj_dead && GameManager::GAME_STARTED) {
     auto* label = txt_heart ? txt_heart->get_component<platform::Label>() : nullptr;
     if (label == nullptr) {
-      platform::log::error(where +
+      platform::log::error(where() +
                            "no health label (child 1 of \"top_panel\"); contact step "
                            "skipped");
       return;

@@ -2,7 +2,7 @@
 """Kills the game with SIGKILL at random moments while it earns diamonds, and checks the
 preference file after every kill.
 
-Usage: kill_test.py TARVOSH RUNS [--seed N] [--keep DIR]
+Usage: kill_test.py TARVOSH RUNS [--seed N] [--keep DIR] [--copies N]
 
 Each run starts the real program headless on a fresh preference file with a play script
 that takes the first-start gift, watches rewarded videos (one diamond each), redeems
@@ -19,7 +19,19 @@ otherwise be the start). After the kill:
   nothing aside, and keeps the count (or gives the first-start gift if the kill came
   before it was saved).
 
-Exit code 0 when every run passed, 1 otherwise; the last line gives the figures.
+While each run plays, the store and its write-ahead log are also copied at random moments
+(--copies per run, 6 unless told), the file first and then its log, each read a page at a
+time as the game goes on writing: what a backup taken while the game runs holds, or a power
+cut on a disk that keeps writes in any order. The game is started on each copy, and then:
+
+- nothing is moved aside (the store's own log is never judged another database's);
+- PRAGMA integrity_check says ok, and the count and codes are a state the game passed
+  through.
+
+A log the game sets aside because the file copied before it is newer than the log is
+counted (it is not a failure: the file alone is then a whole state).
+
+Exit code 0 when every run passed, 1 otherwise; the last lines give the figures.
 """
 
 import argparse
@@ -32,12 +44,15 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 GIFT = 10
-VIDEOS = 150
+# Enough saves for SQLite's first automatic checkpoint (at 1000 pages of log) to come in
+# the middle of the run, and the log to start again after it.
+VIDEOS = 1500
 CODES = 20
 PAYMENTS = 6
 
@@ -115,6 +130,44 @@ def check_store(rows, events, codes):
     return "diamonds %r with used codes %r is no state the game reached" % (diamonds, sorted(used))
 
 
+def copy_torn(src_folder, dst_folder):
+    """Copies the store, then its log, a page at a time while the game writes them."""
+    os.makedirs(dst_folder)
+    for name in ("prefs.sqlite3", "prefs.sqlite3-wal"):
+        try:
+            fd = os.open(os.path.join(src_folder, name), os.O_RDONLY)
+        except FileNotFoundError:
+            continue
+        with os.fdopen(fd, "rb") as src, open(os.path.join(dst_folder, name), "wb") as dst:
+            while True:
+                chunk = src.read(4096)
+                if not chunk:
+                    break
+                dst.write(chunk)
+    return os.path.exists(os.path.join(dst_folder, "prefs.sqlite3"))
+
+
+def check_copy(tarvosh, folder, events, codes):
+    """Starts the game on a torn copy: what is wrong with it, and whether a log was set aside."""
+    prefs = os.path.join(folder, "prefs.sqlite3")
+    game = run_game(tarvosh, ["--frames", "1", "--prefs", prefs])
+    _, err = game.communicate()
+    err = err.decode(errors="replace")
+    moved = sorted(n for n in os.listdir(folder) if ".corrupt-" in n)
+    log_aside = bool(moved) and all(n.endswith(("-wal", "-shm")) for n in moved)
+    if game.returncode != 0:
+        return "the game exited %d: %s" % (game.returncode, err[-500:]), log_aside
+    if moved and not log_aside:
+        return "the store was moved aside: %r %s" % (moved, err[-500:]), log_aside
+    integrity, rows = read_store(prefs)
+    if integrity != "ok":
+        return "integrity_check: %s" % integrity, log_aside
+    found = check_store(rows, events, codes)
+    if not isinstance(found, int):
+        return found, log_aside
+    return None, log_aside
+
+
 def run_game(tarvosh, args, stdout=subprocess.DEVNULL):
     return subprocess.Popen([tarvosh, "--headless", "--seed", "7"] + args,
                             stdout=stdout, stderr=subprocess.PIPE)
@@ -126,6 +179,7 @@ def main():
     ap.add_argument("runs", type=int)
     ap.add_argument("--seed", type=int, default=int(time.time()))
     ap.add_argument("--keep", help="keep the files of failed runs in this folder")
+    ap.add_argument("--copies", type=int, default=6, help="torn copies taken in each run")
     a = ap.parse_args()
     rng = random.Random(a.seed)
 
@@ -138,6 +192,9 @@ def main():
     killed = 0
     before_gift = 0
     finished = 0
+    copies = 0
+    copy_failures = 0
+    logs_aside = 0
     try:
         script = os.path.join(work, "earn.play")
         events = make_script(script, codes)
@@ -174,12 +231,35 @@ def main():
             os.mkdir(folder)
             prefs = os.path.join(folder, "prefs.sqlite3")
             delay = rng.uniform(earliest, 0.9 * length)
+            moments = sorted(rng.uniform(earliest, length) for _ in range(a.copies))
+            torn = []
+
+            def take_copies(start):
+                for k, moment in enumerate(moments):
+                    time.sleep(max(0.0, start + moment - time.monotonic()))
+                    dst = os.path.join(work, "copy%d_%d" % (run, k))
+                    if copy_torn(folder, dst):
+                        torn.append(dst)
+
             game = run_game(a.tarvosh, ["--script", script, "--prefs", prefs])
+            copier = threading.Thread(target=take_copies, args=(time.monotonic(),))
+            copier.start()
             time.sleep(delay)
             if game.poll() is None:
                 game.send_signal(signal.SIGKILL)
                 killed += 1
             game.communicate()
+            copier.join()
+            for dst in torn:
+                copies += 1
+                problem, aside = check_copy(a.tarvosh, dst, events, codes)
+                logs_aside += aside
+                if problem is not None:
+                    copy_failures += 1
+                    print("run %d, torn copy %s: %s" % (run, os.path.basename(dst), problem))
+                    if a.keep:
+                        shutil.copytree(dst, os.path.join(a.keep, os.path.basename(dst)))
+                shutil.rmtree(dst, ignore_errors=True)
 
             problem = None
             rows = {}
@@ -225,7 +305,10 @@ def main():
     print("kill_test: %d runs, %d killed (%d before the first save, %d after the last), "
           "seed %d, script %.2f s: %d failed"
           % (a.runs, killed, before_gift, finished, a.seed, length, failures))
-    return 1 if failures else 0
+    print("kill_test: %d torn copies opened: %d failed (moved aside or not whole), "
+          "%d with a log older than the file set aside"
+          % (copies, copy_failures, logs_aside))
+    return 1 if failures or copy_failures else 0
 
 
 if __name__ == "__main__":

@@ -56,6 +56,8 @@ const Problem kProblems[] = {
     {"a handler nobody offers",
      "object 'btn': Button.on_click: no component offers the handler 'NoSuchHandler'"},
     {"code tables that cannot be used", "codes/codes.json: codes: cannot load the code tables"},
+    {"a figure file that is damaged", "figures/hero.glb: it is not a glTF binary file"},
+    {"a figure file that is missing", "figures/genie.glb: the file is missing"},
 };
 
 TEST(AssetsCheck, NamesEveryKindOfProblemInABrokenInstall) {

@@ -28,6 +28,18 @@ echo "$out"
 [[ $rc -eq 0 ]] || fail "the installed program exited with $rc"
 grep -q "script passed" <<<"$out" || fail "no 'script passed' line"
 
+# With no --prefs: the saves go to the XDG data folder, a relative XDG_DATA_HOME ignored
+# (else they would land under whatever folder the game was started from).
+mkdir -p "$work/home" || fail "cannot make $work/home"
+out=$(HOME="$work/home" XDG_DATA_HOME=relative/data "$prefix/bin/tarvosh" --headless --frames 2 2>&1)
+rc=$?
+[[ $rc -eq 0 ]] || { echo "$out"; fail "the run with a relative XDG_DATA_HOME exited with $rc"; }
+[[ -f "$work/home/.local/share/tarvosh/prefs.sqlite3" ]] ||
+  fail "a relative XDG_DATA_HOME was not ignored: no $work/home/.local/share/tarvosh/prefs.sqlite3"
+[[ ! -e "$work/run/relative" ]] || fail "a relative XDG_DATA_HOME was used as it is"
+out=$(HOME="$work/home" XDG_DATA_HOME="$work/xdg" "$prefix/bin/tarvosh" --headless --frames 2 2>&1)
+[[ -f "$work/xdg/tarvosh/prefs.sqlite3" ]] || { echo "$out"; fail "an absolute XDG_DATA_HOME was not used"; }
+
 # The same program with no asset folder anywhere near it.
 cp "$prefix/bin/tarvosh" "$work/alone/tarvosh"
 cd "$work/alone" || fail "cannot enter $work/alone"

@@ -189,6 +189,38 @@ TEST_P(MapScene, DiamondGatesStandOutOfSightAndReachOfTheStart) {
   }
 }
 
+// The ladder is the only way up to the raised item points: the shortest walk from the start
+// to its foot passes under no diamond gate, so the way to those items asks no toll (a gate
+// there would meet nearly every player, and one without a diamond would be turned back at
+// the foot of the ladder).
+TEST_P(MapScene, NoDiamondGateStandsOnTheWayToTheLadder) {
+  GameManager::general_mission_number = 1;
+  ASSERT_TRUE(engine().load_scene_now(GetParam()));
+  const platform::NavMesh* mesh = platform::current_nav_mesh();
+  ASSERT_NE(mesh, nullptr);
+  platform::GameObject* ladder = obj("Ladder");
+  ASSERT_NE(ladder, nullptr);
+  const platform::NavPath path = mesh->find_path(obj("Tarvosh")->position(), ladder->position());
+  ASSERT_TRUE(path.complete());
+  platform::GameObject* gates = obj("DiamondGates");
+  ASSERT_NE(gates, nullptr);
+  for (int g = 0; g < gates->child_count(); ++g) {
+    platform::GameObject* gate = gates->child(g);
+    const auto* box = gate->get_component<platform::BoxCollider>();
+    ASSERT_NE(box, nullptr) << gate->name;
+    const platform::Mat4 to_local = gate->world_matrix().inverse();
+    // The walk at knee height, where the hero's body meets the gate's volume.
+    const platform::Vec3 knee{0, 0.5f, 0};
+    for (std::size_t i = 1; i < path.points.size(); ++i) {
+      const platform::Vec3 a = to_local.transform_point(path.points[i - 1] + knee) - box->center;
+      const platform::Vec3 b = to_local.transform_point(path.points[i] + knee) - box->center;
+      EXPECT_GT(platform::segment_box_entry(a, b - a, box->size * 0.5f), 1.0f)
+          << gate->name << " stands on the way to the ladder, between " << path.points[i - 1].x
+          << " " << path.points[i - 1].z << " and " << path.points[i].x << " " << path.points[i].z;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(OnFoot, MapScene, testing::Values("GameIIScene", "GameIIScene2"),
                          [](const auto& p) { return std::string(p.param); });
 

@@ -2,7 +2,10 @@
 // script, once in English and once with Arabic seeded as the saved language, and checks
 // the screenshots: a real picture (not blank) whose main-menu "Play" label holds text
 // pixels in each language, different text in the two. Then once in a portrait window
-// (720x1280): the landscape game letterboxed, black bars, the banner whole, the label there.
+// (720x1280): the landscape game letterboxed, black bars, the banner whole, the label there;
+// and once with the 3D view at half resolution under a full-resolution UI.
+// Then the genie's dances (tests/play/genie_dances.play) over asset folders with figure files
+// of their own: a good file draws him from it, a damaged one is one error line and his shapes.
 // Usage: screenshot_check TARVOSH_BINARY WORK_DIR (ctest runs it under xvfb-run).
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +14,13 @@
 #include <iostream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/render/renderer.h"
 #include "platform/render/ui_view.h"
 #include "platform/services/prefs.h"
 #include "state/saved_keys.h"
+#include "support/glb_writer.h"
 #include "support/png_check.h"
 
 namespace fs = std::filesystem;
@@ -51,8 +57,8 @@ std::string shell_quote(const std::string& s) {
 
 // Plays the script in the window and returns the screenshot, or nothing.
 std::optional<PngImage> shoot(const fs::path& tarvosh, const fs::path& dir, const std::string& code,
-                              const std::string& size = "1280x720") {
-  const std::string name = code + "_" + size;
+                              const std::string& size = "1280x720", int view_scale_pct = 100) {
+  const std::string name = code + "_" + size + "_" + std::to_string(view_scale_pct);
   const fs::path prefs = dir / (name + ".sqlite3");
   const fs::path shot = dir / (name + ".png");
   const fs::path log = dir / (name + ".log");
@@ -75,8 +81,9 @@ std::optional<PngImage> shoot(const fs::path& tarvosh, const fs::path& dir, cons
                            "expect active Panelmainmenu yes\n";
   const std::string cmd =
       shell_quote(tarvosh.string()) + " --prefs " + shell_quote(prefs.string()) +
-      " --seed 7 --size " + size + " --script " + shell_quote(script.string()) + " --screenshot " +
-      shell_quote(shot.string()) + " --after 0.5 > " + shell_quote(log.string()) + " 2>&1";
+      " --seed 7 --size " + size + " --view-scale " + std::to_string(view_scale_pct) +
+      " --script " + shell_quote(script.string()) + " --screenshot " + shell_quote(shot.string()) +
+      " --after 0.5 > " + shell_quote(log.string()) + " 2>&1";
   const int rc = std::system(cmd.c_str());
   std::ifstream in(log);
   const std::string output((std::istreambuf_iterator<char>(in)), {});
@@ -87,6 +94,104 @@ std::optional<PngImage> shoot(const fs::path& tarvosh, const fs::path& dir, cons
   auto img = test_support::read_png(shot, &error);
   check(img.has_value(), code + ": the screenshot reads as a PNG " + error);
   return img;
+}
+
+// The shipped assets seen through links, with a figures/ folder of our own holding the
+// genie's file (`genie` as its bytes; the folder empty when there are none).
+fs::path figure_assets(const fs::path& tarvosh, const fs::path& dir, const std::string& name,
+                       const std::string& genie) {
+  const fs::path shipped = fs::canonical(tarvosh.parent_path() / "assets");
+  const fs::path root = dir / name;
+  fs::remove_all(root);
+  fs::create_directories(root / "figures");
+  for (const auto& e : fs::directory_iterator(shipped)) {
+    if (e.path().filename() != "figures")
+      fs::create_directory_symlink(e.path(), root / e.path().filename());
+  }
+  if (!genie.empty()) {
+    std::ofstream(root / "figures" / "figures.json")
+        << R"({"figures": [{"file": "genie.glb", "controller": "genie", "for": []}]})";
+    std::ofstream(root / "figures" / "genie.glb", std::ios::binary) << genie;
+  }
+  return root;
+}
+
+struct Played {
+  int rc = -1;
+  std::string output;
+  std::optional<PngImage> shot;
+};
+
+Played play_dances(const fs::path& tarvosh, const fs::path& dir, const std::string& name,
+                   const fs::path& assets) {
+  const fs::path prefs = dir / (name + ".sqlite3"), shot = dir / (name + ".png"),
+                 log = dir / (name + ".log");
+  fs::remove(prefs);
+  fs::remove(shot);
+  {
+    platform::Prefs p(prefs);
+    p.set_string(state::keys::kLanguageCode, "ENG");
+    p.set_int(state::keys::kCountToRate, 1);
+  }
+  const fs::path script = fs::path(TARVOSH_TEST_DIR) / "play" / "genie_dances.play";
+  const std::string cmd =
+      "TARVOSH_ASSETS=" + shell_quote(assets.string()) + " " + shell_quote(tarvosh.string()) +
+      " --prefs " + shell_quote(prefs.string()) + " --seed 7 --size 1280x720 --script " +
+      shell_quote(script.string()) + " --screenshot " + shell_quote(shot.string()) +
+      " --after 0.3 > " + shell_quote(log.string()) + " 2>&1";
+  Played out;
+  out.rc = std::system(cmd.c_str());
+  std::ifstream in(log);
+  out.output.assign(std::istreambuf_iterator<char>(in), {});
+  out.shot = test_support::read_png(shot);
+  return out;
+}
+
+int count_of(const std::string& text, const std::string& piece) {
+  int n = 0;
+  for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+void check_genie_figures(const fs::path& tarvosh, const fs::path& dir) {
+  // A stand-in genie with every clip his controller plays, at its lengths.
+  test_support::GlbSpec spec;
+  spec.clips.clear();
+  std::ifstream controller(fs::canonical(tarvosh.parent_path() / "assets") / "animators" /
+                           "genie.json");
+  for (const auto& c : nlohmann::json::parse(controller).at("clips")) {
+    spec.clips.push_back({c.at("name").get<std::string>(), c.at("length").get<float>()});
+  }
+  const std::string good = test_support::make_figure_glb(spec);
+  const Played shapes =
+      play_dances(tarvosh, dir, "genie_shapes", figure_assets(tarvosh, dir, "shapes", ""));
+  const Played drawn =
+      play_dances(tarvosh, dir, "genie_file", figure_assets(tarvosh, dir, "file", good));
+  const Played broken = play_dances(tarvosh, dir, "genie_broken",
+                                    figure_assets(tarvosh, dir, "broken", good.substr(0, 200)));
+  for (const Played* p : {&shapes, &drawn, &broken}) {
+    const std::string what = p == &shapes  ? "no figure files"
+                             : p == &drawn ? "a genie file"
+                                           : "a damaged genie file";
+    check(p->rc == 0 && p->output.find("script passed") != std::string::npos,
+          "genie dances, " + what + ": the script passed");
+    if (p->rc != 0) std::cout << p->output;
+    check(p->shot.has_value(), "genie dances, " + what + ": a screenshot");
+  }
+  check(count_of(drawn.output, "figures: ") == 0, "genie dances, a genie file: no figure error");
+  check(count_of(broken.output, "figures: assets/figures/genie.glb") == 1,
+        "genie dances, a damaged genie file: one error line names it");
+  if (shapes.shot && drawn.shot) {
+    const PixelBox all{0, 0, shapes.shot->width, shapes.shot->height};
+    int differ = 0;
+    for (int y = all.y; y < all.h; ++y) {
+      for (int x = all.x; x < all.w; ++x) {
+        differ += test_support::near(shapes.shot->rgb(x, y), drawn.shot->rgb(x, y), 48) ? 0 : 1;
+      }
+    }
+    check(differ > 2000, "genie dances: his file draws him otherwise than his shapes (" +
+                             std::to_string(differ) + " pixels)");
+  }
 }
 
 // Pixels of the label box that are not the button's own colour: the glyphs.
@@ -144,6 +249,22 @@ int main(int argc, char** argv) {
     check(n > 150, code + ": the Play label holds text (" + std::to_string(n) + " pixels)");
   }
   if (const auto portrait = shoot(tarvosh, dir, "ENG", "720x1280")) check_portrait(*portrait);
+  // The 3D view at half resolution: the menu's scene behind still fills the window and the
+  // UI over it is drawn at full resolution, so the label's text is as sharp as before (a
+  // stretched label would smear its glyphs into many more, paler pixels).
+  if (const auto half = shoot(tarvosh, dir, "ENG", "1280x720", 50); half && eng) {
+    check(test_support::count_distinct_colors(*half) > 500, "half view: the picture is not blank");
+    const int full_text = text_pixels(*eng), half_text = text_pixels(*half);
+    check(std::abs(half_text - full_text) <= full_text / 20,
+          "half view: the Play label is as sharp (" + std::to_string(half_text) + " text pixels, " +
+              std::to_string(full_text) + " at full)");
+    int bare = 0;  // pixels of the scene's corner strip still the clear colour of no frame
+    for (int y = 700; y < 720; ++y) {
+      for (int x = 0; x < 20; ++x) bare += test_support::near(half->rgb(x, y), {0, 0, 0}, 4);
+    }
+    check(bare == 0, "half view: the scene reaches the window's corner");
+  }
+  check_genie_figures(tarvosh, dir);
   if (eng && ara) {
     int differ = 0;
     const PixelBox b = test_support::clip(*eng, kPlayLabel);

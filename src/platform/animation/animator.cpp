@@ -575,6 +575,25 @@ bool Animator::has_parameter(std::string_view name) const {
   return ctrl_ && ctrl_->find_param(name) >= 0;
 }
 
+const AnimatorController* Animator::loaded_controller() const {
+  ensure_loaded();
+  return ctrl_.get();
+}
+
+int Animator::bool_parameter(std::string_view name) const {
+  ensure_loaded();
+  const int p = ctrl_ ? ctrl_->find_param(name) : -1;
+  if (p < 0 || ctrl_->params[static_cast<std::size_t>(p)].type != AnimatorParamType::Bool)
+    return -1;
+  return p;
+}
+
+void Animator::set_bool_at(int index, bool value) {
+  if (index >= 0 && static_cast<std::size_t>(index) < values_.size()) {
+    values_[static_cast<std::size_t>(index)] = value ? 1 : 0;
+  }
+}
+
 const std::string& Animator::current_clip() const {
   static const std::string none;
   ensure_loaded();

@@ -171,6 +171,13 @@ class Animator : public Component {
   void set_trigger(std::string_view name);
   void reset_trigger(std::string_view name);
   bool has_parameter(std::string_view name) const;
+  // For code that sets a parameter every frame: the controller in use (read if not yet) and
+  // a bool parameter's index in it (-1 when it has none of that name and type), looked up
+  // once; set_bool_at then sets it with no name to find. An index is good for as long as
+  // loaded_controller() stays the same.
+  const AnimatorController* loaded_controller() const;
+  int bool_parameter(std::string_view name) const;
+  void set_bool_at(int index, bool value);
 
   // --- what plays ---
   // Name of the clip playing on the first layer; empty when there is none.

@@ -30,8 +30,22 @@ void ThirdPersonCharacter::Move(Vec3 move, bool crouch, bool /*jump*/) {
     float step = std::min(std::fabs(degrees), turn_speed * dt);
     o.set_rotation(o.rotation() * Quat::from_axis_angle(Vec3::up(), std::copysign(step, degrees)));
   }
-  if (auto* anim = o.get_component<Animator>()) {
-    if (anim->has_parameter("motor_walk")) anim->set_bool("motor_walk", forward_amount_ > 0.1f);
+  if (o.components().size() != seen_components_) {
+    seen_components_ = o.components().size();
+    anim_ = o.get_component<Animator>();
+    walk_for_ = nullptr;
+  }
+  if (Animator* anim = anim_) {
+    if (const AnimatorController* c = anim->loaded_controller(); c != walk_for_) {
+      walk_for_ = c;
+      walk_ = anim->bool_parameter("motor_walk");
+      walk_other_type_ = walk_ < 0 && anim->has_parameter("motor_walk");
+    }
+    if (walk_ >= 0) {
+      anim->set_bool_at(walk_, forward_amount_ > 0.1f);
+    } else if (walk_other_type_) {
+      anim->set_bool("motor_walk", forward_amount_ > 0.1f);
+    }
   }
 }
 

@@ -4,10 +4,15 @@
 // when its controller has that parameter; the renderer also reads forward_amount to pose it.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
 namespace platform {
+
+class Animator;
+struct AnimatorController;
 
 class ThirdPersonCharacter : public Component {
  public:
@@ -24,6 +29,14 @@ class ThirdPersonCharacter : public Component {
   float forward_amount_ = 0;
   float turn_amount_ = 0;
   bool crouching_ = false;
+  // The figure's animator and its walk flag, found once rather than by name every move;
+  // looked for again when the object's components change or the animator takes another
+  // controller.
+  Animator* anim_ = nullptr;
+  std::size_t seen_components_ = ~std::size_t{0};
+  const AnimatorController* walk_for_ = nullptr;
+  int walk_ = -1;
+  bool walk_other_type_ = false;  // a "motor_walk" that is no bool: set by name (it warns)
 };
 
 }  // namespace platform

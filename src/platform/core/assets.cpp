@@ -40,19 +40,45 @@ std::filesystem::path sound_file(const std::filesystem::path& stem) {
   return wav;
 }
 
-std::optional<std::string> read_file(const std::filesystem::path& path) {
+std::optional<std::string> read_file(const std::filesystem::path& path, std::string* why) {
+  const auto fail = [&](std::string reason) -> std::optional<std::string> {
+    if (why != nullptr) *why = std::move(reason);
+    return std::nullopt;
+  };
+  // A FIFO would hold the game in its open until somebody writes to it, and a device
+  // (/dev/zero) never ends. A path the file system does not know may still be one SDL
+  // finds (inside a phone's package): it is opened as SDL opens it, and read up to the cap.
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::exists(st)) {
+    if (!std::filesystem::is_regular_file(st)) {
+      return fail(std::filesystem::is_directory(st) ? "it is a folder, not a file"
+                                                    : "it is not a regular file");
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxReadBytes) {
+      return fail("it is " + std::to_string(size) + " bytes, more than a game file may be (" +
+                  std::to_string(kMaxReadBytes) + ")");
+    }
+  }
   SDL_RWops* rw = SDL_RWFromFile(path.string().c_str(), "rb");
-  if (rw == nullptr) return std::nullopt;
+  if (rw == nullptr) return fail("it cannot be opened");
   std::string out;
   // SDL_RWread answers 0 both at the end and on an error (a folder opens but cannot be read);
   // only the error sets SDL's message.
   SDL_ClearError();
   char buffer[16384];
   std::size_t n = 0;
-  while ((n = SDL_RWread(rw, buffer, 1, sizeof buffer)) > 0) out.append(buffer, n);
+  while (out.size() <= kMaxReadBytes && (n = SDL_RWread(rw, buffer, 1, sizeof buffer)) > 0) {
+    out.append(buffer, n);
+  }
   const bool failed = *SDL_GetError() != '\0';
   SDL_RWclose(rw);
-  if (failed) return std::nullopt;
+  if (failed) return fail("it cannot be read");
+  if (out.size() > kMaxReadBytes) {
+    return fail("it is more than " + std::to_string(kMaxReadBytes) +
+                " bytes, more than a game file may be");
+  }
   return out;
 }
 

@@ -8,6 +8,7 @@
 // to the programs it builds. On Android the package's own asset root is the last candidate.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,9 +28,13 @@ std::filesystem::path asset_path(std::string_view relative);
 // `stem` is that path without its extension, e.g. asset_path("sounds/click").
 std::filesystem::path sound_file(const std::filesystem::path& stem);
 
-// The whole file, or nothing when it cannot be opened or read.
+// The longest file the game reads whole: the biggest scene is a few hundred KiB.
+inline constexpr std::size_t kMaxReadBytes = 16 * 1024 * 1024;
+
+// The whole file, or nothing when it cannot be opened or read, is not a regular file (a
+// FIFO, a device, a folder) or is longer than kMaxReadBytes; `why` (when given) says which.
 std::optional<std::string> read_asset(std::string_view relative_path);
-std::optional<std::string> read_file(const std::filesystem::path& path);
+std::optional<std::string> read_file(const std::filesystem::path& path, std::string* why = nullptr);
 
 // What the search looks at. Explicit choices (option, environment) must name an asset
 // folder; the fallbacks are tried in order and skipped when they are not one.

@@ -2,6 +2,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "platform/core/assets.h"
@@ -86,8 +87,17 @@ Engine::~Engine() {
     clear_tracked();
     scene_.reset();
   }
-  subsystems_.clear();
+  // Taken out first, so that nothing a subsystem does while it goes finds one already gone.
+  std::vector<std::unique_ptr<Subsystem>> going;
+  going.swap(subsystems_);
+  subsystem_slots_.clear();
+  going.clear();
   g_engine = previous_;
+}
+
+std::size_t Engine::next_subsystem_slot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1);
 }
 
 Engine& engine() {
@@ -106,6 +116,7 @@ Input& input() {
 void Engine::add_subsystem(std::unique_ptr<Subsystem> subsystem) {
   Subsystem& ref = *subsystem;
   subsystems_.push_back(std::move(subsystem));
+  subsystem_slots_.clear();  // a kind not found before may be this one
   if (scene_) ref.on_scene_loaded(*scene_);
 }
 
@@ -308,8 +319,9 @@ bool Engine::load_scene_now(std::string_view name) {
     return false;
   }
   auto path = scene_file(name);
-  const std::optional<std::string> in = read_file(path);
-  if (!in) return go_on_without(name, {path.string() + ": cannot be read"}, false);
+  std::string why;
+  const std::optional<std::string> in = read_file(path, &why);
+  if (!in) return go_on_without(name, {path.string() + ": cannot be read (" + why + ")"}, false);
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(*in);

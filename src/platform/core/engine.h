@@ -64,13 +64,15 @@ class Subsystem {
 // registration order), whatever order the linker put their files in. Animation poses the
 // figures first; the front end's moments (core/moments.h) age and call their watches; then
 // navigation moves its agents; physics only has a fixed step; the advert network ticks
-// last, on the real frame time.
+// on the real frame time; last the preference store's writer is woken for what the frame
+// saved.
 enum class SubsystemPlace : int {
   Animation = 10,
   Moments = 15,
   Navigation = 20,
   Physics = 30,
   AdNetwork = 40,
+  Saves = 50,
 };
 
 using SubsystemFactory = std::function<std::unique_ptr<Subsystem>()>;
@@ -161,12 +163,24 @@ class Engine {
 
   // --- subsystems ---
   void add_subsystem(std::unique_ptr<Subsystem> subsystem);
+  // Physics, navigation and animation look themselves up on every call from game code, so
+  // each kind is searched for once per engine and remembered in a slot of its own.
   template <class T>
   T* subsystem() const {
-    for (const auto& s : subsystems_) {
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    static const std::size_t slot = next_subsystem_slot();
+    if (slot < subsystem_slots_.size() && subsystem_slots_[slot].known) {
+      return static_cast<T*>(subsystem_slots_[slot].found);
     }
-    return nullptr;
+    T* found = nullptr;
+    for (const auto& s : subsystems_) {
+      if (auto* t = dynamic_cast<T*>(s.get())) {
+        found = t;
+        break;
+      }
+    }
+    if (slot >= subsystem_slots_.size()) subsystem_slots_.resize(slot + 1);
+    subsystem_slots_[slot] = {found, true};
+    return found;
   }
 
   Scheduler& sequences() { return scheduler_; }
@@ -194,6 +208,12 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::optional<std::string> pending_scene_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
+  struct SubsystemSlot {
+    void* found = nullptr;  // a T*, for the T that owns the slot
+    bool known = false;
+  };
+  static std::size_t next_subsystem_slot();
+  mutable std::vector<SubsystemSlot> subsystem_slots_;
   Scheduler scheduler_;
   Input input_;
   struct TimedDestroy {

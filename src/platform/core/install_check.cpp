@@ -4,7 +4,7 @@
 #include "platform/core/install_check.h"
 
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -25,15 +25,20 @@ class Walker {
   void scene(const std::string& name) {
     const std::string file = "scenes/" + name + ".json";
     const auto path = asset_path(file);
-    std::ifstream in(path);
-    if (!in) return problem(path.string() + ": the scene file is missing");
-    json doc = json::parse(in, nullptr, false);
+    std::string why;
+    const std::optional<std::string> in = read_file(path, &why);
+    std::error_code ec;
+    if (!in && !std::filesystem::exists(path, ec)) {
+      return problem(path.string() + ": the scene file is missing");
+    }
+    if (!in) return problem(path.string() + ": the scene file cannot be read: " + why);
+    json doc = json::parse(*in, nullptr, false);
     if (doc.is_discarded()) return problem(path.string() + ": not valid JSON");
     ++out_.scenes;
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
       return problem(path.string() + ": a scene file needs an \"objects\" list");
     }
-    for (const json& o : doc["objects"]) object(o, path.string(), "");
+    for (const json& o : doc["objects"]) object(o, path.string(), "", 1);
   }
 
  private:
@@ -49,10 +54,17 @@ class Walker {
     return "GameObject";
   }
 
-  void object(const json& o, const std::string& file, const std::string& parent) {
+  // `depth` counts as the scene loader counts, templates included: what it would refuse
+  // to build is said once here, and not walked.
+  void object(const json& o, const std::string& file, const std::string& parent, int depth) {
     if (!o.is_object()) return;
     const std::string path = parent.empty() ? name_of(o) : parent + "/" + name_of(o);
     const std::string where = file + ": object '" + path + "'";
+    if (depth > kMaxObjectDepth) {
+      return problem(where + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                     " levels");
+    }
+    depth_ = depth;
     if (o.contains("template") && o["template"].is_string()) {
       templ(o["template"].get<std::string>(), where + ": template");
     }
@@ -67,7 +79,7 @@ class Walker {
       for (auto it = o["set"].begin(); it != o["set"].end(); ++it) fields(it.key(), *it, where);
     }
     if (o.contains("children") && o["children"].is_array()) {
-      for (const json& c : o["children"]) object(c, file, path);
+      for (const json& c : o["children"]) object(c, file, path, depth + 1);
     }
   }
 
@@ -114,7 +126,9 @@ class Walker {
     if (doc == nullptr) return;
     ++out_.templates;
     out_.template_names.push_back(name);
-    object(*doc, asset_path("templates/" + name + ".json").string(), "");
+    const int depth = depth_;
+    object(*doc, asset_path("templates/" + name + ".json").string(), "", depth + 1);
+    depth_ = depth;
   }
 
   void animator(std::string name, const std::string& where) {
@@ -122,9 +136,14 @@ class Walker {
     if (!seen_files_.insert("animators/" + name).second) return;
     if (!plain(name)) return problem(where + ": '" + name + "' is not a plain file name");
     const auto path = asset_path("animators/" + name);
-    std::ifstream in(path);
-    if (!in) return problem(where + " names a controller that is missing: " + path.string());
-    if (json::parse(in, nullptr, false).is_discarded()) {
+    std::string why;
+    const std::optional<std::string> in = read_file(path, &why);
+    std::error_code ec;
+    if (!in && !std::filesystem::exists(path, ec)) {
+      return problem(where + " names a controller that is missing: " + path.string());
+    }
+    if (!in) return problem(path.string() + ": cannot be read (named by " + where + "): " + why);
+    if (json::parse(*in, nullptr, false).is_discarded()) {
       return problem(path.string() + ": not valid JSON (named by " + where + ")");
     }
     ++out_.animators;
@@ -148,6 +167,7 @@ class Walker {
 
   InstallFiles& out_;
   std::set<std::string> seen_templates_, seen_files_;
+  int depth_ = 0;  // of the object whose fields are being followed
 };
 
 }  // namespace

@@ -100,6 +100,9 @@ class GameObject {
 
   std::string name;
   std::string tag = "Untagged";
+  // The stem of the assets/templates/ file this object was copied from ("" for one written
+  // in a scene): the window picks a figure's drawing by it.
+  std::string template_name;
   Transform transform;
 
   // --- activity ---

@@ -254,6 +254,7 @@ GameObject* build_from_template(Scene& scene, const json& desc, GameObject* pare
     return nullptr;
   }
   ctx->root = obj;
+  obj->template_name = tname;
   apply_common(*obj, desc, *ctx);
   // A copy may carry more than its template: extra components and children go on its root
   // after the template's own (a scene adds its own parts to a shared character this way).
@@ -294,8 +295,9 @@ GameObject* build_from_template(Scene& scene, const json& desc, GameObject* pare
 
 GameObject* build_object(Scene& scene, const json& desc, GameObject* parent, LoadContext& ctx,
                          int depth) {
-  if (depth > 64) {
-    ctx.errors.push_back("objects nest deeper than 64 levels (a template that copies itself?)");
+  if (depth > kMaxObjectDepth) {
+    ctx.errors.push_back("objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                         " levels (a template that copies itself?)");
     return nullptr;
   }
   if (!desc.is_object()) {
@@ -366,9 +368,14 @@ const json* template_json(std::string_view template_name, std::vector<std::strin
     return nullptr;
   }
   auto path = asset_path("templates/" + std::string(template_name) + ".json");
-  const std::optional<std::string> in = read_file(path);
+  std::string why;
+  const std::optional<std::string> in = read_file(path, &why);
   if (!in) {
-    errors.push_back("template '" + std::string(template_name) + "' not found at " + path.string());
+    std::error_code ec;
+    errors.push_back(std::filesystem::exists(path, ec)
+                         ? "template " + path.string() + " cannot be read: " + why
+                         : "template '" + std::string(template_name) + "' not found at " +
+                               path.string());
     return nullptr;
   }
   try {

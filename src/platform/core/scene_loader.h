@@ -33,6 +33,11 @@ struct BuildResult {
 };
 
 // Builds the objects of a parsed scene document into `scene`.
+// How deep objects may nest in a scene or template (children, and templates inside
+// templates): far beyond any real scene, and it keeps a hostile file from exhausting the
+// stack.
+inline constexpr int kMaxObjectDepth = 64;
+
 BuildResult build_scene(Scene& scene, const nlohmann::json& doc);
 // Copies a template (by file name in assets/templates/) into the scene.
 GameObject* build_template(Scene& scene, std::string_view template_name, GameObject* parent,

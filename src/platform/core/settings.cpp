@@ -42,9 +42,11 @@ bool good_timeout(double seconds) {
 }  // namespace
 
 bool Settings::load(const std::filesystem::path& path) {
-  const std::optional<std::string> in = read_file(path);
+  std::string why;
+  const std::optional<std::string> in = read_file(path, &why);
   if (!in) {
-    log::error("settings: cannot read " + path.string() + "; using built-in defaults");
+    log::error("settings: cannot read " + path.string() + " (" + why +
+               "); using built-in defaults");
     return false;
   }
   nlohmann::json j;

@@ -250,6 +250,12 @@ float NavMeshAgent::remaining_distance() const {
   return c->remaining_distance(agent_);
 }
 
+bool NavMeshAgent::remaining_distance_exceeds(float limit) const {
+  NavCrowd* c = crowd_for(*this, agent_);
+  if (c == nullptr) return remaining_distance() > limit;
+  return c->remaining_distance_exceeds(agent_, limit);
+}
+
 Vec3 NavMeshAgent::desired_velocity() const {
   NavCrowd* c = crowd_for(*this, agent_);
   return c != nullptr ? c->desired_velocity(agent_) : Vec3{};

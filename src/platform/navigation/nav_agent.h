@@ -35,6 +35,8 @@ class NavMeshAgent : public Component {
   bool set_destination(const Vec3& target);
   void reset_path();
   float remaining_distance() const;
+  // remaining_distance() > limit, cheaper while the destination is far along the path.
+  bool remaining_distance_exceeds(float limit) const;
   Vec3 desired_velocity() const;
   Vec3 velocity() const;
   bool path_pending() const;

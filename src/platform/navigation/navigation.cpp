@@ -592,6 +592,29 @@ struct NavCrowd::Impl {
   float frame_dt = 1.0f / 60.0f;  // the last update's time step
   std::vector<Slot> slots;
   std::size_t live = 0;
+  // The last destination looked up on the mesh: a crowd chasing one figure asks for the
+  // same point once per agent and frame, and the mesh never changes, so the polygon is
+  // found once and handed to all of them.
+  struct Nearest {
+    float asked[3] = {0, 0, 0};
+    float pos[3] = {0, 0, 0};
+    dtPolyRef ref = 0;
+    bool valid = false;
+  };
+  Nearest last_destination;
+
+  dtPolyRef nearest_destination(const Vec3& target, float* pos) {
+    Nearest& n = last_destination;
+    const float* p = xyz(target);
+    if (!n.valid || std::memcmp(n.asked, p, sizeof n.asked) != 0) {
+      dtVcopy(n.asked, p);
+      n.ref = 0;
+      query->findNearestPoly(p, kQueryHalfExtents, &filter, &n.ref, n.pos);
+      n.valid = true;
+    }
+    dtVcopy(pos, n.pos);
+    return n.ref;
+  }
 
   // DetourCrowd wants a mutable mesh pointer but only reads it.
   dtNavMesh* nav() const { return const_cast<dtNavMesh*>(mesh->impl_->nav.get()); }
@@ -785,6 +808,26 @@ struct NavCrowd::Impl {
     return d;
   }
 
+  // Whether remaining(h, s) > limit, the same answer without walking the whole corridor when
+  // its first corners already go farther: the sum only grows along the path, and a prefix
+  // of the straight path is the same points whatever room is given for the rest.
+  bool farther_than(AgentHandle h, Slot& s, float limit) {
+    if (s.cache_valid) return s.cached_remaining > limit;
+    const dtCrowdAgent* ag = crowd->getAgent(static_cast<int>(h.index));
+    if (s.has_destination && ag->targetState != DT_CROWDAGENT_TARGET_FAILED &&
+        ag->targetState != DT_CROWDAGENT_TARGET_NONE && ag->corridor.getPathCount() > 0) {
+      constexpr int kFirst = 4;
+      float pts[kFirst * 3];
+      int n = 0;
+      query->findStraightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(),
+                              ag->corridor.getPathCount(), pts, nullptr, nullptr, &n, kFirst);
+      float d = 0.0f;
+      for (int i = 1; i < n; ++i) d += dtVdist(&pts[(i - 1) * 3], &pts[i * 3]);
+      if (d > limit) return true;
+    }
+    return remaining(h, s) > limit;
+  }
+
   // Speed and steering for the coming update: stop inside the stopping distance; when
   // braking, cap the speed so that the agent can still stop there at its acceleration
   // (v = sqrt(2 a d)); when not braking, undo DetourCrowd's own slow-down on the last stretch.
@@ -921,8 +964,7 @@ bool NavCrowd::set_destination(AgentHandle h, Vec3 target) {
   Impl::Slot* s = c.find(h);
   if (!s) return false;
   float pos[3];
-  dtPolyRef ref = 0;
-  c.query->findNearestPoly(xyz(target), kQueryHalfExtents, &c.filter, &ref, pos);
+  const dtPolyRef ref = c.nearest_destination(target, pos);
   if (!ref) return false;
   const Vec3 dest = vec(pos);
   if (s->arrived && distance(dest, s->arrived_at) > s->def.radius * 2.0f) s->arrived = false;
@@ -1016,6 +1058,12 @@ float NavCrowd::remaining_distance(AgentHandle h) const {
   Impl& c = *impl_;
   Impl::Slot* s = c.find(h);
   return s ? c.remaining(h, *s) : 0.0f;
+}
+
+bool NavCrowd::remaining_distance_exceeds(AgentHandle h, float limit) const {
+  Impl& c = *impl_;
+  Impl::Slot* s = c.find(h);
+  return s ? c.farther_than(h, *s, limit) : 0.0f > limit;
 }
 
 bool NavCrowd::is_on_mesh(AgentHandle h) const {

@@ -187,6 +187,9 @@ class NavCrowd {
   // straight gap from the end of the current path to the destination is added; when the
   // destination cannot be reached it is the distance to the end of the partial path.
   float remaining_distance(AgentHandle agent) const;
+  // remaining_distance(agent) > limit, found from the path's first corners when they already
+  // go farther (a chaser asks it every frame; the whole corridor is walked only near the end).
+  bool remaining_distance_exceeds(AgentHandle agent, float limit) const;
   bool is_on_mesh(AgentHandle agent) const;
 
   void set_speed(AgentHandle agent, float speed);

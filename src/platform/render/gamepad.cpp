@@ -181,6 +181,19 @@ Gamepad::Group Gamepad::group(Scene& scene) {
       g.widgets.push_back(o);
     }
   }
+  if (panel == placed.size()) return g;
+  // The cancel button may be named by the panel holding the buttons or by one around it
+  // (the one the game shows and hides); the nearest that names one counts.
+  for (GameObject* p = placed[panel].obj; p != nullptr; p = p->parent()) {
+    const auto* pn = live<Panel>(*p);
+    if (pn == nullptr || !pn->cancel_button) continue;
+    GameObject* c = pn->cancel_button.get();
+    if (std::find(g.widgets.begin(), g.widgets.end(), c) != g.widgets.end()) {
+      g.cancel = c;
+      g.focus_on_cancel = pn->focus_on_cancel;
+    }
+    break;
+  }
   return g;
 }
 
@@ -194,10 +207,14 @@ void Gamepad::keep_focus(const Group& g) {
   const bool there =
       f != nullptr && std::find(g.widgets.begin(), g.widgets.end(), f) != g.widgets.end();
   if (there && chosen_) return;
-  // A panel that opens starts on its first button, the one its maker put first; until the
-  // player moves, the focus follows that (a panel may open its buttons a frame later).
+  // A panel that opens starts on its first button, the one its maker put first (or on its
+  // cancel button when it asks for that); until the player moves, the focus follows that (a
+  // panel may open its buttons a frame later).
   chosen_ = false;
-  focus_ = g.widgets.empty() ? ObjectHandle{} : g.widgets.front()->handle();
+  GameObject* start = g.focus_on_cancel && g.cancel != nullptr ? g.cancel
+                      : g.widgets.empty()                      ? nullptr
+                                                               : g.widgets.front();
+  focus_ = start != nullptr ? start->handle() : ObjectHandle{};
 }
 
 void Gamepad::move_focus(Scene& scene, Vec2 d) {
@@ -314,7 +331,12 @@ void Gamepad::press(SDL_GameControllerButton button) {
       engine_.input().press_escape();
       break;
     default:
-      if (back) engine_.input().press_escape();
+      // B on a panel answers it as its cancel button would; with none, it is the back key.
+      if (back && g.cancel != nullptr) {
+        ui_.tap(*g.cancel);
+      } else if (back) {
+        engine_.input().press_escape();
+      }
       break;
   }
   // The D-pad repeats from its own press (update() sees it held).

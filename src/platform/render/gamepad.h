@@ -11,11 +11,13 @@
 //   menus and panels (the top-most panel with buttons, or the screen's buttons)
 //     D-pad or left stick  moves the focus to the nearest button that way (held: repeats)
 //     A                    presses the focused button (flips a focused switch)
-//     B, Back, Start       the back key
+//     B, Back              the panel's cancel button (its close or "no"), when it has one;
+//                          else the back key, as Start always is
 //   a full-screen advert   A or B closes it once its close button shows
 //
 // The focused button wears a gold frame while the pad is in use (the first button of the
-// panel when it opens); a click, a touch or a key hands the screen back to them.
+// panel when it opens, or its cancel button for a panel that asks for that: a confirmation
+// opens on staying); a click, a touch or a key hands the screen back to them.
 // Leans on SDL2, the engine's input, UiView (layout, taps, the highlight) and the ad network.
 #pragma once
 
@@ -70,6 +72,8 @@ class Gamepad {
   struct Group {
     Mode mode = Mode::Menu;
     std::vector<GameObject*> widgets;  // in drawing order
+    GameObject* cancel = nullptr;      // the panel's cancel button, when it is among them
+    bool focus_on_cancel = false;
   };
   Group group(Scene& scene);
   void press(SDL_GameControllerButton button);

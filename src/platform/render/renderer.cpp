@@ -8,6 +8,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <future>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/figures.h"
 #include "platform/render/materials.h"
 #include "platform/render/png.h"
 #include "platform/render/window.h"
@@ -265,6 +267,10 @@ constexpr int kMaxQuads = 16384;  // per UI draw; 4 vertices each stay within 16
 
 }  // namespace
 
+unsigned link_shader_program(const char* vertex, const char* fragment, const char* name) {
+  return link(vertex, fragment, name);
+}
+
 struct Renderer::UiVertex {
   float x, y, u, v;
   std::uint8_t rgba[4];
@@ -328,6 +334,9 @@ Renderer::Renderer(Window& window, RendererDef def)
   }
   ui_program_ = link(kUiVertex, kUiFragment, "UI");
   if (!ui_program_) return;
+  figures_ = std::make_unique<FigurePass>("#version 300 es\n#define SURFACE 0\n" +
+                                          material_defines() + kMeshFragment);
+  if (!figures_->ok()) return;
   uu_ = {loc(ui_program_, "u_screen"), loc(ui_program_, "u_texture")};
 
   {
@@ -406,8 +415,12 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &ui_ibo_);
   glDeleteVertexArrays(1, &ui_vao_);
   meshes_.reset();
+  figures_.reset();
   for (const MeshProgram& m : mesh_programs_) glDeleteProgram(m.id);
   glDeleteProgram(ui_program_);
+  if (view_fbo_ != 0) glDeleteFramebuffers(1, &view_fbo_);
+  if (view_color_ != 0) glDeleteRenderbuffers(1, &view_color_);
+  if (view_depth_ != 0) glDeleteRenderbuffers(1, &view_depth_);
 }
 
 // ---- 3D pass ------------------------------------------------------------------------------
@@ -440,21 +453,23 @@ void Renderer::begin_frame(int width, int height, const FrameLook& look) {
   batches_.clear();
   for (auto& list : opaque_) list.clear();
   see_through_.clear();
+  if (figures_) figures_->clear();
   if (!ok_) return;
 
   glDepthMask(GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
   if (letterboxed_) {
-    // The bars, then the frame's own area, clipped to it (GL counts rows from the bottom).
+    // The bars (GL counts rows from the bottom).
     glViewport(0, 0, window_width_, window_height_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const int gl_y = window_height_ - (area_.y + height_);
-    glViewport(area_.x, gl_y, width_, height_);
-    glScissor(area_.x, gl_y, width_, height_);
-    glEnable(GL_SCISSOR_TEST);
+  }
+  view_width_ = width_;
+  view_height_ = height_;
+  if (view_scale_ < 1 && bind_view_buffer()) {
+    glViewport(0, 0, view_width_, view_height_);
   } else {
-    glViewport(0, 0, width_, height_);
+    set_frame_viewport();
   }
   glClearColor(look.clear.r, look.clear.g, look.clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -464,6 +479,74 @@ void Renderer::begin_frame(int width, int height, const FrameLook& look) {
   look_.light_dir = (-look.light_dir).normalized();  // kept as the way to the light
   for (MeshProgram& m : mesh_programs_) m.stale = true;
   set_follow_camera({0, 0, 0}, {0, 0, 1});
+}
+
+// The frame's own area of the window, clipped to it when the window has bars.
+void Renderer::set_frame_viewport() {
+  if (letterboxed_) {
+    const int gl_y = window_height_ - (area_.y + height_);
+    glViewport(area_.x, gl_y, width_, height_);
+    glScissor(area_.x, gl_y, width_, height_);
+    glEnable(GL_SCISSOR_TEST);
+  } else {
+    glViewport(0, 0, width_, height_);
+  }
+}
+
+void Renderer::set_view_scale(float scale) {
+  view_scale_ = std::isnan(scale) ? 1.0f : std::clamp(scale, 0.5f, 1.0f);
+}
+
+// Makes (or resizes) the reduced 3D pass's buffer and draws into it from now on; false, and
+// the window's own buffer kept, when the driver refuses it.
+bool Renderer::bind_view_buffer() {
+  if (view_failed_) return false;
+  const int w =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(width_) * view_scale_)));
+  const int h =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(height_) * view_scale_)));
+  if (view_fbo_ == 0) {
+    glGenFramebuffers(1, &view_fbo_);
+    glGenRenderbuffers(1, &view_color_);
+    glGenRenderbuffers(1, &view_depth_);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, view_fbo_);
+  if (w != view_fbo_width_ || h != view_fbo_height_) {
+    glBindRenderbuffer(GL_RENDERBUFFER, view_color_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, view_depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, view_color_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, view_depth_);
+    view_fbo_width_ = w;
+    view_fbo_height_ = h;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      log::warning("renderer: the driver refused a buffer for the 3D view at " + std::to_string(w) +
+                   "x" + std::to_string(h) + "; the scene is drawn at full resolution");
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      view_failed_ = true;
+      return false;
+    }
+  }
+  view_width_ = w;
+  view_height_ = h;
+  view_pending_ = true;
+  return true;
+}
+
+// The reduced 3D pass, stretched over the frame's area of the window with a linear filter;
+// what is drawn after it (the UI) goes straight into the window at full resolution.
+void Renderer::stretch_view() {
+  view_pending_ = false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, view_fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);  // a blit is clipped by the scissor too
+  const int gl_y = window_height_ - (area_.y + height_);
+  glBlitFramebuffer(0, 0, view_width_, view_height_, area_.x, gl_y, area_.x + width_,
+                    gl_y + height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  set_frame_viewport();
 }
 
 // The 3D pass's state, set once per frame and again only after a UI flush: redundant state
@@ -612,7 +695,7 @@ void Renderer::draw_instances(MeshKind kind, int detail, std::size_t first, std:
 void Renderer::flush_meshes() {
   std::size_t total = see_through_.size();
   for (const auto& list : opaque_) total += list.size();
-  if (!ok_ || total == 0) return;
+  if (!ok_ || (total == 0 && figures_->empty())) return;
   use_mesh_state();
 
   // One buffer for the whole flush. Opaque instances go nearest first, so that the depth
@@ -652,6 +735,12 @@ void Renderer::flush_meshes() {
     at += opaque_[k].size();
     opaque_[k].clear();
   }
+  if (!figures_->empty()) {
+    // The figures and their shadows after the ground they stand on, before what shows
+    // through.
+    stats_.mesh_draw_calls += figures_->draw_opaque(view_, projection_, look_);
+    current_program_ = -1;
+  }
   if (!see_through_.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -671,7 +760,26 @@ void Renderer::flush_meshes() {
     glDepthMask(GL_TRUE);
     see_through_.clear();
   }
+  if (!figures_->empty()) {
+    stats_.mesh_draw_calls += figures_->draw_ghosts(view_, projection_, look_);
+    current_program_ = -1;
+    figures_->clear();
+  }
   glBindVertexArray(0);
+}
+
+void Renderer::draw_figure(const FigureModel& model, const std::vector<Mat4>& skin, Color tint,
+                           float tint_amount, float alpha) {
+  if (!ok_) return;
+  const Vec3 centre = view_.transform_point(
+      skin.empty() ? Vec3{} : Vec3{skin[0].at(0, 3), skin[0].at(1, 3), skin[0].at(2, 3)});
+  figures_->queue(model, skin, tint, tint_amount, alpha, centre.z);
+  ++stats_.mesh_draws;
+}
+
+void Renderer::draw_contact_shadow(Vec3 feet, float radius, float strength) {
+  if (!ok_) return;
+  figures_->queue_shadow(feet, radius, strength);
 }
 
 // ---- UI pass ------------------------------------------------------------------------------
@@ -783,6 +891,9 @@ Vec2 Renderer::measure_text(const std::string& utf8, const TextStyle& style, flo
 
 void Renderer::flush_ui() {
   flush_meshes();  // the scene goes under the UI
+  // Meshes queued after this (a frame read before its end, then drawn on) go straight into
+  // the window.
+  if (ok_ && view_pending_) stretch_view();
   if (ok_ && !ui_vertices_.empty()) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -905,6 +1016,9 @@ bool Renderer::read_pixels_png(const std::filesystem::path& path) {
 
 void Renderer::end_frame() {
   flush_ui();
+  if (wait_for_drawing_ && ok_) glFinish();
+  drawn_at_ =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   window_.swap();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation/figure_model.h"
 #include "platform/core/math.h"
 #include "platform/render/lru_cache.h"
 #include "platform/render/meshes.h"
@@ -33,6 +34,11 @@ namespace platform::render {
 // 0 or past 1280 / 720 reach into those bars (see CanvasMapping::visible()).
 
 class Window;
+class FigurePass;
+
+// Builds a shader program from GLSL ES 300 sources; 0 (with an error line naming `name`)
+// when they do not compile or link. For the passes the Renderer owns.
+unsigned link_shader_program(const char* vertex, const char* fragment, const char* name);
 
 inline constexpr float kCanvasWidth = 1280.0f;
 inline constexpr float kCanvasHeight = 720.0f;
@@ -125,6 +131,12 @@ class Renderer {
   void set_follow_camera(Vec3 target, Vec3 facing, const FollowCamera& camera = {});
   static Mat4 follow_view(Vec3 target, Vec3 facing, const FollowCamera& camera);
   void draw_mesh(MeshKind kind, const Mat4& model, Color color, Surface surface = Surface::Plain);
+  // A skinned figure (figures.h): `skin` from pose_figure, with the world placement in it.
+  // Opaque ones are drawn after the opaque meshes; alpha < 1 makes a ghost, drawn last.
+  void draw_figure(const FigureModel& model, const std::vector<Mat4>& skin, Color tint,
+                   float tint_amount, float alpha);
+  // A soft dark disc on the ground at `feet` (under a figure), `strength` 0..1 at its middle.
+  void draw_contact_shadow(Vec3 feet, float radius, float strength);
   // Where a point of the world shows on the canvas under this frame's camera; false when
   // it is behind the camera.
   bool project(Vec3 world, Vec2& canvas) const;
@@ -154,6 +166,22 @@ class Renderer {
   bool read_pixels_png(const std::filesystem::path& path);
   void end_frame();  // draws the UI and presents the frame
   const FrameStats& stats() const { return stats_; }
+
+  // ---- 3D view resolution ---------------------------------------------------------------
+  // From the next begin_frame the 3D pass is drawn at this share of the frame's width and
+  // height (clamped to 0.5..1; ViewScaler chooses it from frame times) into a buffer of its
+  // own, then stretched over the frame with a linear filter before the UI, which is always
+  // drawn at full resolution. At 1 the scene is drawn straight into the window.
+  void set_view_scale(float scale);
+  float view_scale() const { return view_scale_; }
+  // The 3D pass's size in pixels in the current frame.
+  int view_width() const { return view_width_; }
+  int view_height() const { return view_height_; }
+  // With `wait` set, end_frame waits for the frame to be drawn before presenting it, so
+  // that frame_drawn_at() says when its pixels were done (what ViewScaler needs; the wait
+  // for the display is not part of it).
+  void set_wait_for_drawing(bool wait) { wait_for_drawing_ = wait; }
+  double frame_drawn_at() const { return drawn_at_; }  // seconds, on the steady clock
 
   // ---- textures -------------------------------------------------------------------------
   TextureId create_texture(const Image& image);  // straight-alpha RGBA; mipmapped
@@ -211,6 +239,9 @@ class Renderer {
   void push_quad(unsigned texture, float x, float y, float w, float h, Color color, float radius,
                  float outline, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
   void flush_ui();
+  bool bind_view_buffer();
+  void stretch_view();
+  void set_frame_viewport();
   void use_mesh_state();
   void use_mesh_program(int surface);
   const RunTexture* run_texture(const RunKey& key);
@@ -235,6 +266,7 @@ class Renderer {
   } uu_{};
   bool mesh_state_ready_ = false;
   std::unique_ptr<MeshLibrary> meshes_;
+  std::unique_ptr<FigurePass> figures_;
   std::array<std::vector<Queued>, kSurfaceCount * kMeshKindCount * kMeshDetailCount>
       opaque_;                       // by surface, kind, detail
   std::vector<std::size_t> groups_;  // the non-empty ones in drawing order
@@ -253,6 +285,18 @@ class Renderer {
 
   TextEngine text_;
   LruCache<RunKey, RunTexture, RunKeyHash> runs_;
+
+  float view_scale_ = 1;
+  int view_width_ = 1280, view_height_ = 720;
+  // The reduced 3D pass's buffer (colour and depth), made at the first frame that needs it
+  // and again when its size changes; `view_pending_` while this frame's scene is in it and
+  // not yet stretched over the window.
+  unsigned view_fbo_ = 0, view_color_ = 0, view_depth_ = 0;
+  int view_fbo_width_ = 0, view_fbo_height_ = 0;
+  bool view_pending_ = false;
+  bool view_failed_ = false;  // the driver refused the buffer: drawn at full size from then on
+  bool wait_for_drawing_ = false;
+  double drawn_at_ = 0;
 };
 
 }  // namespace platform::render

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/animation/animator.h"
+#include "platform/animation/figure_library.h"
 #include "platform/animation/figure_pose.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
@@ -85,6 +86,7 @@ bool is_death(const Animator* anim) {
 
 struct SceneView::Figure {
   FigurePose pose;
+  bool modelled = false;  // drawn from its file: its parts' shapes are not drawn
 };
 
 FrameLook frame_look(const SceneLook* look) {
@@ -121,6 +123,8 @@ void SceneView::draw(Renderer& renderer, const Scene& scene, int width, int heig
   width_ = width;
   height_ = height;
   frame_dt_ = std::clamp(real_dt, 0.0f, 0.25f);
+  clock_ = std::fmod(clock_ + frame_dt_, 3600.0f);
+  hide_hints_ = false;
   if (fades_.size() > 512) fades_.clear();
   renderer.begin_frame(width, height, frame);
   place_camera(renderer, scene, look, real_dt);
@@ -414,6 +418,7 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent
   Mat4 world = parent * Mat4::trs(t.local_position, t.local_rotation, t.local_scale);
 
   Figure own;
+  const bool outer_hide = hide_hints_;
   const float outer_fade = fade_;
   const Color outer_tint = tint_;
   const float outer_tint_amount = tint_amount_;
@@ -434,24 +439,50 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent
       if (away.length_squared() < 0.01f) away = feet - Vec3{eye_.x, feet.y, eye_.z};
       choice.variant = dot(ahead, away) < 0 ? 1 : 0;
     }
-    own.pose = figure_pose(choice, anim->normalized_time());
-    world = world * own.pose.root.matrix();
+    const FigureModel* model =
+        figures_ != nullptr ? figures_->find(anim->controller, o.template_name, o.name) : nullptr;
+    hide_hints_ = false;  // a figure riding in another's body (or on a rug) is its own
     figure = &own;
-    fade_ = inside_followed(o)
-                ? 1.0f
-                : figure_fade(o, Vec3{world.at(0, 3), world.at(1, 3), world.at(2, 3)});
+    if (model != nullptr) {
+      // The file's clip moves the whole figure, root included.
+      fade_ = inside_followed(o)
+                  ? 1.0f
+                  : figure_fade(o, Vec3{world.at(0, 3), world.at(1, 3), world.at(2, 3)});
+      own.modelled = true;
+      draw_model(r, *model, world, model->find_clip(anim->current_clip()), anim->clip_time(), true);
+    } else {
+      own.pose = figure_pose(choice, anim->normalized_time());
+      world = world * own.pose.root.matrix();
+      fade_ = inside_followed(o)
+                  ? 1.0f
+                  : figure_fade(o, Vec3{world.at(0, 3), world.at(1, 3), world.at(2, 3)});
+    }
   } else if (figure != nullptr) {
     if (const auto part = figure_part(o.name)) {
-      const PartPose& p = figure->pose.part(*part);
-      if (!p.is_rest()) world = world * p.matrix();
+      if (figure->modelled) {
+        hide_hints_ = true;
+      } else {
+        const PartPose& p = figure->pose.part(*part);
+        if (!p.is_rest()) world = world * p.matrix();
+      }
+    }
+  } else if (figures_ != nullptr && !hide_hints_ && figures_->names(o.template_name, o.name)) {
+    // A thing with a file of its own and no animator (a rug): its rest pose, or its first
+    // clip looping.
+    if (const FigureModel* model = figures_->find({}, o.template_name, o.name)) {
+      const int clip = model->clips.empty() ? -1 : 0;
+      const float length = clip < 0 ? 0.0f : model->clips[0].length;
+      draw_model(r, *model, world, clip, length > 0 ? std::fmod(clock_, length) : 0.0f, false);
+      hide_hints_ = true;
     }
   }
+  if (own.modelled) hide_hints_ = true;
 
   bool has_hint = false;
   for (const auto& c : o.components()) {
     if (const auto* h = dynamic_cast<const MeshHint*>(c.get())) {
       has_hint = true;
-      if (!h->enabled) continue;
+      if (!h->enabled || hide_hints_) continue;
       const auto kind = mesh_kind(h->mesh);
       const Mat4 model = world * Mat4::translation(h->offset) * Mat4::scaling(h->size);
       if (!h->surface.empty()) {
@@ -497,10 +528,35 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent
     }
   }
 
+  if (own.modelled) hide_hints_ = false;  // its other children (not body parts) are drawn
   for (const GameObject* child : o.children()) draw_object(r, *child, world, figure, look);
+  hide_hints_ = outer_hide;
   fade_ = outer_fade;
   tint_ = outer_tint;
   tint_amount_ = outer_tint_amount;
+}
+
+bool SceneView::draw_model(Renderer& r, const FigureModel& model, const Mat4& world, int clip,
+                           float seconds, bool shadow) {
+  const Vec3 feet{world.at(0, 3), world.at(1, 3), world.at(2, 3)};
+  const float scale =
+      std::max({column_length(world, 0), column_length(world, 1), column_length(world, 2)});
+  const Vec3 size = model.high - model.low;
+  const float radius = std::max({size.x, size.y, size.z}) * scale;
+  const Vec3 centre = world.transform_point((model.low + model.high) * 0.5f);
+  const Vec3 to = centre - eye_;
+  if (to.length() - radius > cull_distance_ || dot(to, view_dir_) < -radius) {
+    ++stats_.culled;
+    return false;
+  }
+  pose_figure(model, clip, seconds, world, skin_);
+  r.draw_figure(model, skin_, tint_, tint_amount_, fade_);
+  if (shadow) {
+    const float across = std::max(size.x, size.z) * scale;
+    r.draw_contact_shadow(feet, std::clamp(across * 0.75f, 0.3f, 1.2f), 0.5f * fade_);
+  }
+  ++stats_.meshes;
+  return true;
 }
 
 bool SceneView::inside_followed(const GameObject& o) const {

@@ -16,6 +16,8 @@
 namespace platform {
 class Scene;
 class SceneLook;
+class FigureLibrary;
+struct FigureModel;
 }  // namespace platform
 
 namespace platform::render {
@@ -45,6 +47,10 @@ class SceneView {
   // Starts the frame on `renderer` (begin_frame) and queues the scene's meshes. `real_dt`
   // (seconds since the last frame) eases the camera after the object it follows.
   void draw(Renderer& renderer, const Scene& scene, int width, int height, float real_dt);
+
+  // Figures with a file in `library` (figure_library.h) are drawn from it, skinned; null
+  // (the default) draws every figure from its shapes. The library must outlive the view.
+  void set_figures(FigureLibrary* library) { figures_ = library; }
 
   // The camera jumps to its place at the next draw instead of easing there.
   void snap_camera() { snap_ = true; }
@@ -76,10 +82,18 @@ class SceneView {
                    const Figure* figure, const SceneLook* look);
   void draw_shape(Renderer& r, MeshKind kind, const platform::Mat4& model, Color color);
   float figure_fade(const GameObject& o, platform::Vec3 feet);
+  // Draws `model` posed at `clip` (an index of its clips, -1 for its rest pose) and
+  // `seconds`; false when it lies beyond the fog or behind the camera.
+  bool draw_model(Renderer& r, const FigureModel& model, const platform::Mat4& world, int clip,
+                  float seconds, bool shadow);
   bool inside_followed(const GameObject& o) const;
 
   static constexpr float kFadeRadius = 0.95f;  // metres from the line of sight
 
+  FigureLibrary* figures_ = nullptr;
+  std::vector<platform::Mat4> skin_;  // kept between figures to avoid reallocating
+  bool hide_hints_ = false;           // in the body of a figure drawn from its file
+  float clock_ = 0;                   // seconds drawn, for figures with no animator
   SceneViewStats stats_;
   ObjectHandle followed_;
   bool snap_ = true;

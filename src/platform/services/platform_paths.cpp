@@ -22,8 +22,10 @@ std::filesystem::path default_prefs_path(Host host, const HostDirs& dirs) {
   if (host == Host::Android) {
     if (!dirs.internal_storage.empty()) return std::filesystem::path(dirs.internal_storage) / file;
   } else {
-    if (!dirs.xdg_data_home.empty()) {
-      return std::filesystem::path(dirs.xdg_data_home) / "tarvosh" / file;
+    // A relative XDG_DATA_HOME is invalid and is ignored, as the XDG rules say: taken as
+    // it is, the saves would land under whatever folder the game was started from.
+    if (const std::filesystem::path xdg(dirs.xdg_data_home); xdg.is_absolute()) {
+      return xdg / "tarvosh" / file;
     }
     if (!dirs.home.empty()) {
       return std::filesystem::path(dirs.home) / ".local" / "share" / "tarvosh" / file;

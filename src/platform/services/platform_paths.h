@@ -15,7 +15,8 @@ struct HostDirs {
   std::string internal_storage;  // SDL_AndroidGetInternalStoragePath(): the app's private files
 };
 
-// Desktop: $XDG_DATA_HOME/tarvosh/prefs.sqlite3, else ~/.local/share/tarvosh/prefs.sqlite3.
+// Desktop: $XDG_DATA_HOME/tarvosh/prefs.sqlite3 when that is an absolute path (a relative
+// one is ignored), else ~/.local/share/tarvosh/prefs.sqlite3.
 // Android: prefs.sqlite3 in the app's internal storage. Without any of those folders, a file
 // in the working folder.
 std::filesystem::path default_prefs_path(Host host, const HostDirs& dirs);

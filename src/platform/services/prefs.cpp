@@ -16,11 +16,15 @@
 #endif
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -28,9 +32,11 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <span>
 #include <system_error>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 // The web build has no threads: there a set commits before it returns.
@@ -45,6 +51,18 @@ namespace {
 
 constexpr const char* kMemory = ":memory:";
 
+// The writer runs below the game's priority: a commit waiting on the disk may take a few
+// milliseconds of processor now and then, and the game's frame must never wait behind it.
+// On Linux (Android too) a thread's nice value is its own. Failing to lower it is harmless.
+[[maybe_unused]] void lower_writer_priority() {
+#ifdef __linux__
+  const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+  errno = 0;
+  const int now = getpriority(PRIO_PROCESS, tid);
+  if (errno == 0) setpriority(PRIO_PROCESS, tid, std::min(now + 10, 19));
+#endif
+}
+
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs ("
     " key TEXT PRIMARY KEY NOT NULL,"
@@ -55,13 +73,15 @@ constexpr const char* kCreateTable =
 constexpr const char* kCreateSetAside =
     "CREATE TABLE IF NOT EXISTS prefs_set_aside ("
     " key TEXT NOT NULL, kind, value, at INTEGER NOT NULL)";
-// Kind and type first: a text or blob is measured (sqlite3_blob_bytes reads only the row's
-// header) before it is read, so an oversized value never reaches memory.
+// Types first: a text or blob, in `kind` as in `value`, is measured (sqlite3_blob_bytes reads
+// only the row's header) before it is read, so an oversized one never reaches memory.
 constexpr const char* kSelect =
-    "SELECT rowid, kind, typeof(value),"
+    "SELECT rowid, typeof(kind), typeof(value),"
     " CASE WHEN typeof(value) IN ('integer', 'real') THEN value END"
     " FROM prefs WHERE key = ?1";
-constexpr const char* kSelectValue = "SELECT value FROM prefs WHERE rowid = ?1";
+// Each column only when asked for (?2 the value, ?3 the kind): CASE does not load the other.
+constexpr const char* kSelectValue =
+    "SELECT CASE WHEN ?2 THEN value END, CASE WHEN ?3 THEN kind END FROM prefs WHERE rowid = ?1";
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
     " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
@@ -75,10 +95,15 @@ constexpr const char* kSetAside =
 constexpr int kBusyTimeoutMs = 100;
 // At the end of the run there is no frame left to hold up.
 constexpr int kClosingBusyTimeoutMs = 2000;
+// How long the writer stays awake after a commit for the next one (see writer_loop).
+constexpr std::chrono::milliseconds kWriterDoze{20};
 
 // A store's header says it is one of ours ("Trvs" as its application_id) and which one
 // (a random user_version), so that a write-ahead log found beside it can be checked.
 constexpr std::uint32_t kApplicationId = 0x54727673;
+
+// The longest full path SQLite's file layer opens, for the store as for its side files.
+constexpr std::size_t kMaxPathBytes = 512;
 
 std::string errmsg(sqlite3* db) {
   return db != nullptr ? sqlite3_errmsg(db) : "out of memory";
@@ -134,6 +159,13 @@ bool is_passing_trouble(int rc) {
   }
 }
 
+// The disk failed or is full: what can be read is still the player's, and the file may be
+// writable again later in the run.
+bool is_disk_trouble(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_IOERR || primary == SQLITE_FULL;
+}
+
 // The file or its folder cannot be written by this process.
 bool is_read_only(int rc) {
   const int primary = rc & 0xff;
@@ -151,7 +183,9 @@ struct Verdict {
 // kept exactly as it was, so that the player's old data can still be rescued by hand.
 Verdict inspect(sqlite3* db) {
   std::string check_result;
-  int rc = for_each_row(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+  // The whole check, not the quick one: only it compares the table with its index, and a
+  // store is a few pages.
+  int rc = for_each_row(db, "PRAGMA integrity_check", [&](sqlite3_stmt* s) {
     if (check_result.empty()) check_result = column_text(s, 0);
   });
   if (rc != SQLITE_DONE && !is_passing_trouble(rc)) {
@@ -216,6 +250,26 @@ Verdict inspect(sqlite3* db) {
                                       ") instead of (key TEXT PRIMARY KEY, kind, value)"};
 }
 
+// Whether the prefs table takes the rows the game writes (an int and a string under a new
+// key, then saved over), tried in a savepoint that is rolled back: a CHECK of the file's
+// own that fails them would fail every commit.
+Verdict refuses_saves(sqlite3* db) {
+  if (sqlite3_exec(db, "SAVEPOINT tarvosh_probe", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return {};
+  std::string refused;
+  for (const char* sql :
+       {"INSERT INTO prefs (key, kind, value) VALUES (' tarvosh probe', 'int', 1)",
+        "INSERT INTO prefs (key, kind, value) VALUES (' tarvosh probe', 'string', 'x')"
+        " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+        "INSERT INTO prefs (key, kind, value) VALUES (' tarvosh probe 2', 'string', '')"}) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) continue;
+    if ((sqlite3_errcode(db) & 0xff) == SQLITE_CONSTRAINT && refused.empty()) refused = errmsg(db);
+  }
+  sqlite3_exec(db, "ROLLBACK TO tarvosh_probe; RELEASE tarvosh_probe", nullptr, nullptr, nullptr);
+  if (refused.empty()) return {};
+  return {Verdict::Kind::Foreign, "its prefs table refuses what the game saves: " + refused};
+}
+
 std::filesystem::path with_suffix(const std::filesystem::path& p, std::string_view suffix) {
   std::filesystem::path out = p;
   out += std::string(suffix);
@@ -224,14 +278,13 @@ std::filesystem::path with_suffix(const std::filesystem::path& p, std::string_vi
 
 constexpr std::string_view kSiblings[] = {"", "-wal", "-shm", "-journal"};
 
-// Moves the file and SQLite's side files to NAME.corrupt-<unix time> (with -wal/-shm/-journal
-// after it). Never overwrites: when that name is taken, a counter is added.
-std::optional<std::filesystem::path> move_aside(const std::filesystem::path& path,
-                                                std::string& failure) {
+// A name NAME.corrupt-<unix time> that neither it nor any of its side files takes yet (a
+// counter is added when it is taken).
+std::optional<std::filesystem::path> free_aside_name(const std::filesystem::path& path,
+                                                     std::string& failure) {
   namespace fs = std::filesystem;
   const std::string stamp =
       ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-  fs::path target;
   for (int n = 1; n < 1000; ++n) {
     fs::path candidate = with_suffix(path, n == 1 ? stamp : stamp + "." + std::to_string(n));
     bool taken = false;
@@ -239,20 +292,24 @@ std::optional<std::filesystem::path> move_aside(const std::filesystem::path& pat
       std::error_code ec;
       if (fs::exists(fs::symlink_status(with_suffix(candidate, s), ec))) taken = true;
     }
-    if (!taken) {
-      target = std::move(candidate);
-      break;
-    }
+    if (!taken) return candidate;
   }
-  if (target.empty()) {
-    failure = "no free name to move it to";
-    return std::nullopt;
-  }
+  failure = "no free name to move it to";
+  return std::nullopt;
+}
+
+// Moves the file and SQLite's side files to NAME.corrupt-<unix time> (with -wal/-shm/-journal
+// after it). Never overwrites: when that name is taken, a counter is added.
+std::optional<std::filesystem::path> move_aside(const std::filesystem::path& path,
+                                                std::string& failure) {
+  namespace fs = std::filesystem;
+  std::optional<fs::path> target = free_aside_name(path, failure);
+  if (!target) return std::nullopt;
   for (std::string_view s : kSiblings) {
     const fs::path from = with_suffix(path, s);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(from, ec))) continue;
-    fs::rename(from, with_suffix(target, s), ec);
+    fs::rename(from, with_suffix(*target, s), ec);
     if (ec) {
       failure = "cannot rename " + from.string() + ": " + ec.message();
       return std::nullopt;
@@ -328,20 +385,75 @@ int open_regular(const std::string& name) {
   return fd;
 }
 
-// Why the write-ahead log beside the store is not the store's own, or nothing. SQLite would
-// replay any log it finds whose pages have the right size: another database's log would
-// put that database's rows (its diamonds, its first start) into this one. Every commit of
-// ours rewrites the header page, so the log of one of our stores holds that page with the
-// store's identity in each of its transactions. Only what SQLite itself would replay is
-// looked at: frames whose salts and running checksum hold, up to the last commit.
-std::string foreign_log(const std::filesystem::path& path) {
+// What looking at a log (-wal) or journal (-journal) beside the store found.
+struct LogVerdict {
+  enum class Kind {
+    Ours,     // the store's own, or nothing SQLite would take from it: left to SQLite
+    Foreign,  // another database's: moved aside on its own, the store is kept
+    Stale,    // the store's, but older than the file (changed through another name since)
+    Damaged,  // damaged: moved aside with a copy of the store, never left to SQLite to delete
+  } kind = Kind::Ours;
+  std::string reason;
+};
+
+// The first page of the store as it is in the file, or less when the file is shorter.
+std::vector<unsigned char> store_head(const std::filesystem::path& path, std::size_t n) {
+  const int db = open_regular(path.string());
+  std::vector<unsigned char> head = db >= 0 ? read_at(db, 0, n) : std::vector<unsigned char>{};
+  if (db >= 0) ::close(db);
+  return head;
+}
+
+std::uint32_t page_size_of(const std::vector<unsigned char>& head) {
+  const std::uint32_t p = (std::uint32_t{head[16]} << 8) | head[17];
+  return p == 1 ? 65536u : p;
+}
+
+// A store's identity: "Trvs" as application_id and, in the upper half of user_version, a
+// random number of its own. The lower half changes with every run of the game, so that
+// two histories of one file (played through two names) never write the same first page.
+struct Identity {
+  std::uint32_t application_id = 0;
+  std::uint32_t user_version = 0;
+  bool ours() const { return application_id == kApplicationId && (user_version >> 16) != 0; }
+  bool none() const { return application_id == 0 && user_version == 0; }
+  bool same_store(const Identity& o) const {
+    return application_id == o.application_id && (user_version >> 16) == (o.user_version >> 16);
+  }
+};
+
+Identity identity_of(const unsigned char* page) {
+  return {be32(page + 68), be32(page + 60)};
+}
+
+// Why the write-ahead log beside the store may not be replayed into it. SQLite would replay
+// any log it finds whose pages have the right size: another database's log would put that
+// database's rows (its diamonds, its first start) into this one. Every commit of ours
+// rewrites the header page, so each transaction in the store's log holds that page with the
+// store's identity, and its change counter (bytes 24-27, one up at every commit). Only what
+// SQLite itself would replay is looked at: frames whose salts and running checksum hold, up
+// to the last commit. The log is the store's own when every header page in it carries the
+// store's identity, or none at all before the first that does (the table-creation commits
+// of a new store's first log), and the file's own history agrees: its first page is one the
+// log wrote (a checkpoint copied it), or the one just before the log's first.
+LogVerdict check_log(const std::filesystem::path& path) {
+  using K = LogVerdict::Kind;
   const int wal = open_regular(path.string() + "-wal");
   if (wal < 0) return {};
+  struct stat st {};
+  ::fstat(wal, &st);
   const std::vector<unsigned char> header = read_at(wal, 0, 32);
   const std::uint32_t magic = header.size() == 32 ? be32(header.data()) : 0;
+  // Something SQLite would throw away unread (it starts a new log over it): if it holds more
+  // than a header, it may have been the store's log, so it is kept.
+  const bool has_frames = st.st_size >= 32 + 24 + 512;
   if ((magic & 0xfffffffe) != 0x377f0682) {
     ::close(wal);
-    return {};  // SQLite takes no frame from it
+    if (!has_frames ||
+        std::all_of(header.begin(), header.end(), [](unsigned char c) { return c == 0; })) {
+      return {};
+    }
+    return {K::Damaged, "its write-ahead log does not start like one"};
   }
   const bool big_endian = (magic & 1) != 0;
   const std::uint32_t page_size = be32(header.data() + 8);
@@ -350,54 +462,176 @@ std::string foreign_log(const std::filesystem::path& path) {
   if (page_size < 512 || page_size > 65536 || (page_size & (page_size - 1)) != 0 ||
       sum[0] != be32(header.data() + 24) || sum[1] != be32(header.data() + 28)) {
     ::close(wal);
-    return {};
+    if (!has_frames) return {};
+    return {K::Damaged, "its write-ahead log has a damaged header"};
   }
 
-  // The identity each header page in the log carries: (application_id, user_version).
-  using Identity = std::pair<std::uint32_t, std::uint32_t>;
-  std::vector<Identity> committed;
-  std::vector<Identity> open_transaction;
-  long committed_frames = 0;
+  const std::vector<unsigned char> head = store_head(path, 65536);
+  const bool store_whole = head.size() >= 100 && head.size() >= page_size_of(head);
+  struct PageOne {
+    Identity id;
+    std::uint32_t counter = 0;
+    bool is_store_page = false;  // byte for byte the store's first page
+  };
+  std::vector<PageOne> committed;
+  std::vector<PageOne> open_transaction;
   long frames = 0;
+  bool any_committed = false;
   for (off_t at = 32;; at += 24 + static_cast<off_t>(page_size)) {
     const std::vector<unsigned char> frame = read_at(wal, at, 24 + page_size);
     if (frame.size() != 24 + page_size) break;
     const std::uint32_t page = be32(frame.data());
-    if (page == 0 || std::memcmp(frame.data() + 8, header.data() + 16, 8) != 0) break;
+    if (std::memcmp(frame.data() + 8, header.data() + 16, 8) != 0) {
+      // A log started again leaves the frames of the one before after its own, their first
+      // salt one lower; any other salt in the first frame means a damaged header or frame.
+      if (frames == 0 && be32(frame.data() + 8) + 1 != be32(header.data() + 16)) {
+        ::close(wal);
+        return {K::Damaged, "the frames of its write-ahead log do not match the log's header"};
+      }
+      break;
+    }
+    if (page == 0) break;
     wal_checksum(big_endian, frame.data(), 8, sum);
     wal_checksum(big_endian, frame.data() + 24, page_size, sum);
     if (sum[0] != be32(frame.data() + 16) || sum[1] != be32(frame.data() + 20)) break;
     ++frames;
-    if (page == 1)
-      open_transaction.emplace_back(be32(frame.data() + 24 + 68), be32(frame.data() + 24 + 60));
+    if (page == 1) {
+      const unsigned char* data = frame.data() + 24;
+      open_transaction.push_back({identity_of(data), be32(data + 24),
+                                  store_whole && std::memcmp(data, head.data(), page_size) == 0});
+    }
     if (be32(frame.data() + 4) != 0) {  // the last frame of a commit
       committed.insert(committed.end(), open_transaction.begin(), open_transaction.end());
       open_transaction.clear();
-      committed_frames = frames;
+      any_committed = true;
     }
   }
   ::close(wal);
-  if (committed_frames == 0) return {};
+  if (!any_committed) return {};
 
-  const int db = open_regular(path.string());
-  const std::vector<unsigned char> head =
-      db >= 0 ? read_at(db, 0, 100) : std::vector<unsigned char>{};
-  if (db >= 0) ::close(db);
-  if (head.size() < 100) return "a write-ahead log lies beside an empty file";
-  const std::uint32_t db_page = (std::uint32_t{head[16]} << 8) | head[17];
-  if ((db_page == 1 ? 65536u : db_page) != page_size) {
-    return "its write-ahead log is for pages of " + std::to_string(page_size) +
-           " bytes, the store's are " + std::to_string(db_page == 1 ? 65536u : db_page);
+  if (head.size() < 100) return {K::Foreign, "a write-ahead log lies beside an empty file"};
+  if (page_size_of(head) != page_size) {
+    return {K::Foreign, "its write-ahead log is for pages of " + std::to_string(page_size) +
+                            " bytes, the store's are " + std::to_string(page_size_of(head))};
   }
-  const Identity own{be32(head.data() + 68), be32(head.data() + 60)};
+  const Identity own = identity_of(head.data());
   // A store from before stores knew themselves, or somebody else's database: nothing to
   // compare with.
-  if (own.first != kApplicationId || own.second == 0) return {};
-  if (committed.empty()) return "its write-ahead log belongs to another database";
-  for (const Identity& id : committed) {
-    if (id != own) return "its write-ahead log belongs to another database";
+  if (!own.ours()) return {};
+  const LogVerdict foreign{K::Foreign, "its write-ahead log belongs to another database"};
+  if (committed.empty()) return foreign;
+  bool seen_own = false;
+  bool seen_none = false;
+  bool store_page_written = false;
+  for (const PageOne& p : committed) {
+    if (p.id.same_store(own)) {
+      seen_own = true;
+    } else if (p.id.none() && !seen_own) {
+      seen_none = true;
+    } else {
+      return foreign;
+    }
+    store_page_written = store_page_written || p.is_store_page;
+  }
+  // A log without the identity at its start is only taken once a checkpoint has shown it
+  // to be the one this file came from.
+  if (seen_none && !store_page_written) return foreign;
+  if (!store_page_written &&
+      std::uint32_t{be32(head.data() + 24)} + 1 != committed.front().counter) {
+    return {K::Stale,
+            "its write-ahead log is older than the file, which was saved through another name "
+            "since"};
   }
   return {};
+}
+
+// SQLite's rollback journal header: its magic number, then the record count, the checksum
+// seed, the page count before the transaction, the sector size and the page size.
+constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+
+// Why the rollback journal beside the store may not be played back into it. A journal SQLite
+// finds "hot" (left by a writer that died) is copied over the file at the next open, so
+// another database's journal would write that database's pages into the store. A journal
+// of ours holds the store's first page, with its identity, as it was before the
+// transaction. One SQLite would not play back (empty, or a zero first byte) is left alone.
+LogVerdict check_journal(const std::filesystem::path& path) {
+  using K = LogVerdict::Kind;
+  const int fd = open_regular(path.string() + "-journal");
+  if (fd < 0) return {};
+  struct stat st {};
+  ::fstat(fd, &st);
+  const std::vector<unsigned char> header = read_at(fd, 0, 28);
+  if (header.empty() || header[0] == 0) {
+    ::close(fd);
+    return {};
+  }
+  if (header.size() < 28 || std::memcmp(header.data(), kJournalMagic, 8) != 0) {
+    ::close(fd);
+    return {K::Damaged, "its rollback journal does not start like one"};
+  }
+  const std::uint32_t records_said = be32(header.data() + 8);
+  const std::uint32_t sector = be32(header.data() + 20);
+  const std::uint32_t page_size = be32(header.data() + 24);
+  if (page_size < 512 || page_size > 65536 || (page_size & (page_size - 1)) != 0 || sector < 32 ||
+      sector > 65536) {
+    ::close(fd);
+    return {K::Damaged, "its rollback journal has a damaged header"};
+  }
+  const std::vector<unsigned char> head = store_head(path, 100);
+  if (head.size() < 100 || page_size_of(head) != page_size) {
+    ::close(fd);
+    return {K::Foreign,
+            "its rollback journal is for pages of " + std::to_string(page_size) +
+                " bytes, the store's are " +
+                (head.size() < 100 ? std::string("none") : std::to_string(page_size_of(head)))};
+  }
+  const Identity own = identity_of(head.data());
+  const std::uint64_t record = 8ull + page_size;
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  std::uint64_t records = records_said;
+  // An unsynced journal says 0 (or all ones) and SQLite counts what is in the file.
+  if (records == 0 || records == 0xffffffffu)
+    records = size > sector ? (size - sector) / record : 0;
+  std::vector<Identity> firsts;
+  for (std::uint64_t i = 0; i < records; ++i) {
+    const off_t at = static_cast<off_t>(sector + i * record);
+    const std::vector<unsigned char> pgno = read_at(fd, at, 4);
+    if (pgno.size() < 4) break;
+    if (be32(pgno.data()) != 1) continue;
+    const std::vector<unsigned char> page = read_at(fd, at + 4, 100);
+    if (page.size() == 100) firsts.push_back(identity_of(page.data()));
+  }
+  ::close(fd);
+  if (!own.ours()) return {};
+  // A store of ours keeps its log in WAL (header bytes 18 and 19 are 2) and writes no
+  // journal. One left in another journal mode (an outside tool's doing) journals its first
+  // page in every commit; a kill before that leaves a journal without it, which is its own
+  // only if it gives the store the page count it has.
+  if (firsts.empty()) {
+    const bool wal_mode = head[18] == 2 && head[19] == 2;
+    if (!wal_mode && be32(header.data() + 16) == be32(head.data() + 28)) return {};
+    return {K::Foreign, "its rollback journal belongs to another database"};
+  }
+  for (const Identity& id : firsts) {
+    if (!id.same_store(own))
+      return {K::Foreign, "its rollback journal belongs to another database"};
+  }
+  return {};
+}
+
+// Where SQLite really keeps the file and its side files: it follows a symbolic link to its
+// target (relative to the link's folder), as many links deep as it goes.
+std::filesystem::path real_store_path(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  fs::path out = path;
+  for (int depth = 0; depth < 100; ++depth) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(out, ec))) return out;
+    const fs::path target = fs::read_symlink(out, ec);
+    if (ec) return out;
+    out = target.is_absolute() ? target : out.parent_path() / target;
+  }
+  return out;
 }
 
 // Moves a file we cannot use out of the way, saying so; false when it has to stay.
@@ -412,6 +646,42 @@ bool move_foreign(const std::filesystem::path& path, const std::string& reason) 
   }
   log::error("prefs: " + name + " is not a usable preference store (" + reason +
              "); moved it aside to " + moved->string() + " and starting with an empty store");
+  return true;
+}
+
+// Moves a log or journal SQLite must not take out of the way (with the -shm that indexes a
+// log), so that the store is opened as the file holds it, saying so; false when it has to
+// stay. A damaged one goes with a copy of the store: the two may be rescued together.
+bool move_log_aside(const std::filesystem::path& path, std::string_view suffix,
+                    const LogVerdict& verdict) {
+  namespace fs = std::filesystem;
+  const std::string name = path.string();
+  const bool damaged = verdict.kind == LogVerdict::Kind::Damaged;
+  std::vector<std::string_view> parts = {suffix};
+  if (suffix == "-wal") parts.push_back("-shm");
+  std::string failure;
+  std::optional<fs::path> target = free_aside_name(path, failure);
+  std::error_code ec;
+  if (target && damaged) {
+    fs::copy_file(path, *target, ec);
+    if (ec) failure = "cannot copy " + name + ": " + ec.message();
+  }
+  for (std::size_t i = 0; target && failure.empty() && i < parts.size(); ++i) {
+    const fs::path from = with_suffix(path, parts[i]);
+    if (!fs::exists(fs::symlink_status(from, ec))) continue;
+    fs::rename(from, with_suffix(*target, parts[i]), ec);
+    if (ec) failure = "cannot rename " + from.string() + ": " + ec.message();
+  }
+  if (!target || !failure.empty()) {
+    log::error("prefs: " + name + ": " + verdict.reason + ", and it could not be moved aside (" +
+               failure + "); reading the store without it, changes cannot be saved");
+    return false;
+  }
+  log::error("prefs: " + name + ": " + verdict.reason + "; moved it aside to " +
+             with_suffix(*target, suffix).string() +
+             (damaged
+                  ? " with a copy of the store, and going on with the store as the file holds it"
+                  : " and going on with the store as the file holds it"));
   return true;
 }
 
@@ -450,6 +720,8 @@ struct prefs_detail::Stored {
   std::string bytes;  // text or blob
   // The length of a text or blob too long to be read (then `bytes` is empty).
   std::size_t oversize = 0;
+  // The same for the kind (then `kind` is empty).
+  std::size_t kind_oversize = 0;
 };
 
 namespace {
@@ -497,7 +769,10 @@ std::optional<std::string> as_string(const Stored& s) {
 
 // The row for a log line: kind and value as they are in the file.
 std::string describe(const Stored& s) {
-  std::string out = "kind '" + s.kind + "', ";
+  std::string out = s.kind_oversize != 0
+                        ? "a kind of " + std::to_string(s.kind_oversize) + " bytes (more than " +
+                              std::to_string(Prefs::kMaxValueBytes) + "), "
+                        : "kind '" + s.kind.substr(0, 200) + (s.kind.size() > 200 ? "…', " : "', ");
   if (s.oversize != 0) {
     return out + (s.type == SQLITE_TEXT ? "a text of " : "a blob of ") +
            std::to_string(s.oversize) + " bytes (more than " +
@@ -550,12 +825,14 @@ std::optional<Stored> read_row(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* 
   if (select == nullptr) return std::nullopt;
   std::optional<Stored> out;
   sqlite3_int64 rowid = 0;
+  bool long_kind_possible = false;
   if (bind_text(select, 1, key) == SQLITE_OK) {
     const int rc = sqlite3_step(select);
     if (rc == SQLITE_ROW) {
       Stored s;
       rowid = sqlite3_column_int64(select, 0);
-      s.kind = column_text(select, 1);
+      const std::string kind_type = column_text(select, 1);
+      long_kind_possible = kind_type == "text" || kind_type == "blob";
       const std::string type = column_text(select, 2);
       if (type == "integer") {
         s.type = SQLITE_INTEGER;
@@ -575,24 +852,40 @@ std::optional<Stored> read_row(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* 
   }
   sqlite3_reset(select);
   sqlite3_clear_bindings(select);
-  if (!out || (out->type != SQLITE_TEXT && out->type != SQLITE_BLOB)) return out;
+  if (!out) return out;
+  const bool bytes_value = out->type == SQLITE_TEXT || out->type == SQLITE_BLOB;
 
   if (short_keys == nullptr || short_keys->find(key) == short_keys->end()) {
-    sqlite3_blob* blob = nullptr;
-    if (sqlite3_blob_open(db, "main", "prefs", "value", rowid, 0, &blob) == SQLITE_OK) {
-      const auto bytes = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
-      if (bytes > Prefs::kMaxValueBytes) out->oversize = bytes;
+    const auto measure = [&](const char* column, bool possible) -> std::size_t {
+      if (!possible) return 0;
+      sqlite3_blob* blob = nullptr;
+      std::size_t bytes = 0;
+      if (sqlite3_blob_open(db, "main", "prefs", column, rowid, 0, &blob) == SQLITE_OK) {
+        bytes = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
+      }
+      sqlite3_blob_close(blob);  // nullptr is a no-op
+      return bytes > Prefs::kMaxValueBytes ? bytes : 0;
+    };
+    out->oversize = measure("value", bytes_value);
+    out->kind_oversize = measure("kind", long_kind_possible);
+    if (short_keys != nullptr && out->oversize == 0 && out->kind_oversize == 0) {
+      short_keys->emplace(key);
     }
-    sqlite3_blob_close(blob);  // nullptr is a no-op
-    if (out->oversize != 0) return out;
-    if (short_keys != nullptr) short_keys->emplace(key);
   }
+  const bool read_value = bytes_value && out->oversize == 0;
+  const bool read_kind = out->kind_oversize == 0;
+  if (!read_value && !read_kind) return out;
   sqlite3_bind_int64(select_value, 1, rowid);
+  sqlite3_bind_int(select_value, 2, read_value ? 1 : 0);
+  sqlite3_bind_int(select_value, 3, read_kind ? 1 : 0);
   if (sqlite3_step(select_value) == SQLITE_ROW) {
-    if (out->type == SQLITE_TEXT) {
+    if (read_kind) out->kind = column_text(select_value, 1);
+    if (read_value && out->type == SQLITE_TEXT) {
       out->bytes = column_text(select_value, 0);
-    } else if (const auto* data = static_cast<const char*>(sqlite3_column_blob(select_value, 0))) {
-      out->bytes.assign(data, static_cast<std::size_t>(sqlite3_column_bytes(select_value, 0)));
+    } else if (read_value) {
+      if (const auto* data = static_cast<const char*>(sqlite3_column_blob(select_value, 0))) {
+        out->bytes.assign(data, static_cast<std::size_t>(sqlite3_column_bytes(select_value, 0)));
+      }
     }
   }
   sqlite3_reset(select_value);
@@ -611,7 +904,7 @@ struct Prefs::Writer {
   sqlite3_stmt* select_value = nullptr;
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* set_aside = nullptr;
-  // Rewrites the store's identity in its header page inside every commit (foreign_log).
+  // Rewrites the store's identity in its header page inside every commit (check_log).
   sqlite3_stmt* touch = nullptr;
   std::string name;
   // Values whose commit failed (the file was busy): they go with the next commit.
@@ -728,25 +1021,52 @@ Prefs::Prefs(const std::filesystem::path& path) {
     open_memory();
     return;
   }
+  const auto in_memory = [&](const std::string& why) {
+    log::error("prefs: " + why +
+               "; settings are kept in memory for this run and will not be saved");
+    open_memory();
+  };
   // A FIFO would hold the game in its open for ever, and a device or a folder would get
   // SQLite's side files (and the journal) made next to it: none of them is opened at all.
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    log::error("prefs: " + path.string() + " is " + kind_of(st.st_mode) +
-               ", not a file; settings are kept in memory for this run and will not be saved");
-    open_memory();
+    in_memory(path.string() + " is " + kind_of(st.st_mode) + ", not a file");
+    return;
+  }
+  // SQLite opens its side files beside the file a symbolic link leads to, and reads a FIFO
+  // among them (a hot journal, the log index) until somebody writes to it.
+  const std::filesystem::path real = real_store_path(path);
+  for (std::string_view suffix : {"-wal", "-shm", "-journal"}) {
+    const std::filesystem::path side = with_suffix(real, suffix);
+    if (::lstat(side.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      in_memory(side.string() + " is " + kind_of(st.st_mode) + ", not a file SQLite can use");
+      return;
+    }
+  }
+  std::error_code ec;
+  const std::string full = std::filesystem::absolute(real, ec).string();
+  // Its journal's name (8 bytes longer) must fit too.
+  const std::size_t longest = kMaxPathBytes - std::strlen("-journal");
+  if (full.size() > longest) {
+    in_memory("the path " + path.string() + " is " + std::to_string(full.size()) +
+              " bytes long as a full path, and SQLite opens none longer than " +
+              std::to_string(longest));
     return;
   }
   if (!open(path)) {
-    log::error("prefs: settings are kept in memory for this run and will not be saved");
     const bool held = mode_ == Mode::InUse;
-    open_memory();
+    in_memory("nothing could be opened at " + path.string());
     if (held) mode_ = Mode::InUse;
   }
 }
 
 Prefs::~Prefs() {
   if (installed() == this) installed() = nullptr;
+  // The disk may have room again by the end of the run.
+  if (reopen_when_writable_ && batch_depth_ == 0) {
+    next_reopen_ = {};
+    retry_writable();
+  }
   while (batch_depth_ > 0) end_batch();
   stop_writer();
   close();
@@ -819,9 +1139,11 @@ void Prefs::release_lock() {
   lock_fd_ = -1;
 }
 
-// Gives a store of ours its identity once (see foreign_log) and returns the statement that
+// Gives a store of ours its identity once (see check_log) and returns the statement that
 // rewrites it in every commit, so that the header page is in each transaction of the log.
-// Somebody else's database used as a store keeps its own application_id.
+// The store's own number is the upper half of user_version; the lower half is this run's,
+// so that no two runs write the same header page. Somebody else's database used as a store
+// keeps its own application_id.
 std::string Prefs::adopt_identity() {
   std::uint32_t application_id = 0;
   std::uint32_t user_version = 0;
@@ -831,10 +1153,12 @@ std::string Prefs::adopt_identity() {
   for_each_row(db_, "PRAGMA user_version", [&](sqlite3_stmt* s) {
     user_version = static_cast<std::uint32_t>(sqlite3_column_int64(s, 0));
   });
-  if (application_id == 0 || (application_id == kApplicationId && user_version == 0)) {
-    std::random_device seed;
-    std::mt19937 gen(seed());
-    const std::uint32_t id = std::uniform_int_distribution<std::uint32_t>(1, 0x7fffffff)(gen);
+  std::random_device seed;
+  std::mt19937 gen(seed());
+  const std::uint32_t run = std::uniform_int_distribution<std::uint32_t>(0, 0xffff)(gen);
+  if (application_id == 0 || (application_id == kApplicationId && (user_version >> 16) == 0)) {
+    const std::uint32_t id =
+        std::uniform_int_distribution<std::uint32_t>(1, 0x7fff)(gen) << 16 | run;
     const std::string sql =
         "BEGIN IMMEDIATE; PRAGMA application_id = " + std::to_string(kApplicationId) +
         "; PRAGMA user_version = " + std::to_string(id) + "; COMMIT";
@@ -843,6 +1167,9 @@ std::string Prefs::adopt_identity() {
     } else {
       exec("ROLLBACK");
     }
+  }
+  if (application_id == 0 || application_id == kApplicationId) {
+    user_version = (user_version & 0xffff0000u) | run;
   }
   return "PRAGMA user_version = " + std::to_string(static_cast<std::int32_t>(user_version));
 }
@@ -859,16 +1186,25 @@ bool Prefs::open(const std::filesystem::path& path) {
     }
   }
 
+  // The names SQLite really uses for the file's side files (beside a symbolic link's
+  // target); a file moved aside is moved there too.
+  const std::filesystem::path real = real_store_path(path);
   const auto in_use = [&] {
     mode_ = Mode::InUse;
     log::error("prefs: " + name +
-               " is in use by another copy of the game; this copy cannot save to it");
-    return open_read_only(path, "in use by another copy of the game");
+               " is in use by another copy of the game (or another program holds its lock); "
+               "this copy cannot save to it");
+    // The copy that holds it keeps its log beside the name it opened; through another name
+    // (a hard link) there is none, and the file is read as it is without making one.
+    std::error_code ec;
+    const bool log_here = std::filesystem::exists(with_suffix(real, "-wal"), ec);
+    return open_read_only(path, "in use by another copy of the game",
+                          log_here ? ReadAs::Shared : ReadAs::FileOnly);
   };
   if (!take_lock(path)) return in_use();
   // A file moved aside takes the lock with it: the fresh file is locked anew.
   const auto move_and_relock = [&](const std::string& why) {
-    if (!move_foreign(path, why)) return false;
+    if (!move_foreign(real, why)) return false;
     release_lock();
     return true;
   };
@@ -879,14 +1215,20 @@ bool Prefs::open(const std::filesystem::path& path) {
     if (attempt > 0 && lock_fd_ < 0 && !take_lock(path)) return in_use();
     // Something that is not SQLite at all is not handed to SQLite, which would treat side
     // files next to it as its own journal and could change or remove them.
-    if (const std::string why = not_sqlite(path); !why.empty()) {
+    if (const std::string why = not_sqlite(real); !why.empty()) {
       if (attempt > 0 || !move_and_relock(why)) return false;
       continue;
     }
-    // Checked before SQLite opens the file: closing it would checkpoint the log into it.
-    if (const std::string why = foreign_log(path); !why.empty()) {
-      if (attempt > 0 || !move_and_relock(why)) return false;
-      continue;
+    // Checked before SQLite opens the file: it would replay the log or play the journal back
+    // into it, or drop a damaged one without a word.
+    bool file_only = false;
+    for (std::string_view suffix : {"-wal", "-journal"}) {
+      const LogVerdict v = suffix == "-wal" ? check_log(real) : check_journal(real);
+      if (v.kind == LogVerdict::Kind::Ours) continue;
+      if (!move_log_aside(real, suffix, v)) file_only = true;
+    }
+    if (file_only) {
+      return open_read_only(path, "a log beside it cannot be moved aside", ReadAs::FileOnly);
     }
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int open_rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
@@ -894,6 +1236,7 @@ bool Prefs::open(const std::filesystem::path& path) {
       const std::string why = errmsg(db_);
       close();
       if (is_read_only(open_rc)) return open_read_only(path, why);
+      if (is_disk_trouble(open_rc)) return open_read_only(path, why, ReadAs::UntilWritable);
       log::error("prefs: cannot open " + name + ": " + why);
       return false;
     }
@@ -906,20 +1249,29 @@ bool Prefs::open(const std::filesystem::path& path) {
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
-    const Verdict verdict = inspect(db_);
+    Verdict verdict = inspect(db_);
     if (verdict.kind == Verdict::Kind::Failed) {
       close();
       if (is_read_only(verdict.rc)) return open_read_only(path, verdict.reason);
+      if (is_disk_trouble(verdict.rc)) {
+        return open_read_only(path, verdict.reason, ReadAs::UntilWritable);
+      }
       log::error("prefs: cannot read " + name + ": " + verdict.reason);
       return false;
     }
-    if (verdict.kind == Verdict::Kind::Foreign) {
+    const auto foreign = [&](const std::string& reason) {
       close();
       if (attempt > 0) {
-        log::error("prefs: the fresh store " + name + " is unusable: " + verdict.reason);
+        log::error("prefs: the fresh store " + name + " is unusable: " + reason);
         return false;
       }
-      if (!move_and_relock(verdict.reason)) return false;
+      return move_and_relock(reason);
+    };
+    // A table whose own checks refuse what the game saves would fail every commit of every
+    // run, and the first start would be given again at each.
+    if (verdict.kind == Verdict::Kind::Usable) verdict = refuses_saves(db_);
+    if (verdict.kind == Verdict::Kind::Foreign) {
+      if (!foreign(verdict.reason)) return false;
       continue;
     }
 
@@ -938,12 +1290,15 @@ bool Prefs::open(const std::filesystem::path& path) {
       const int code = rc != SQLITE_OK ? rc : sqlite3_errcode(db_);
       close();
       if (is_read_only(code)) return open_read_only(path, why);
+      if (is_disk_trouble(code)) return open_read_only(path, why, ReadAs::UntilWritable);
       log::error("prefs: cannot set up " + name + ": " + why);
       return false;
     }
     if (mode != "wal") log::warning("prefs: " + name + " runs in journal mode '" + mode + "'");
     path_ = path;
     mode_ = Mode::Saved;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) store_file_ = {st.st_dev, st.st_ino};
     start_writer(adopt_identity());
     return true;
   }
@@ -951,20 +1306,31 @@ bool Prefs::open(const std::filesystem::path& path) {
 }
 
 // The saved values are still the player's: read them, and keep this run's changes in
-// memory. Tried as a plain read-only connection first; a WAL file in a folder we cannot
-// write has no shared-memory file to coordinate through, and is then read as immutable.
-bool Prefs::open_read_only(const std::filesystem::path& path, const std::string& why) {
+// memory. Tried as a plain read-only connection first; then with the log's index in the
+// connection's own memory (no -shm to make or grow: a full disk, a folder we cannot
+// write), and last as immutable, the file alone. ReadAs::FileOnly reads the file alone
+// from the start (its log is not to be taken, or it is another copy's).
+bool Prefs::open_read_only(const std::filesystem::path& path, const std::string& why, ReadAs how) {
   const std::string name = path.string();
   const bool held = mode_ == Mode::InUse;
-  for (const char* query : {"mode=ro", "immutable=1"}) {
+  struct Way {
+    const char* query;
+    bool exclusive;
+  };
+  static constexpr Way kShared[] = {{"mode=ro", false}, {"mode=ro", true}, {"immutable=1", false}};
+  static constexpr Way kFileOnly[] = {{"immutable=1", false}};
+  const auto ways =
+      how == ReadAs::FileOnly ? std::span<const Way>(kFileOnly) : std::span<const Way>(kShared);
+  for (const Way& way : ways) {
     close();
-    const std::string uri = file_uri(path, query);
+    const std::string uri = file_uri(path, way.query);
     if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
         SQLITE_OK) {
       continue;
     }
     distrust_schema(db_);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (way.exclusive) exec("PRAGMA locking_mode = EXCLUSIVE");
     const Verdict verdict = inspect(db_);
     if (verdict.kind == Verdict::Kind::Failed) continue;
     if (verdict.kind == Verdict::Kind::Foreign) {
@@ -976,11 +1342,18 @@ bool Prefs::open_read_only(const std::filesystem::path& path, const std::string&
     if (!prepare()) {
       // No prefs table: nothing was ever saved here.
       close();
-      return false;
+      if (how != ReadAs::UntilWritable) return false;
+      break;
     }
     path_ = path;
     mode_ = held ? Mode::InUse : Mode::ReadOnly;
-    if (!held) {
+    if (how == ReadAs::UntilWritable) {
+      reopen_when_writable_ = true;
+      if (!quiet_)
+        log::error("prefs: " + name + " cannot be written for now (" + why +
+                   "); playing on with its saved values, and this run's changes are saved "
+                   "once it can be written again");
+    } else if (!held) {
       log::error("prefs: " + name + " cannot be written (" + why +
                  "); playing on with its saved values, but changes made in this run cannot "
                  "be saved");
@@ -988,7 +1361,59 @@ bool Prefs::open_read_only(const std::filesystem::path& path, const std::string&
     return true;
   }
   close();
-  return false;
+  if (how != ReadAs::UntilWritable) return false;
+  // Nothing to read yet (no file, or no table in it): the run starts from nothing and is
+  // saved once the disk takes it.
+  open_memory();
+  path_ = path;
+  mode_ = Mode::ReadOnly;
+  reopen_when_writable_ = true;
+  if (!quiet_)
+    log::error("prefs: " + name + " cannot be written for now (" + why +
+               "); this run's changes are saved once it can be written");
+  return true;
+}
+
+// A full disk at the start, or one the store could not be set up on: every so often a set
+// tries the file again, and once it can be written, what this run set is saved in one
+// commit. Tried on the game thread, at most once a second: opening costs a millisecond.
+void Prefs::retry_writable() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now < next_reopen_) return;
+  next_reopen_ = now + std::chrono::seconds(1);
+  // The read-only connection may hold the file locked (its log index in its own memory).
+  const std::filesystem::path path = path_;
+  close();
+  sqlite3* probe = nullptr;
+  bool writable =
+      sqlite3_open_v2(path.c_str(), &probe, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  if (writable) {
+    sqlite3_busy_timeout(probe, kBusyTimeoutMs);
+    writable = sqlite3_exec(probe, "BEGIN IMMEDIATE; SELECT count(*) FROM sqlite_master; ROLLBACK",
+                            nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  sqlite3_close(probe);
+  if (!writable) {
+    quiet_ = true;
+    open_read_only(path, {}, ReadAs::UntilWritable);
+    quiet_ = false;
+    return;
+  }
+  release_lock();
+  reopen_when_writable_ = false;
+  mode_ = Mode::Memory;
+  if (!open(path)) {
+    // Said by open(); this run goes on in memory.
+    open_memory();
+    return;
+  }
+  log::info("prefs: " + path.string() + " can be written again; this run's changes are saved");
+  Commit commit;
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    for (const auto& [key, pending] : pending_) commit.sets.emplace(key, pending.value);
+  }
+  if (!commit.sets.empty()) hand_over(std::move(commit));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1019,9 +1444,21 @@ std::optional<Stored> Prefs::fetch_file(std::string_view key) const {
 std::vector<std::pair<std::string, Prefs::Row>> Prefs::rows() const {
   std::vector<std::pair<std::string, Row>> out;
   if (db_ == nullptr) return out;
+  // A key is measured before it is read, as a value is: one longer than any value may be is
+  // no key of the game's, and is left out.
   std::vector<std::string> keys;
-  const int rc = for_each_row(db_, "SELECT key FROM prefs ORDER BY key",
-                              [&](sqlite3_stmt* s) { keys.push_back(column_text(s, 0)); });
+  const int rc = for_each_row(db_, "SELECT rowid FROM prefs", [&](sqlite3_stmt* s) {
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db_, "main", "prefs", "key", sqlite3_column_int64(s, 0), 0, &blob) ==
+        SQLITE_OK) {
+      const int bytes = sqlite3_blob_bytes(blob);
+      if (static_cast<std::size_t>(bytes) <= kMaxValueBytes) {
+        std::string key(static_cast<std::size_t>(bytes), '\0');
+        if (sqlite3_blob_read(blob, key.data(), bytes, 0) == SQLITE_OK) keys.push_back(key);
+      }
+    }
+    sqlite3_blob_close(blob);
+  });
   if (rc != SQLITE_DONE) log::error("prefs: cannot list the keys: " + errmsg(db_));
   // The values of this run that are not in the file yet are listed as they read.
   std::set<std::string, std::less<>> all(keys.begin(), keys.end());
@@ -1032,7 +1469,7 @@ std::vector<std::pair<std::string, Prefs::Row>> Prefs::rows() const {
   for (const std::string& key : all) {
     // A value too long to read is left out, as it is left out of the game.
     const std::optional<Stored> s = fetch(key);
-    if (s && s->oversize == 0) out.emplace_back(key, *row(key));
+    if (s && s->oversize == 0 && s->kind_oversize == 0) out.emplace_back(key, *row(key));
   }
   return out;
 }
@@ -1110,6 +1547,7 @@ void Prefs::set(std::string_view key, Value value) {
     const std::lock_guard<std::mutex> hold(mutex_);
     pending_.insert_or_assign(k, Pending{value, ++seq_});
   }
+  if (reopen_when_writable_) retry_writable();
   // A read-only, held or throwaway store keeps the value for the run (said once when it
   // was opened).
   if (!saves() || writer_ == nullptr) return;
@@ -1122,15 +1560,77 @@ void Prefs::set(std::string_view key, Value value) {
   hand_over(std::move(commit));
 }
 
+// Whether the name the store was opened by still leads to the file it writes. A file
+// removed, renamed or moved away with its folder while the game runs keeps taking commits
+// that nobody will ever find under the name.
+bool Prefs::store_in_place() const {
+  if (!store_file_) return true;
+  struct stat st {};
+  return ::stat(path_.c_str(), &st) == 0 && st.st_dev == store_file_->first &&
+         st.st_ino == store_file_->second;
+}
+
+// The store left its name: everything it holds (the file as the connection still sees it,
+// with every commit so far) is copied to a new file under the name, and the saves go there.
+void Prefs::follow_name() {
+  const std::string name = path_.string();
+  log::error("prefs: " + name +
+             " was removed or moved while the game ran; its saves go on in a new file under "
+             "that name");
+  flush();
+  stop_writer();
+  std::error_code ec;
+  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+  char* sql = sqlite3_mprintf("VACUUM INTO %Q", name.c_str());
+  const bool copied = sql != nullptr && exec(sql);
+  sqlite3_free(sql);
+  if (!copied) log::error("prefs: cannot copy the store to " + name + ": " + errmsg(db_));
+  const std::filesystem::path path = path_;
+  close();
+  release_lock();
+  store_file_.reset();
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    stop_ = false;
+  }
+  mode_ = Mode::Memory;
+  if (!open(path)) {
+    const bool held = mode_ == Mode::InUse;
+    log::error("prefs: settings are kept in memory for the rest of this run and will not be saved");
+    open_memory();
+    if (held) mode_ = Mode::InUse;
+    return;
+  }
+  // What this run set and the copy may lack goes with the next commit.
+  Commit commit;
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    for (const auto& [key, pending] : pending_) commit.sets.emplace(key, pending.value);
+  }
+  if (!commit.sets.empty()) hand_over(std::move(commit));
+}
+
 void Prefs::hand_over(Commit commit) {
+  if (mode_ == Mode::Saved && !store_in_place()) {
+    follow_name();
+    if (!saves() || writer_ == nullptr) return;
+  }
   ++commits_;
   commit.seq = seq_;  // only this thread changes seq_
   if (thread_.joinable()) {
+    bool sleeping = false;
     {
       const std::lock_guard<std::mutex> hold(mutex_);
       queue_.push_back(std::move(commit));
+      sleeping = sleeping_;
     }
-    work_.notify_one();
+    // A writer that is writing or dozing takes the commit on its own.
+    if (!sleeping) return;
+    if (paced_) {
+      wake_due_ = true;
+    } else {
+      work_.notify_one();
+    }
     return;
   }
   if (writer_->commit(commit.sets)) {
@@ -1165,10 +1665,22 @@ void Prefs::committed(std::uint64_t seq) {
 // stays short however fast the game sets, and what the file holds after each commit is
 // still a state the game passed through.
 void Prefs::writer_loop() {
+  lower_writer_priority();
   std::unique_lock<std::mutex> lock(mutex_);
   std::uint64_t last_seq = 0;
+  const auto ready = [&] { return stop_ || !queue_.empty(); };
+  bool wrote = false;
   for (;;) {
-    work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+    // After a commit the writer dozes a little more than a frame: saves come in bursts (a
+    // reward and the count it changes, a code and its diamonds, one a frame while a counter
+    // runs up), and one that comes meanwhile is taken without the game thread having to
+    // wake anybody. Only a writer sound asleep is woken.
+    if (wrote && !ready()) work_.wait_for(lock, kWriterDoze, ready);
+    if (!ready()) {
+      sleeping_ = true;
+      work_.wait(lock, ready);
+      sleeping_ = false;
+    }
     if (queue_.empty()) break;  // stopping, and nothing is left to write
     Values sets;
     while (!queue_.empty()) {
@@ -1181,6 +1693,7 @@ void Prefs::writer_loop() {
     const bool ok = writer_->commit(sets);
     lock.lock();
     writing_ = false;
+    wrote = true;
     if (ok) committed(last_seq);
     idle_.notify_all();
   }
@@ -1246,7 +1759,23 @@ void Prefs::stop_writer() {
   writer_.reset();
 }
 
+void Prefs::frame_end() {
+  paced_ = true;
+  if (!wake_due_) return;
+  wake_due_ = false;
+  work_.notify_one();
+}
+
+void Prefs::frames_stopped() {
+  paced_ = false;
+  if (!wake_due_) return;
+  wake_due_ = false;
+  work_.notify_one();
+}
+
 void Prefs::flush() {
+  wake_due_ = false;
+  work_.notify_one();  // asleep or dozing, the writer goes to work now
   std::unique_lock<std::mutex> lock(mutex_);
   idle_.wait(lock, [&] { return queue_.empty() && !writing_; });
 }
@@ -1277,7 +1806,24 @@ Prefs& prefs() {
   return p != nullptr ? *p : fallback;
 }
 
+namespace {
+
+// Wakes the running store's writer once at the end of each engine frame, so that what a
+// frame saves is handed over together, and lets it go back to waking at every set when
+// the engine goes.
+class PrefsFramePace final : public Subsystem {
+ public:
+  ~PrefsFramePace() override { prefs().frames_stopped(); }
+  void frame_step(Scene&, float) override { prefs().frame_end(); }
+  void covered_step(Scene&, double) override { prefs().frame_end(); }
+};
+const SubsystemRegistration kPrefsFramePace(SubsystemPlace::Saves,
+                                            [] { return std::make_unique<PrefsFramePace>(); });
+
+}  // namespace
+
 void install_prefs(Prefs* p) {
+  if (Prefs* old = installed(); old != nullptr && old != p) old->frames_stopped();
   installed() = p;
 }
 

@@ -21,6 +21,7 @@
 // again, copied to the side table `prefs_set_aside (key, kind, value, at)` in the same file.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -122,6 +123,13 @@ class Prefs {
   // Waits until the writer has tried everything handed to it so far (tests, tools; the
   // store's end does it on its own). A commit the busy file held back stays kept.
   void flush();
+  // The game's frame is over: the writer is woken for what the frame handed over. Once a
+  // store has seen a frame end, sets only queue their commits and the writer is woken at
+  // most once a frame, so it never takes the processor from the game in the middle of
+  // one; frames_stopped() (the engine going, the store uninstalled) goes back to waking it
+  // at every set. Nothing else changes: the commits, their order and what a kill leaves.
+  void frame_end();
+  void frames_stopped();
 
  private:
   struct Value {
@@ -148,7 +156,17 @@ class Prefs {
   void report_unreadable(std::string_view key, const prefs_detail::Stored& s,
                          const char* wanted) const;
   bool open(const std::filesystem::path& path);
-  bool open_read_only(const std::filesystem::path& path, const std::string& why);
+  // How a store that cannot be written is read.
+  enum class ReadAs {
+    Shared,         // with its log, as other connections see it
+    FileOnly,       // the file alone: its log is not to be taken, or it is another copy's
+    UntilWritable,  // as Shared, and tried again for writing now and then (a full disk)
+  };
+  bool open_read_only(const std::filesystem::path& path, const std::string& why,
+                      ReadAs how = ReadAs::Shared);
+  void retry_writable();
+  bool store_in_place() const;
+  void follow_name();
   void open_memory();
   bool take_lock(const std::filesystem::path& path);
   void release_lock();
@@ -173,6 +191,13 @@ class Prefs {
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* select_value_ = nullptr;
   int lock_fd_ = -1;
+  // Read-only for a passing reason (a full disk): sets try the file again, at most once
+  // before `next_reopen_`.
+  bool reopen_when_writable_ = false;
+  std::chrono::steady_clock::time_point next_reopen_{};
+  bool quiet_ = false;  // a retry reopens read-only without saying it again
+  // The file (device, inode) the name led to when the store was opened for saving.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> store_file_;
   int batch_depth_ = 0;
   long commits_ = 0;
   std::unique_ptr<Writer> writer_;
@@ -186,6 +211,10 @@ class Prefs {
   std::deque<Commit> queue_;
   bool writing_ = false;
   bool stop_ = false;
+  bool sleeping_ = false;  // the writer waits for a wake (not dozing after a commit)
+  // Game thread only: woken once a frame, and whether this frame handed something over.
+  bool paced_ = false;
+  bool wake_due_ = false;
   std::uint64_t seq_ = 0;
   // What reads see before the file: every value set and not yet known to be committed
   // (in a read-only or in-memory store, every value set in this run).

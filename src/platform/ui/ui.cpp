@@ -285,7 +285,10 @@ TARVOSH_COMPONENT(Image, "Image") {
   r.field("picture", &Image::picture).names(AssetKind::Picture).field("color", &Image::color);
 }
 TARVOSH_COMPONENT(Panel, "Panel") {
-  r.field("color", &Panel::color).field("takes_touches", &Panel::takes_touches);
+  r.field("color", &Panel::color)
+      .field("takes_touches", &Panel::takes_touches)
+      .field("cancel_button", &Panel::cancel_button)
+      .field("focus_on_cancel", &Panel::focus_on_cancel);
 }
 
 bool may_take_touches(const GameObject& o) {

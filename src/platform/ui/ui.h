@@ -104,6 +104,11 @@ class Panel : public Component {
   // False for a panel that is only shown (a short message): it and everything in it let
   // touches through to what lies under them.
   bool takes_touches = true;
+  // The button that closes the panel without doing anything (its close, back or "no"
+  // button), or none. A game controller's B presses it; with `focus_on_cancel`, a pad
+  // starts on it when the panel opens, as a confirmation should (on staying, not leaving).
+  ObjectRef cancel_button;
+  bool focus_on_cancel = false;
 };
 // Whether a touch may stop at `o`: not inside a panel that lets touches through.
 bool may_take_touches(const GameObject& o);

@@ -1,12 +1,15 @@
 // Every sound the game asks for is shipped: each clip named by an AudioSource in a scene or
 // template file (directly or through a template copy's "set"), and each name the game's
 // code plays, has a readable, non-empty WAV or Ogg Vorbis file in assets/sounds/; and the
-// loops are what a player should hear (stereo, 44.1 kHz, a seam without a bump).
+// loops are what a player should hear (stereo, 44.1 kHz, a seam without a bump), and the
+// on-foot themes keep some brightness above 4 kHz instead of sounding muffled.
 // Reads the JSON with nlohmann::json and the sounds with audio_mix.h (no device needed).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -125,6 +128,59 @@ TEST(SoundAssets, LoopsAreStereoAndJoinWithoutALevelJump) {
     EXPECT_LT(std::fabs(first - last), 3.0)
         << "first 50 ms " << first << " dB, last " << last << " dB";
     EXPECT_GT(first, -40.0) << "the loop point is not in a silence";
+  }
+}
+
+// The share of a sound's energy above `cut` Hz: Hann-windowed 4096-point spectra of the
+// channels' mean, summed over the whole file.
+double energy_share_above(const platform::mix::Decoded& d, double cut) {
+  constexpr std::size_t kN = 4096;
+  std::vector<std::complex<double>> x(kN);
+  double high = 0, all = 0;
+  for (std::size_t start = 0; start + kN <= d.frames(); start += kN) {
+    for (std::size_t i = 0; i < kN; ++i) {
+      double v = 0;
+      for (int c = 0; c < d.channels; ++c) v += d.samples[(start + i) * d.channels + c];
+      const double w = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / kN);
+      x[i] = v / d.channels * w;
+    }
+    // In-place radix-2 FFT.
+    for (std::size_t i = 1, j = 0; i < kN; ++i) {
+      std::size_t bit = kN >> 1;
+      for (; j & bit; bit >>= 1) j ^= bit;
+      j ^= bit;
+      if (i < j) std::swap(x[i], x[j]);
+    }
+    for (std::size_t len = 2; len <= kN; len <<= 1) {
+      const std::complex<double> step = std::polar(1.0, -2 * M_PI / static_cast<double>(len));
+      for (std::size_t i = 0; i < kN; i += len) {
+        std::complex<double> w = 1;
+        for (std::size_t k = 0; k < len / 2; ++k, w *= step) {
+          const std::complex<double> a = x[i + k], b = x[i + k + len / 2] * w;
+          x[i + k] = a + b;
+          x[i + k + len / 2] = a - b;
+        }
+      }
+    }
+    for (std::size_t k = 1; k < kN / 2; ++k) {
+      const double e = std::norm(x[k]);
+      all += e;
+      if (static_cast<double>(k) * d.frequency / kN >= cut) high += e;
+    }
+  }
+  return all > 0 ? high / all : 0;
+}
+
+TEST(SoundAssets, TheOnFootThemesHavePresenceAboveFourKilohertz) {
+  for (const std::string name : {"theme_cave", "theme_castle"}) {
+    SCOPED_TRACE(name);
+    platform::mix::Decoded d;
+    std::string error;
+    ASSERT_TRUE(platform::mix::decode(platform::asset_path("sounds/" + name + ".ogg"), d, error))
+        << error;
+    const double share = energy_share_above(d, 4000);
+    std::printf("[ %s ] %.2f%% of the energy above 4 kHz\n", name.c_str(), 100 * share);
+    EXPECT_GE(share, 0.02) << "the theme sounds muffled";
   }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/assets.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -118,6 +119,30 @@ TEST_F(Assets, ReaderReturnsEveryByteOrNothing) {
   EXPECT_EQ(platform::read_asset("missing.json"), std::nullopt);
   EXPECT_EQ(platform::read_asset("scenes"), std::nullopt) << "a folder is not a file";
   EXPECT_EQ(platform::read_file(bare() / "missing.json"), std::nullopt);
+}
+
+// Every file the game reads whole is a regular file of bounded size: a FIFO would hold the
+// start for ever, /dev/zero never ends, and a huge file would take all the memory. Each is
+// refused at once with its reason, also through a symbolic link.
+TEST_F(Assets, OnlyRegularFilesOfBoundedSizeAreRead) {
+  const fs::path fifo = good() / "settings.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const fs::path huge = good() / "huge.json";
+  std::ofstream(huge) << "{}";
+  fs::resize_file(huge, platform::kMaxReadBytes + 1);  // sparse: no disk is used
+  fs::create_symlink("/dev/zero", good() / "zero.json");
+  struct Case {
+    fs::path path;
+    const char* why;
+  };
+  for (const Case& c : {Case{fifo, "not a regular file"}, Case{"/dev/zero", "not a regular file"},
+                        Case{good() / "zero.json", "not a regular file"},
+                        Case{good() / "scenes", "a folder"}, Case{huge, "more than a game file"}}) {
+    SCOPED_TRACE(c.path.string());
+    std::string why;
+    EXPECT_EQ(platform::read_file(c.path, &why), std::nullopt);
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
+  }
 }
 
 }  // namespace

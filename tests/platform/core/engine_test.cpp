@@ -356,6 +356,17 @@ TEST_F(EngineLoop, NothingOfTheGameRunsWhileAnotherScreenCoversIt) {
   EXPECT_GT(engine().delta_time(), 0.0f);
 }
 
+TEST_F(EngineLoop, ASubsystemAddedAfterALookupIsFound) {
+  load(kOneProbe);
+  // Looked up (and remembered as missing) before it exists.
+  EXPECT_EQ(engine().subsystem<Cover>(), nullptr);
+  auto owned = std::make_unique<Cover>();
+  Cover* cover = owned.get();
+  engine().add_subsystem(std::move(owned));
+  EXPECT_EQ(engine().subsystem<Cover>(), cover);
+  EXPECT_EQ(engine().subsystem<Cover>(), cover);
+}
+
 TEST_F(EngineLoop, CoveredGameLosesTheFocusAndGetsItBack) {
   load(kOneProbe);
   auto owned = std::make_unique<Cover>();

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/core/assets.h"
+#include "platform/core/install_check.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_loader.h"
 #include "support/fixture.h"
@@ -173,6 +174,25 @@ TEST_F(BrokenSceneDuringPlay, ABrokenMainMenuLeavesNoSceneRatherThanAHalfBuiltOn
   frames(2);
   EXPECT_EQ(StartCounter::starts, 0);
   EXPECT_TRUE(platform::log::contains("there is no scene to go on from"));
+}
+
+// Objects nested far deeper than any scene: the start's install check and the loader each
+// stop at the same depth with one line, rather than running out of stack.
+TEST_F(BrokenSceneDuringPlay, ObjectsNestedThirtyThousandDeepAreOneProblem) {
+  std::string deep;
+  for (int i = 0; i < 30000; ++i) deep += R"({"name": "n", "children": [)";
+  deep += "{}";
+  for (int i = 0; i < 30000; ++i) deep += "]}";
+  write("GameIIScene", R"({"objects": [)" + deep + "]}");
+  const platform::InstallFiles files = platform::check_install_files({"MainMenu", "GameIIScene"});
+  ASSERT_EQ(files.problems.size(), 1u);
+  EXPECT_NE(files.problems[0].find("nest deeper than 64 levels"), std::string::npos)
+      << files.problems[0];
+  ASSERT_TRUE(engine().load_scene_now("MainMenu"));
+  ASSERT_TRUE(engine().load_scene("GameIIScene"));
+  frames(1);
+  EXPECT_EQ(engine().scene()->name(), "MainMenu");
+  EXPECT_TRUE(platform::log::contains("nest deeper than 64 levels"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // 1280x720x24"`; without one every test here is skipped.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -281,6 +282,55 @@ TEST_F(RenderTest, CanvasIsLetterboxedInANarrowWindow) {
   EXPECT_TRUE(test_support::near(img.rgb(450, static_cast<int>(bar) + 4), {255, 0, 0}, 2));
   EXPECT_TRUE(test_support::near(img.rgb(450, 720 - static_cast<int>(bar) + 4), {0, 0, 255}, 2));
   EXPECT_TRUE(test_support::near(img.rgb(2, 360), {255, 0, 0}, 2));
+}
+
+// At half resolution the scene is drawn into a quarter of the pixels and stretched over the
+// frame's whole area (in a window with bars, only its area), with the mesh where it would be
+// at full size; the UI over it keeps the window's own resolution, so its edges stay sharp.
+TEST_F(RenderTest, AReducedSceneFillsItsFrameUnderAFullResolutionUi) {
+  const Size size = window_->drawable_size();
+  const struct {
+    const char* what;
+    FrameArea area;
+  } cases[] = {
+      {"the whole window", {0, 0, size.width, size.height}},
+      {"an area between bars", {0, size.height / 4, size.width, size.height / 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    renderer_->set_window_area(size.width, size.height, c.area);
+    renderer_->set_view_scale(0.5f);
+    FrameLook look;
+    look.clear = Color::hex(0x0000ff);
+    look.fog_end = 0;
+    look.ambient = Color::hex(0xffffff);
+    look.light_color = Color::hex(0x000000);
+    const int w = c.area.width, h = c.area.height;
+    renderer_->begin_frame(w, h, look);
+    EXPECT_EQ(renderer_->view_width(), w / 2);
+    EXPECT_EQ(renderer_->view_height(), h / 2);
+    renderer_->set_camera(Mat4::look_at({0, 0, -5}, {0, 0, 0}),
+                          Mat4::perspective(60, static_cast<float>(w) / h, 0.1f, 100));
+    renderer_->draw_mesh(MeshKind::Box, Mat4::identity(), Color::hex(0xff0000));
+    const Rect ui = renderer_->canvas().to_pixels({100, 100, 200, 200});
+    renderer_->draw_rect({100, 100, 200, 200}, Color::hex(0x00ff00));
+    const auto img = finish_and_read("render_half_view.png");
+    const int top = c.area.y, bottom = c.area.y + h - 1;
+    EXPECT_TRUE(test_support::near(img.rgb(0, top), {0, 0, 255}, 2));
+    EXPECT_TRUE(test_support::near(img.rgb(w - 1, bottom), {0, 0, 255}, 2));
+    if (top > 0) {
+      EXPECT_TRUE(test_support::near(img.rgb(w / 2, top - 1), {0, 0, 0}, 2)) << "a bar";
+      EXPECT_TRUE(test_support::near(img.rgb(w / 2, bottom + 1), {0, 0, 0}, 2)) << "a bar";
+    }
+    const auto centre = img.rgb(w / 2, top + h / 2);
+    EXPECT_GT(centre[0], 200);
+    EXPECT_LT(centre[2], 40);
+    // The UI's left edge: green from its first column, the scene's blue just before it.
+    const int ux = static_cast<int>(std::lround(ui.x)), uy = top + static_cast<int>(ui.y + 20);
+    EXPECT_TRUE(test_support::near(img.rgb(ux, uy), {0, 255, 0}, 2));
+    EXPECT_TRUE(test_support::near(img.rgb(ux - 1, uy), {0, 0, 255}, 2));
+  }
+  renderer_->set_view_scale(1.0f);
 }
 
 // A gamepad's focus: a gold frame round the focused button, none round the others.

@@ -16,6 +16,11 @@ TEST(PlatformPaths, PreferenceFileForEachHost) {
   const Case cases[] = {
       {Host::Desktop, {"/xdg", "/home/a", "/data/x"}, "/xdg/tarvosh/prefs.sqlite3"},
       {Host::Desktop, {"", "/home/a", "/data/x"}, "/home/a/.local/share/tarvosh/prefs.sqlite3"},
+      // A relative XDG_DATA_HOME is ignored, as if it were not set.
+      {Host::Desktop,
+       {"relative/dir", "/home/a", ""},
+       "/home/a/.local/share/tarvosh/prefs.sqlite3"},
+      {Host::Desktop, {"relative/dir", "", ""}, "tarvosh-prefs.sqlite3"},
       {Host::Desktop, {"", "", "/data/x"}, "tarvosh-prefs.sqlite3"},
       // The phone ignores desktop variables: its own private folder is the only place.
       {Host::Android,

@@ -9,7 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +21,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -257,6 +262,14 @@ TEST_F(PrefsTest, AFileThatIsNotOurStoreIsMovedAsideUntouched) {
                   "CREATE TRIGGER copy_out AFTER UPDATE ON prefs BEGIN"
                   " INSERT INTO spy VALUES (new.value); END;"
                   "INSERT INTO prefs VALUES ('diamond_count', 'int', 99);");
+       }},
+      // Every save would fail, and the first start be given again at each.
+      {"a CHECK that refuses every save",
+       [](const fs::path& f) {
+         exec_sql(f,
+                  "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL,"
+                  " value NOT NULL CHECK (typeof(value) = 'blob'));"
+                  "INSERT INTO prefs VALUES ('diamond_count', 'int', x'63');");
        }},
       {"view on prefs",
        [](const fs::path& f) {
@@ -527,8 +540,9 @@ TEST_F(PrefsTest, TheGameRefusesToStartOnAFileAnotherCopyHoldsUnderAnyName) {
   }
   EXPECT_EQ(first.get_int("diamond_count"), 12);
   EXPECT_FALSE(first.has_key("count_to_rate"));
-  // The lock is the file's own: nothing is made next to it.
+  // The lock is the file's own: nothing is made next to it, nor beside the hard link.
   EXPECT_TRUE(files_starting("prefs.sqlite3.lock").empty());
+  EXPECT_TRUE(files_starting("same.sqlite3-").empty());
 }
 
 TEST_F(PrefsTest, ASaveThatFindsTheFileBusyIsKeptAndGoesWithTheNextOne) {
@@ -586,6 +600,39 @@ TEST_F(PrefsTest, ReadsSeeTheLatestSetWhileTheWriterIsBehindAndTheEndWaitsForIt)
   }  // the end of the run waits for the writer
   EXPECT_EQ(shell(file_, "select key || '=' || value from prefs order by key"),
             "Language_Code=TUR\nMax_mission_number=9\ndiamond_count=50");
+}
+
+// Once frames pace the writer, a set waits for the frame's end to wake it; each way the
+// pacing can end must still get it woken, with nobody calling flush.
+TEST_F(PrefsTest, AFramePacedSetReachesTheFileWhenTheFrameEndsOrThePacingStops) {
+  const struct {
+    const char* how;
+    std::function<void(Prefs&)> after_set;
+  } cases[] = {
+      {"the frame ends", [](Prefs& p) { p.frame_end(); }},
+      {"the frames stop", [](Prefs& p) { p.frames_stopped(); }},
+      {"another store is installed",
+       [](Prefs& p) {
+         platform::install_prefs(&p);
+         platform::install_prefs(nullptr);
+       }},
+  };
+  int value = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    Prefs p(file_);
+    p.frame_end();
+    p.set_int("diamond_count", ++value);
+    c.after_set(p);
+    const std::string want = std::to_string(value);
+    std::string seen;
+    // A bound on a lost wake, not on speed: the writer gets many seconds for one commit.
+    for (int i = 0; i < 400 && seen != want; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      seen = shell(file_, "select value from prefs where key = 'diamond_count'");
+    }
+    EXPECT_EQ(seen, want);
+  }
 }
 
 TEST_F(PrefsTest, ABatchIsOneCommit) {
@@ -705,9 +752,10 @@ TEST_F(PrefsTest, APathThatIsNotARegularFileIsNeitherOpenedNorGivenSideFiles) {
 TEST_F(PrefsTest, AValueLongerThanAnyTheGameWritesIsNotReadButKept) {
   const std::size_t cap = Prefs::kMaxValueBytes;
   exec_sql(file_,
-           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK (kind IN "
-           "('int', 'string')), value NOT NULL);"
+           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL);"
            "INSERT INTO prefs VALUES ('FriendCode', 'string', hex(zeroblob(1000000))),"
+           " ('huge kind', hex(zeroblob(1000000)), '1'),"
+           " (hex(zeroblob(1000000)), 'int', 1),"
            " ('at the limit', 'string', substr(hex(zeroblob(" +
                std::to_string(cap) + ")), 1, " + std::to_string(cap) +
                ")),"
@@ -725,7 +773,15 @@ TEST_F(PrefsTest, AValueLongerThanAnyTheGameWritesIsNotReadButKept) {
     EXPECT_EQ(p.get_string("just over", "none"), "none");
     EXPECT_EQ(p.get_int("huge blob", -1), -1);
     EXPECT_TRUE(p.has_key("FriendCode"));
-    for (const auto& [key, row] : p.rows()) EXPECT_LE(row.value.size(), cap) << key;
+    // Nor is a kind or a key of that length read (or logged).
+    EXPECT_EQ(p.get_int("huge kind", -1), -1);
+    EXPECT_TRUE(platform::log::contains("a kind of 2000000 bytes"));
+    for (const auto& line : platform::log::lines()) EXPECT_LT(line.text.size(), 1000u);
+    for (const auto& [key, row] : p.rows()) {
+      EXPECT_LE(key.size(), cap);
+      EXPECT_LE(row.kind.size(), cap) << key;
+      EXPECT_LE(row.value.size(), cap) << key;
+    }
 
     p.set_string("FriendCode", "12K345");
     EXPECT_EQ(p.get_string("FriendCode"), "12K345");
@@ -759,74 +815,449 @@ void open_and_leave(const fs::path& file, const std::string& sql) {
   sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
-TEST_F(PrefsTest, AWriteAheadLogOfAnotherDatabaseIsMovedAsideWithItsStore) {
+// Leaves the log of a new store as a kill just past its first checkpoint does: the log
+// still holds the table-creation commits, made before the store had its identity, and the
+// file has it.
+void leave_checkpointed_first_log(const fs::path& file, int diamonds) {
+  leave_log([&] {
+    auto* p = new Prefs(file);  // never destroyed
+    p->set_int("diamond_count", diamonds);
+    p->flush();
+    open_and_leave(file, "PRAGMA wal_checkpoint(PASSIVE)");
+  });
+}
+
+// Overwrites bytes of a file in place.
+void poke(const fs::path& file, std::size_t offset, const std::string& bytes) {
+  std::string all = read_bytes(file);
+  all.replace(offset, bytes.size(), bytes);
+  write_bytes(file, all);
+}
+
+TEST_F(PrefsTest, ALogIsReplayedOnlyWhenItIsTheStoresOwnAndNoOlderThanTheFile) {
   const fs::path other = dir_ / "other.sqlite3";
+  const fs::path target = dir_ / "target.sqlite3";
+  const fs::path hardlink = dir_ / "hardlink.sqlite3";
   const std::string other_table =
       "PRAGMA journal_mode = WAL; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT"
       " NOT NULL, value NOT NULL); INSERT INTO prefs VALUES ('diamond_count', 'int', 5);";
+  const auto other_store_log = [&] {
+    leave_log([&] {
+      auto* p = new Prefs(other);
+      p->set_int("diamond_count", 5);
+      p->flush();  // killed once the writer is done
+    });
+  };
   struct Case {
     const char* name;
-    std::function<void()> make_log;  // writes other.sqlite3-wal, or the store's own log
-    bool foreign;
+    // Leaves a log beside `store` (the store holds 77 diamonds and mission 40 unless the
+    // case starts from nothing).
+    std::function<void(const fs::path& store)> make_log;
+    int diamonds;                    // what the store reads afterwards
+    std::vector<std::string> moved;  // what is moved aside, by suffix ("" for a copy of it)
+    const char* said = "";           // in the log line
+    bool fresh = false;              // no store before the log is made
+    bool through_symlink = false;    // the store is opened through a symbolic link
   };
   const std::vector<Case> cases = {
       {"its own log, left by a kill",
-       [&] {
+       [&](const fs::path& store) {
          leave_log([&] {
-           auto* p = new Prefs(file_);  // never destroyed
+           auto* p = new Prefs(store);  // never destroyed
            p->set_int("diamond_count", 78);
            p->flush();  // killed once the writer is done
          });
        },
-       false},
+       78,
+       {}},
+      {"its first log, left by a kill just past the first checkpoint",
+       [&](const fs::path& store) { leave_checkpointed_first_log(store, 50); },
+       50,
+       {},
+       "",
+       true},
       {"another store's log",
-       [&] {
-         leave_log([&] {
-           auto* p = new Prefs(other);
-           p->set_int("diamond_count", 5);
-           p->flush();  // killed once the writer is done
-         });
+       [&](const fs::path& store) {
+         other_store_log();
+         fs::copy_file(other.string() + "-wal", store.string() + "-wal");
        },
-       true},
-      {"another database's log", [&] { leave_log([&] { open_and_leave(other, other_table); }); },
-       true},
+       77,
+       {"-wal"},
+       "belongs to another database"},
+      {"another database's log",
+       [&](const fs::path& store) {
+         leave_log([&] { open_and_leave(other, other_table); });
+         fs::copy_file(other.string() + "-wal", store.string() + "-wal");
+       },
+       77,
+       {"-wal"},
+       "belongs to another database"},
       {"a log of pages of another size",
-       [&] { leave_log([&] { open_and_leave(other, "PRAGMA page_size = 1024;" + other_table); }); },
+       [&](const fs::path& store) {
+         leave_log([&] { open_and_leave(other, "PRAGMA page_size = 1024;" + other_table); });
+         fs::copy_file(other.string() + "-wal", store.string() + "-wal");
+       },
+       77,
+       {"-wal"},
+       "pages of 1024 bytes"},
+      // Killed on one name, played through a hard link, started again on the first name:
+      // the first name's log is older than what the file holds now.
+      {"its own log, older than the file saved through a hard link",
+       [&](const fs::path& store) {
+         leave_log([&] {
+           auto* p = new Prefs(store);
+           p->set_int("diamond_count", 78);
+           p->flush();
+         });
+         fs::create_hard_link(store, hardlink);
+         Prefs(hardlink).set_int("diamond_count", 90);
+       },
+       90,
+       {"-shm", "-wal"},
+       "older than the file"},
+      // SQLite uses the log beside a symbolic link's target, not beside the link.
+      {"another store's log beside a symbolic link's target",
+       [&](const fs::path& store) {
+         other_store_log();
+         fs::copy_file(other.string() + "-wal", store.string() + "-wal");
+       },
+       77,
+       {"-wal"},
+       "belongs to another database",
+       false,
+       true},
+      // A new store killed before any checkpoint, its log's header then damaged: SQLite
+      // would drop the log, and all that was saved in it, without a word.
+      {"its own log with a damaged salt",
+       [&](const fs::path& store) {
+         leave_log([&] {
+           auto* p = new Prefs(store);
+           p->set_int("diamond_count", 50);
+           p->flush();
+         });
+         poke(store.string() + "-wal", 16, "\x5a\x5a\x5a\x5a");
+       },
+       0,
+       {"", "-shm", "-wal"},
+       "damaged",
        true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
     platform::log::clear();
-    {
+    const fs::path store = c.through_symlink ? target : file_;
+    if (c.through_symlink) fs::create_symlink(target.filename(), file_);
+    if (!c.fresh) {
       Prefs p(file_);
       p.set_int("diamond_count", 77);
       p.set_int("Max_mission_number", 40);
     }
-    ASSERT_FALSE(fs::exists(file_.string() + "-wal"));
-    c.make_log();
-    const fs::path log = file_.string() + "-wal";
-    if (c.foreign) fs::copy_file(other.string() + "-wal", log);
+    ASSERT_FALSE(fs::exists(store.string() + "-wal"));
+    c.make_log(store);
+    const fs::path log = store.string() + "-wal";
     ASSERT_GT(fs::file_size(log), 32u);
-    const std::string store_bytes = read_bytes(file_);
+    const std::string store_bytes = read_bytes(store);
     const std::string log_bytes = read_bytes(log);
 
-    Prefs p(file_);
-    const auto moved = files_starting("prefs.sqlite3.corrupt-");
-    if (!c.foreign) {
-      EXPECT_TRUE(moved.empty());
-      EXPECT_EQ(p.get_int("diamond_count"), 78);
-      EXPECT_EQ(p.get_int("Max_mission_number"), 40);
-      continue;
+    {
+      Prefs p(file_);
+      EXPECT_EQ(p.mode(), Prefs::Mode::Saved);
+      EXPECT_EQ(p.get_int("diamond_count"), c.diamonds);
+      if (!c.fresh) {
+        EXPECT_EQ(p.get_int("Max_mission_number"), 40);
+      }
+      if (c.moved.empty()) {
+        EXPECT_TRUE(platform::log::lines().empty());
+      }
     }
-    // The pair as it was, beside a fresh store: no diamonds of the other database.
-    ASSERT_EQ(moved.size(), 2u);
-    const fs::path aside = *std::min_element(moved.begin(), moved.end());
-    EXPECT_EQ(read_bytes(aside), store_bytes);
-    EXPECT_EQ(read_bytes(aside.string() + "-wal"), log_bytes);
-    EXPECT_FALSE(p.has_key("diamond_count"));
-    EXPECT_TRUE(platform::log::contains("write-ahead log"));
+    EXPECT_EQ(shell(store, "pragma integrity_check"), "ok");
+    const std::string aside_prefix = store.filename().string() + ".corrupt-";
+    std::vector<std::string> moved;
+    fs::path aside;
+    for (const fs::path& m : files_starting(aside_prefix)) {
+      const std::string name = m.filename().string();
+      const std::size_t dash = name.find('-', aside_prefix.size());
+      moved.push_back(dash == std::string::npos ? "" : name.substr(dash));
+      if (dash != std::string::npos && name.substr(dash) == "-wal") aside = m;
+    }
+    std::sort(moved.begin(), moved.end());
+    EXPECT_EQ(moved, c.moved);
+    if (c.moved.empty()) continue;
+    // Kept as it was, and said where.
+    EXPECT_EQ(read_bytes(aside), log_bytes);
+    if (c.moved.front().empty()) {
+      EXPECT_EQ(read_bytes(aside.string().substr(0, aside.string().size() - 4)), store_bytes);
+    }
+    EXPECT_TRUE(platform::log::contains(c.said)) << c.said;
     EXPECT_TRUE(platform::log::contains("moved it aside to " + aside.string()));
+  }
+}
+
+TEST_F(PrefsTest, AFirstLogInAFolderTheGameCannotWriteIsRead) {
+  leave_checkpointed_first_log(file_, 50);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write |
+                                  fs::perms::group_read | fs::perms::others_read);
+  }
+  const fs::path file = file_;
+  const int rc = in_read_only_folder(dir_, [&file] {
+    platform::log::set_echo(false);
+    Prefs p(file);
+    bool ok = check(p.mode() == Prefs::Mode::ReadOnly, "mode is read-only");
+    ok &= check(p.get_int("diamond_count") == 50, "the saved diamonds are read");
+    ok &= check(!platform::log::contains("another database"), "the log is the store's own");
+    return ok;
+  });
+  if (rc == 77) GTEST_SKIP() << "cannot make a folder this process cannot write";
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(files_starting("prefs.sqlite3.corrupt-").empty());
+}
+
+TEST_F(PrefsTest, AHotJournalOfAnotherDatabaseIsNotPlayedIntoTheStore) {
+  {
+    Prefs p(file_);
+    p.set_int("diamond_count", 77);
+    p.set_int("Max_mission_number", 40);
+  }
+  // Another database killed in the middle of a transaction leaves its journal "hot".
+  const fs::path other = dir_ / "other.sqlite3";
+  exec_sql(other,
+           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT"
+           " NULL); INSERT INTO prefs VALUES ('diamond_count', 'int', 5), ('a', 'int', 1);");
+  leave_log([&] {
+    // A transaction bigger than the cache: SQLite syncs the journal to write pages early.
+    open_and_leave(other,
+                   "PRAGMA cache_size = 1; BEGIN; UPDATE prefs SET value = value + 1;"
+                   " WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000)"
+                   " INSERT INTO prefs SELECT 'k' || x, 'int', randomblob(100) FROM n;");
+  });
+  const fs::path journal = file_.string() + "-journal";
+  fs::copy_file(other.string() + "-journal", journal);
+  const std::string journal_bytes = read_bytes(journal);
+  {
+    Prefs p(file_);
+    EXPECT_EQ(p.mode(), Prefs::Mode::Saved);
+    EXPECT_EQ(p.get_int("diamond_count"), 77);
+    EXPECT_EQ(p.get_int("Max_mission_number"), 40);
+    p.set_int("diamond_count", 78);
+  }
+  EXPECT_EQ(shell(file_, "pragma integrity_check"), "ok");
+  EXPECT_EQ(shell(file_, "select value from prefs where key = 'diamond_count'"), "78");
+  const auto moved = files_starting("prefs.sqlite3.corrupt-");
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0].string().substr(moved[0].string().size() - 8), "-journal");
+  EXPECT_EQ(read_bytes(moved[0]), journal_bytes);
+  EXPECT_TRUE(platform::log::contains("rollback journal belongs to another database"));
+}
+
+// Runs `body` in a child process that is killed when it takes longer than `seconds`.
+// Returns its exit status (0 passed), or -1 when it hung.
+int in_child_within(unsigned seconds, const std::function<bool()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(seconds);
+    platform::log::set_echo(false);
+    _exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PrefsTest, SideFilesThatAreNotFilesKeepTheStoreInMemoryWithoutWaiting) {
+  {
+    Prefs p(file_);
+    p.set_int("diamond_count", 77);
+  }
+  const std::string before = read_bytes(file_);
+  for (const char* suffix : {"-journal", "-shm", "-wal"}) {
+    SCOPED_TRACE(suffix);
+    const fs::path side = file_.string() + suffix;
+    ASSERT_EQ(mkfifo(side.c_str(), 0644), 0);
+    const fs::path file = file_;
+    const int rc = in_child_within(10, [&] {
+      Prefs p(file);
+      bool ok = check(p.mode() == Prefs::Mode::Memory, "the store is kept in memory");
+      ok &= check(platform::log::lines().size() == 1, "one line says why");
+      ok &= check(platform::log::contains(side.string() + " is a FIFO"), "the FIFO is named");
+      return ok;
+    });
+    EXPECT_EQ(rc, 0) << (rc == -1 ? "the store waited on the FIFO" : "");
+    EXPECT_TRUE(fs::is_fifo(side));
+    fs::remove(side);
+    EXPECT_EQ(read_bytes(file_), before);
+  }
+}
+
+// A disk that is full: SQLite's file layer, passed through, except that no write gets
+// through and the log's shared-memory index cannot grow (what ENOSPC gives).
+struct FullDisk {
+  static std::atomic<bool>& on() {
+    static std::atomic<bool> full{false};
+    return full;
+  }
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+  };
+  static sqlite3_vfs*& real_vfs() {
+    static sqlite3_vfs* v = nullptr;
+    return v;
+  }
+  static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+  static const sqlite3_io_methods* methods() {
+    static const sqlite3_io_methods m = {
+        3,
+        [](sqlite3_file* f) {
+          const int rc = real(f)->pMethods->xClose(real(f));
+          return rc;
+        },
+        [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+          return real(f)->pMethods->xRead(real(f), b, n, o);
+        },
+        [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+          if (on()) return SQLITE_FULL;
+          return real(f)->pMethods->xWrite(real(f), b, n, o);
+        },
+        [](sqlite3_file* f, sqlite3_int64 size) {
+          return real(f)->pMethods->xTruncate(real(f), size);
+        },
+        [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); },
+        [](sqlite3_file* f, sqlite3_int64* size) {
+          return real(f)->pMethods->xFileSize(real(f), size);
+        },
+        [](sqlite3_file* f, int lock) { return real(f)->pMethods->xLock(real(f), lock); },
+        [](sqlite3_file* f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); },
+        [](sqlite3_file* f, int* out) {
+          return real(f)->pMethods->xCheckReservedLock(real(f), out);
+        },
+        [](sqlite3_file* f, int op, void* arg) {
+          return real(f)->pMethods->xFileControl(real(f), op, arg);
+        },
+        [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); },
+        [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); },
+        [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+          if (on() && extend != 0) return SQLITE_IOERR_SHMSIZE;
+          return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
+        },
+        [](sqlite3_file* f, int offset, int n, int flags) {
+          return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+        },
+        [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); },
+        [](sqlite3_file* f, int del) { return real(f)->pMethods->xShmUnmap(real(f), del); },
+        [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) {
+          return real(f)->pMethods->xFetch(real(f), o, n, out);
+        },
+        [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+          return real(f)->pMethods->xUnfetch(real(f), o, p);
+        },
+    };
+    return &m;
+  }
+  // Installs it as SQLite's default file layer for as long as it lives.
+  FullDisk() {
+    real_vfs() = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_vfs();
+    vfs_.zName = "tarvosh-full-disk";
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_vfs()->szOsFile;
+    vfs_.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
+      auto* file = reinterpret_cast<File*>(f);
+      file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+      file->base.pMethods = nullptr;
+      const int rc = real_vfs()->xOpen(real_vfs(), name, file->real, flags, out);
+      if (file->real->pMethods != nullptr) file->base.pMethods = methods();
+      return rc;
+    };
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~FullDisk() {
+    on() = false;
+    sqlite3_vfs_register(real_vfs(), 1);
+    sqlite3_vfs_unregister(&vfs_);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+  sqlite3_vfs vfs_{};
+};
+
+TEST_F(PrefsTest, AFullDiskAtTheStartStillReadsTheSavesAndSavesOnceThereIsRoom) {
+  {
+    Prefs p(file_);
+    p.set_int("diamond_count", 777);
+  }
+  FullDisk disk;
+  FullDisk::on() = true;
+  platform::log::clear();
+  {
+    Prefs p(file_);
+    EXPECT_EQ(p.mode(), Prefs::Mode::ReadOnly);
+    EXPECT_EQ(p.get_int("diamond_count"), 777);
+    EXPECT_EQ(platform::log::lines().size(), 1u);
+    EXPECT_TRUE(platform::log::contains("saved once it can be written again"));
+    p.set_int("diamond_count", 778);  // still full: kept for the run
+    p.set_string("Language_Code", "TUR");
+    EXPECT_EQ(p.get_int("diamond_count"), 778);
+    FullDisk::on() = false;
+    // Tried again at most once a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    p.set_int("diamond_count", 779);
+    EXPECT_EQ(p.mode(), Prefs::Mode::Saved);
+    EXPECT_EQ(p.get_int("diamond_count"), 779);
+    p.flush();
+    EXPECT_EQ(shell(file_, "select value from prefs where key = 'diamond_count'"), "779");
+  }
+  EXPECT_EQ(shell(file_, "select value from prefs where key = 'Language_Code'"), "TUR");
+  EXPECT_TRUE(files_starting("prefs.sqlite3.corrupt-").empty());
+}
+
+TEST_F(PrefsTest, APathTooLongForSQLiteSaysSo) {
+  const fs::path folder = dir_ / std::string(200, 'a') / std::string(200, 'b');
+  fs::create_directories(folder);
+  const std::size_t room = 504 - folder.string().size() - 1;
+  for (const std::size_t n : {room, room + 1}) {
+    SCOPED_TRACE(n);
+    platform::log::clear();
+    Prefs p(folder / std::string(n, 'c'));
+    EXPECT_EQ(p.mode(), n <= room ? Prefs::Mode::Saved : Prefs::Mode::Memory);
+    EXPECT_EQ(platform::log::contains("bytes long as a full path"), n > room);
+  }
+}
+
+TEST_F(PrefsTest, AStoreThatLeavesItsNameWhileTheGameRunsIsSavedUnderTheNameAgain) {
+  const fs::path sub = dir_ / "saves";
+  const fs::path file = sub / "prefs.sqlite3";
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"removed", [&] { fs::remove(file); }},
+      {"renamed", [&] { fs::rename(file, sub / "old.sqlite3"); }},
+      {"its folder moved", [&] { fs::rename(sub, dir_ / "moved"); }},
+  };
+  for (const auto& [name, leave] : cases) {
+    SCOPED_TRACE(name);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    platform::log::clear();
+    {
+      Prefs p(file);
+      p.set_int("Max_mission_number", 40);
+      p.set_int("diamond_count", 1);
+      p.flush();
+      leave();
+      p.set_int("diamond_count", 2);
+      p.set_int("diamond_count", 3);
+      p.flush();
+      EXPECT_EQ(p.mode(), Prefs::Mode::Saved);
+      EXPECT_EQ(p.get_int("diamond_count"), 3);
+    }
+    int said = 0;
+    for (const auto& line : platform::log::lines()) {
+      if (line.text.find("was removed or moved while the game ran") != std::string::npos) ++said;
+    }
+    EXPECT_EQ(said, 1);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(shell(file, "select key || '=' || value from prefs order by key"),
+              "Max_mission_number=40\ndiamond_count=3");
   }
 }
 
