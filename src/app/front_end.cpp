@@ -6,8 +6,8 @@
 // Leans on platform/render (Window, Renderer, SceneView, UiView), SDL2 and the engine.
 #include "app/front_end.h"
 
-#include "app/feedback.h"
 #include "app/window_frames.h"
+#include "feedback/feedback.h"
 
 #include <SDL2/SDL.h>
 #include <malloc.h>

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app/cues_view.h"
-#include "app/feedback.h"
+#include "feedback/feedback.h"
 #include "harness/recorder.h"
 #include "platform/animation/figure_library.h"
 #include "platform/core/engine.h"
