@@ -15,9 +15,10 @@ const platform::SceneListRegistration scene_list_registration(std::vector<std::s
     std::string(kMainMenuScene), std::string(kLoadingScene), std::string(kMapScenes[0]),
     std::string(kMapScenes[1]), std::string(kMapScenes[2]), std::string(kMapScenes[3])});
 
-// The advert network's own interstitial advertises this game.
+// The advert network's own adverts advertise this game.
 const bool house_advert_named = [] {
-  platform::ad_network::set_house_advert({std::string(kProductTitle), std::string(kProductLine)});
+  platform::ad_network::set_house_advert({std::string(kProductTitle), std::string(kProductLine),
+                                          std::string(kBannerHeadline), std::string(kBannerLine)});
   return true;
 }();
 

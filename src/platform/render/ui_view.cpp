@@ -753,10 +753,10 @@ void UiView::draw_ads(Renderer& r, Rect visible, double time) {
     r.draw_rect({b.x, top ? b.y + b.h - 3 : b.y, b.w, 3}, kAccent, 0);
     const float cx = b.x + b.w * 0.5f, k = h / 64.0f;
     r.draw_texture(picture(r, "diamond"), {cx - 330 * k, b.y + 6 * k, 52 * k, 52 * k});
-    r.draw_text("Collect every jar and lamp!", {cx - 266 * k, b.y + 2 * k, 460 * k, 36 * k},
+    const ad_network::HouseAdvert& house = ad_network::house_advert();
+    r.draw_text(house.banner_headline, {cx - 266 * k, b.y + 2 * k, 460 * k, 36 * k},
                 TextStyle{25 * k, Color::hex(0x1d2433), HAlign::Left});
-    r.draw_text("Tarvosh Game · 100 missions on foot and on the carpet",
-                {cx - 266 * k, b.y + 34 * k, 460 * k, 24 * k},
+    r.draw_text(house.banner_line, {cx - 266 * k, b.y + 34 * k, 460 * k, 24 * k},
                 TextStyle{16 * k, Color::hex(0x55607a), HAlign::Left});
     const Rect play{cx + 210 * k, b.y + 12 * k, 110 * k, 40 * k};
     r.draw_rect(play, Color::hex(0x2f9e4f), 20 * k);

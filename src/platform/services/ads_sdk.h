@@ -149,11 +149,14 @@ struct Overlay {
 };
 Overlay overlay();
 
-// What the local network's own interstitial shows: the product it advertises, named by
-// the game (the network knows no product).
+// What the local network's own adverts show: the product they advertise, named by the
+// game (the network knows no product). The interstitial shows the title and line, a banner
+// its headline over its line.
 struct HouseAdvert {
   std::string title;
   std::string line;
+  std::string banner_headline;
+  std::string banner_line;
 };
 void set_house_advert(HouseAdvert advert);
 const HouseAdvert& house_advert();
