@@ -83,6 +83,34 @@ const render::UiView::Placed* placed_of(const std::vector<render::UiView::Placed
 
 }  // namespace
 
+std::vector<render::PoseOverride> CuesView::poses(platform::Scene& scene) const {
+  std::vector<render::PoseOverride> out;
+  const feedback::Guide* g = find_guide(scene);
+  if (g == nullptr) return out;
+  for (const feedback::Guide::Strike& s : g->strikes()) {
+    out.push_back({s.soldier, s.clip, std::fmod(s.phase + feedback::Guide::kStrikeImpact, 1.0f)});
+  }
+  return out;
+}
+
+void CuesView::health_trail(render::Renderer& r, const feedback::Guide& g,
+                            const std::vector<render::UiView::Placed>& placed) {
+  // Under the health number: a bar of what is left, and the part a blow just took as a
+  // pale segment that holds a moment and then slides away.
+  const render::UiView::Placed* p = placed_of(placed, "txt_heart");
+  if (p == nullptr) return;
+  const float health = std::clamp(state::GameManager::Player_Health, 0.0f, 100.0f);
+  const float trail = std::clamp(g.health_trail(), health, 100.0f);
+  const Rect box = p->rect;
+  const Rect bar{box.x - box.h * 0.9f, box.y + box.h * 0.92f, box.w + box.h * 0.9f, box.h * 0.12f};
+  r.draw_rect(bar, Color::hex(0x000000, 0.55f), bar.h / 2);
+  r.draw_rect({bar.x, bar.y, bar.w * health / 100, bar.h}, Color::hex(0xe8283c), bar.h / 2);
+  if (trail > health + 0.05f) {
+    r.draw_rect({bar.x + bar.w * health / 100, bar.y, bar.w * (trail - health) / 100, bar.h},
+                Color::hex(0xfff0c0, 0.95f), 0);
+  }
+}
+
 void CuesView::reset() {
   time_ = 0;
 }
@@ -215,6 +243,7 @@ void CuesView::draw_over(render::Renderer& r, platform::Scene& scene,
   const feedback::Guide* g = find_guide(scene);
   if (g == nullptr) return;
   paint(r);
+  health_trail(r, *g, placed);
   const platform::Moments& moments = platform::moments();
   if (g->hint() != feedback::Hint::None && moments.shown(feedback::hint_moment(g->hint()))) {
     hint(r, *g, placed, pad);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/render/renderer.h"
+#include "platform/render/scene_view.h"
 #include "platform/render/ui_view.h"
 #include "platform/ui/ui.h"
 
@@ -34,6 +35,9 @@ class CuesView {
                  const platform::UiScreen& screen,
                  const std::vector<platform::render::UiView::Placed>& placed, bool pad);
   void reset();
+  // The soldiers' strikes for the scene view: each in the pose of its strike clip where the
+  // blow lands on the next health tick.
+  std::vector<platform::render::PoseOverride> poses(platform::Scene& scene) const;
 
  private:
   struct Pictures {
@@ -45,6 +49,8 @@ class CuesView {
   void arrow(platform::render::Renderer& r, const feedback::Guide& g, platform::render::Rect view);
   void hint(platform::render::Renderer& r, const feedback::Guide& g,
             const std::vector<platform::render::UiView::Placed>& placed, bool pad);
+  void health_trail(platform::render::Renderer& r, const feedback::Guide& g,
+                    const std::vector<platform::render::UiView::Placed>& placed);
   void lives_card(platform::render::Renderer& r, const feedback::Guide& g,
                   const platform::UiScreen& screen);
 

@@ -17,6 +17,8 @@
 
 #include "app/window_frames.h"
 #include "harness/play_script.h"
+#include "localization/Localization.h"
+#include "menus/PauseMenuBehaviour.h"
 #include "platform/audio/audio_sdl.h"
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
@@ -38,6 +40,8 @@ constexpr const char* kPrefsPath = "/save/prefs.sqlite3";
 // The game plays 60 frames a second whatever the display: the carpet moves a fixed distance
 // every frame, so a 120 Hz phone must not fly it twice as fast.
 constexpr double kFramePeriod = 1.0 / 60;
+// The scene every map is loaded from.
+constexpr const char* kLoadingScene = "LoadingScene";
 
 struct WebGame {
   std::unique_ptr<platform::Prefs> prefs;
@@ -48,6 +52,14 @@ struct WebGame {
   double last = 0;     // seconds, the last game frame
   double started = 0;  // seconds, main's start
   bool first_frame_told = false;
+  // The page is hidden (another tab, the phone's home screen) or held upright: the game
+  // holds still, frames and sound stopped, until it is shown and turned again.
+  bool hidden = false;
+  bool upright = false;
+  bool quit_told = false;
+  // The maps' data (the page's second package) is in the file system.
+  bool rest_arrived = false;
+  bool rest_waiting = false;
 };
 
 WebGame* g_game = nullptr;
@@ -78,12 +90,65 @@ void one_frame(void* arg) {
   // The browser calls at the display's rate; a game frame is due every 1/60 s (a little
   // early counts, so a 60 Hz display gets every one of its frames).
   if (now - game.last < kFramePeriod * 0.9) return;
+  // A map cannot start before its theme and figures are here: its loading screen stays, as
+  // drawn by its first frame, until the page's second package has come.
+  if (!game.rest_arrived && game.engine->scene() != nullptr &&
+      game.engine->scene()->name() == kLoadingScene) {
+    if (game.rest_waiting) {
+      game.last = now;
+      return;
+    }
+    game.rest_waiting = true;
+    tell_page("waiting-rest", 0);
+  }
   const double dt = std::clamp(now - game.last, 0.0, 0.1);
   game.last = now;
   game.front->frame(dt);
   if (!game.first_frame_told) {
     game.first_frame_told = true;
     tell_page("first-frame", now - game.started);
+  }
+  // Exit in a page: a script cannot close its tab, so the page says it is safe to, and
+  // the game stops here (its saves are all committed by now).
+  if (game.engine->quit_requested() && !game.quit_told) {
+    game.quit_told = true;
+    emscripten_pause_main_loop();
+    tell_page("quit", 0);
+  }
+}
+
+// A mission running when the page goes away comes back to its pause menu, as if the back
+// key had been pressed: the player returns to a stopped game, not to one that ran on.
+void pause_mission(WebGame& game) {
+  platform::Scene* scene = game.engine->scene();
+  if (scene == nullptr) return;
+  bool running = false;
+  scene->for_each([&](platform::GameObject& o) {
+    const auto* menu = o.get_component<menus::PauseMenuBehaviour>();
+    if (menu != nullptr && o.active_in_hierarchy() && !menu->is_paused &&
+        game.engine->time_scale() != 0.0f) {
+      running = true;
+    }
+  });
+  if (running) game.front->press_back();
+}
+
+// Hidden or upright: the frame loop stops (the browser's timer too) and the game hears it
+// lost the focus; the page suspends the sound. Both over: it goes on where it stood.
+void hold(WebGame& game, bool hidden, bool upright) {
+  const bool was = game.hidden || game.upright;
+  game.hidden = hidden;
+  game.upright = upright;
+  const bool now = hidden || upright;
+  if (now == was || game.quit_told) return;
+  if (now) {
+    pause_mission(game);
+    game.engine->post_focus(false);
+    emscripten_pause_main_loop();
+  } else {
+    game.engine->post_focus(true);
+    game.last = emscripten_get_now() / 1000.0 - kFramePeriod;
+    emscripten_resume_main_loop();
   }
 }
 
@@ -153,6 +218,44 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_script(const char* text, int
   return out.c_str();
 }
 
+// What the page tells the game: "hidden" / "shown" (the page's visibility), "upright" /
+// "level" (the window taller than wide, or not), "back" (the browser's back gesture, the
+// game's back key). Anything else is ignored.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvosh_page(const char* what) {
+  if (g_game == nullptr || g_game->front == nullptr || what == nullptr) return;
+  const std::string w = what;
+  WebGame& game = *g_game;
+  if (w == "hidden" || w == "shown") hold(game, w == "hidden", game.upright);
+  if (w == "upright" || w == "level") hold(game, game.hidden, w == "upright");
+  if (w == "back") game.front->press_back();
+}
+
+// The page's own text box, for a phone's on-screen keyboard: what it typed, a backspace,
+// the keyboard closed.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvosh_type(const char* utf8) {
+  if (g_game != nullptr && g_game->front != nullptr && utf8 != nullptr) {
+    g_game->front->type_text(utf8);
+  }
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvosh_type_key(int key) {
+  if (g_game == nullptr || g_game->front == nullptr) return;
+  if (key == 8) g_game->front->type_backspace();
+  if (key == 13) g_game->front->end_typing();
+}
+
+// The page's second package (the maps' themes, the missions' figures) is in the file system.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvosh_rest_arrived() {
+  if (g_game != nullptr) g_game->rest_arrived = true;
+}
+
+// The player's language code ("ENG" until one is chosen): the page's own lines follow it.
+// "" before the store is open (the page keeps what it knew from the last visit).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_language() {
+  static std::string code;
+  code = g_game != nullptr && g_game->prefs != nullptr ? localization::saved_code() : "";
+  return code.c_str();
+}
+
 // main's failures: the page says so instead of "Loading" (the console has the log).
 static int failed(int code, const char* why) {
   std::fprintf(stderr, "tarvosh: %s\n", why);
@@ -183,6 +286,15 @@ int main() {
   platform::open_sdl_audio();
   platform::ad_network::set_fill(true);
   game->front = std::make_unique<app::FrontEnd>(*game->engine, *game->window, *game->renderer);
+  // A field taking the keyboard: the page focuses its own text box over it, which opens a
+  // phone's on-screen keyboard (a canvas cannot).
+  game->front->on_typing = [](bool on, render::Rect r) {
+    EM_ASM(
+        {
+          if (Module.tarvoshTyping) Module.tarvoshTyping($0, $1, $2, $3, $4);
+        },
+        on ? 1 : 0, r.x, r.y, r.w, r.h);
+  };
   const std::string& first = platform::scene_list().front();
   if (!game->engine->load_scene_now(first)) return failed(2, "the first scene is broken");
   game->engine->post_focus(true);

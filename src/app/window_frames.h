@@ -6,8 +6,10 @@
 #include <SDL2/SDL.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 
 #include "app/cues_view.h"
 #include "feedback/feedback.h"
@@ -73,6 +75,7 @@ class FrontEnd {
     ui_.on_text_entry = [this](bool on, render::Rect field) {
       if (!on) {
         SDL_StopTextInput();
+        if (on_typing) on_typing(false, {});
         return;
       }
       // The IME's box goes under the field, in window coordinates.
@@ -88,6 +91,7 @@ class FrontEnd {
                  static_cast<int>(px.w * kx), static_cast<int>(px.h * ky)};
       SDL_SetTextInputRect(&r);
       SDL_StartTextInput();
+      if (on_typing) on_typing(true, {px.x * kx, px.y * ky, px.w * kx, px.h * ky});
     };
     // SDL starts text input with the video system; only a focused field wants it.
     SDL_StopTextInput();
@@ -96,6 +100,17 @@ class FrontEnd {
   // One frame: the events so far, the engine's frame of `dt` seconds, the drawing. With a
   // path, the finished frame is also written there as a PNG (false if that failed).
   void set_recorder(harness::Recorder* recorder) { recorder_ = recorder; }
+  // Told when a field takes or gives up the keyboard, with the field's place in window
+  // coordinates: a page has no keyboard of SDL's to open on a phone and shows its own.
+  std::function<void(bool on, render::Rect field)> on_typing;
+  // Text typed outside SDL's events (a page's own input element), as SDL's text events
+  // would bring it.
+  void type_text(std::string_view utf8) { ui_.text_input(utf8); }
+  void type_backspace() { ui_.backspace(); }
+  void end_typing() { ui_.end_editing(); }
+  // The back key, as Escape or a phone's back button gives it.
+  void press_back() { engine_.input().press_escape(); }
+
   // A key, a click or a touch since the window opened: the attract mode hands over.
   bool player_input_seen() const { return player_input_seen_; }
 
@@ -151,6 +166,7 @@ class FrontEnd {
     render::UiView::place_banner(renderer_, size.height);
     if (scene != nullptr) {
       view_.set_tints(feedback_.tints(*scene));
+      view_.set_poses(cues_.poses(*scene));
       view_.draw(renderer_, *scene, size.width, size.height, static_cast<float>(dt));
       const platform::UiScreen screen = platform::ui_screen(
           size.width, size.height, renderer_.canvas_inset_top(), renderer_.canvas_inset_bottom());

@@ -13,6 +13,7 @@
 #include "onfoot/HeroCollection.h"
 #include "onfoot/OnFootLevelManager.h"
 #include "onfoot/PlayerBehaviour.h"
+#include "onfoot/Soldier.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/moments.h"
@@ -33,6 +34,8 @@ constexpr double kPickupLockSeconds = 7.0;       // as long as the inventory's o
 constexpr double kIgnoreObstaclesSeconds = 8.0;  // as long as the carpet's paid respawn
 // The hero counts as standing on an item this close to it (its trigger's radius and his).
 constexpr float kTouchDistance = 0.9f;
+// A soldier this close to the hero is in contact (his trigger and the hero's capsule).
+constexpr float kContactDistance = 1.6f;
 // A stick held past this, or a touch on the joystick, uses it.
 constexpr float kStickUsed = 0.2f;
 
@@ -131,6 +134,7 @@ void Guide::update() {
   update_hints();
   update_death();
   update_shield();
+  update_strikes();
 }
 
 void Guide::refresh_items() {
@@ -350,6 +354,43 @@ void Guide::update_shield() {
                     : 0.0f;
 }
 
+void Guide::update_strikes() {
+  // A soldier in contact takes health a little every physics step; the shown health drops
+  // by one every so many steps. Each soldier in reach strikes once per drop: its wind-up
+  // and swing run while the fraction wears down, the blow lands as the shown number drops,
+  // with the soldier's hit sound.
+  if (hero_ == nullptr) return;
+  const float health = GameManager::Player_Health;
+  const double now = platform::engine().time();
+  if (last_health_ < 0 || health > last_health_) {
+    last_health_ = health;
+    trail_ = std::max(trail_, health);
+  }
+  const bool drained = health < last_health_;
+  const bool ticked = std::trunc(health) < std::trunc(last_health_);
+  if (drained) drained_at_ = now;
+  std::vector<Strike> strikes;
+  if (drained_at_ >= 0 && now - drained_at_ < 0.15 && !GameManager::Player_is_Dead) {
+    const float phase = 1 - (health - std::floor(health));
+    game_object().scene().for_each([&](platform::GameObject& o) {
+      if (o.tag != "Enemy" || !o.active_in_hierarchy()) return;
+      auto* s = o.get_component<onfoot::SoldierBehaviour>();
+      if (s == nullptr || s->this_obj_dead || s->this_attack_clip_title.empty()) return;
+      if (ground_distance(o.position(), hero_->position()) > kContactDistance) return;
+      strikes.push_back({o.handle(), s->this_attack_clip_title, ticked ? 0.0f : phase});
+      if (ticked && s->audio_enemy) s->audio_enemy->play();
+    });
+    if (ticked && !strikes.empty()) ++blows_;
+  }
+  strikes_ = std::move(strikes);
+  if (ticked) trail_hold_ = now + 0.45;
+  // The lost part holds a moment, then slides down to the health left.
+  if (now > trail_hold_)
+    trail_ += (health - trail_) * std::min(1.0f, platform::engine().delta_time() * 4);
+  trail_ = std::max(trail_, health);
+  last_health_ = health;
+}
+
 TARVOSH_COMPONENT(Guide, "Guide") {
   r.field("txt_objective", &Guide::txt_objective)
       .field("objective_items", &Guide::objective_items)
@@ -398,6 +439,7 @@ const platform::ReadoutRegistration guide_readout([](const platform::Component& 
   out["beacons"] = static_cast<int>(g->items().size());
   out["hint"] = std::string(hint_moment(g->hint()));
   out["locked"] = g->locked();
+  out["blows"] = g->blows();
 });
 
 }  // namespace

@@ -73,6 +73,21 @@ class Guide : public platform::Component {
   // The carpet after a paid respawn: on while obstacles are ignored, with the share left.
   bool shield() const { return shield_; }
   float shield_left() const { return shield_left_; }
+  // A fight: each soldier in contact strikes in step with the health ticks the contact
+  // costs, its blow landing as the shown health drops by one. `phase` runs from 0 at a
+  // tick to 1 just before the next; `clip` is the soldier's strike clip.
+  struct Strike {
+    platform::ObjectHandle soldier;
+    std::string clip;
+    float phase = 0;
+  };
+  const std::vector<Strike>& strikes() const { return strikes_; }
+  // The point of the strike clip (0..1) where the blow lands.
+  static constexpr float kStrikeImpact = 0.42f;
+  // Blows landed in this scene (each a tick of the shown health with a soldier in contact).
+  int blows() const { return blows_; }
+  // The health shown before the last blows, easing down after them: the bar's lost part.
+  float health_trail() const { return trail_; }
   // Whether the named moment shows now (`death-card`, `hint-punch`, `shield-ring`...).
   bool moment(std::string_view name) const;
   // Every moment this component knows of.
@@ -86,6 +101,7 @@ class Guide : public platform::Component {
   void update_lock();
   void update_death();
   void update_shield();
+  void update_strikes();
 
   platform::GameObject* hero_ = nullptr;    // the on-foot hero
   platform::GameObject* carpet_ = nullptr;  // the flying carpet
@@ -116,6 +132,13 @@ class Guide : public platform::Component {
   bool shield_ = false;
   double shield_since_ = 0;
   float shield_left_ = 0;
+
+  std::vector<Strike> strikes_;
+  float last_health_ = -1;
+  double drained_at_ = -1;
+  int blows_ = 0;
+  float trail_ = 100;
+  double trail_hold_ = 0;
 };
 
 }  // namespace feedback

@@ -15,7 +15,10 @@
 #include "platform/core/moments.h"
 #include "platform/core/scene.h"
 #include "platform/render/icons.h"
+#include "platform/services/device.h"
+#include "platform/services/prefs.h"
 #include "state/GameManager.h"
+#include "state/saved_keys.h"
 
 namespace app {
 namespace {
@@ -58,6 +61,13 @@ std::vector<render::Tint> Feedback::tints(platform::Scene& scene) const {
   const float beat = std::sin(time_ * 16.0f);
   out.push_back({c->game_object().handle(), Color{1.5f, 1.25f, 0.45f, 1}, 0.36f + 0.26f * beat});
   return out;
+}
+
+// The device's buzz goes with the sound: a player who switched the sound off wants a
+// silent phone too.
+void Feedback::buzz(int milliseconds) {
+  if (platform::prefs().get_int(state::keys::kSoundConfig, 0) == 1) return;
+  platform::vibrate(milliseconds);
 }
 
 void Feedback::reset() {
@@ -109,13 +119,19 @@ void Feedback::draw(render::Renderer& r, platform::Scene& scene, const platform:
   if (player != nullptr) {
     // Hit: the health went down since the last frame.
     const float health = state::GameManager::Player_Health;
-    if (health_ >= 0 && health < health_ - 0.01f) flash_ = kFlashSeconds;
+    // A blow: the shown health dropped (a soldier's contact costs it in small steps; each
+    // whole point lost is one blow landing, with one flash and one buzz).
+    if (health_ >= 0 && std::trunc(health) < std::trunc(health_)) {
+      flash_ = kFlashSeconds;
+      buzz(kHitBuzzMs);
+    }
     health_ = health;
 
     // The last pickup of a mission: gold bursts out of the hero as the win card shows.
     platform::Vec2 at;
     if (const std::uint64_t n = moments.showings(feedback::kWinCard); n != win_showings_) {
       win_showings_ = n;
+      buzz(kWinBuzzMs);
       if (r.project(hero->position() + platform::Vec3{0, 1.2f, 0}, at)) {
         burst(at, 70, 520, Color::hex(0xffd23f), Color::hex(0xfff6d0), 1.3f);
         burst(at, 30, 300, Color::hex(0x7fe0ff), Color::hex(0xffffff), 1.0f);
@@ -142,6 +158,7 @@ void Feedback::draw(render::Renderer& r, platform::Scene& scene, const platform:
     platform::Vec2 at;
     if (const std::uint64_t n = moments.showings(feedback::kWinCard); n != win_showings_) {
       win_showings_ = n;
+      buzz(kWinBuzzMs);
       if (r.project(c->game_object().position() + platform::Vec3{0, 1.0f, 0}, at)) {
         burst(at, 70, 520, Color::hex(0xffd23f), Color::hex(0xfff6d0), 1.3f);
       }

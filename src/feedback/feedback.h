@@ -48,6 +48,9 @@ class Feedback {
                  platform::render::Color color, float strength);
   void draw_streaks(platform::render::Renderer& r, platform::render::Rect window,
                     platform::Vec2 centre, float strength, float dt);
+  void buzz(int milliseconds);
+  static constexpr int kHitBuzzMs = 40;
+  static constexpr int kWinBuzzMs = 120;
   // `t`: seconds since the card showed.
   void draw_win_card(platform::render::Renderer& r, const platform::UiScreen& screen, float t);
   struct Pictures {

@@ -18,6 +18,24 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
 [[ -x "$prefix/bin/tarvosh" ]] || fail "no program at $prefix/bin/tarvosh"
 [[ -f "$prefix/share/tarvosh/scenes/MainMenu.json" ]] || fail "no assets in $prefix/share/tarvosh"
 [[ -f "$prefix/share/tarvosh/settings.json" ]] || fail "no settings.json in $prefix/share/tarvosh"
+# The desktop's menus find the game: its launcher entry, icons and AppStream description,
+# as a software centre would read them.
+id=org.tarvosh.Tarvosh
+[[ -f "$prefix/share/applications/$id.desktop" ]] || fail "no $id.desktop in share/applications"
+grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "the launcher names another icon"
+for size in 16 32 48 64 128 256 512; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
+  [[ -f "$icon" ]] || fail "no ${size}x${size} icon"
+  # The PNG's own header gives its size: IHDR's width at byte 16.
+  w=$(od -An -tu1 -j16 -N4 "$icon" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4}')
+  [[ $w -eq $size ]] || fail "the ${size}x${size} icon is $w pixels wide"
+done
+metainfo="$prefix/share/metainfo/$id.metainfo.xml"
+[[ -f "$metainfo" ]] || fail "no AppStream metainfo in share/metainfo"
+command -v appstreamcli >/dev/null || fail "appstreamcli is not installed (scripts/setup test installs appstream)"
+appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log"; fail "appstreamcli does not accept the metainfo"; }
+
 cp "$script" "$work/run/check.play"
 
 unset TARVOSH_ASSETS

@@ -1,5 +1,6 @@
 // The browser build played by touch in headless Chromium, as a phone's browser would hold it
-// (412x915 CSS pixels, a mobile page with touch). Every check prints one pass or fail line and
+// (915x412 CSS pixels lying on its side, a mobile page with touch, the phone's rule that
+// sound waits for a gesture). Every check prints one pass or fail line and
 // the run closes with "N passed, N failed"; the exit code is 1 on any failure.
 // Usage: node web_test.mjs BUILD_DIR DESKTOP_SHOTS_DIR OUT_DIR
 //   DESKTOP_SHOTS_DIR holds menu.png and menu_ara.png: the desktop program's window at the same
@@ -17,7 +18,7 @@ if (!buildDir || !shotsDir || !outDir) {
   process.exit(2);
 }
 fs.mkdirSync(outDir, { recursive: true });
-const WIDTH = 412, HEIGHT = 915;
+const WIDTH = 915, HEIGHT = 412;
 
 // Chromium from PATH (Debian's /usr/bin/chromium), or TARVOSH_CHROMIUM.
 function findChromium() {
@@ -43,9 +44,13 @@ const server = await serve(buildDir);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({
   executablePath: findChromium(),
+  // Playwright lifts the autoplay rule by default; the phone's rule is the one wanted here.
+  ignoreDefaultArgs: ["--autoplay-policy=no-user-gesture-required"],
   args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
-    "--autoplay-policy=no-user-gesture-required"],
+    // A phone's rule (headless Chromium otherwise lets any page play): sound starts only
+    // inside a gesture, so the first tap must start it.
+    "--autoplay-policy=document-user-activation-required"],
 });
 // One context is one phone: its IndexedDB (the saves) lives as long as the context.
 const context = await browser.newContext({
@@ -57,6 +62,18 @@ page.on("console", (m) => {
 });
 page.on("pageerror", (e) => pageErrors.push("uncaught: " + e.message));
 const cdp = await context.newCDPSession(page);
+// From the first script on: when the page first showed its loading bar with bytes on it,
+// and whether that was before the game's first frame.
+const watchLoading = () => {
+  window.tarvoshBar = { shownAt: null };
+  const seen = () => {
+    const bar = document.getElementById("bar");
+    if (bar && bar.offsetWidth > 0) window.tarvoshBar.shownAt = performance.now();
+    else requestAnimationFrame(seen);
+  };
+  requestAnimationFrame(seen);
+};
+await context.addInitScript(watchLoading);
 
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -185,6 +202,14 @@ async function matchButtons(desktopPng, names, threshold, label) {
   return worst;
 }
 
+// A page opened in front took the input: the game's page has it back once it draws again.
+async function inFront() {
+  await page.bringToFront();
+  const f0 = (await look()).frame;
+  await waitFor("the game's page to draw again", async () => (await look()).frame > f0 + 10, 10);
+  await sleep(300);
+}
+
 async function check(name, body) {
   try {
     const detail = await body();
@@ -200,6 +225,8 @@ async function check(name, body) {
 const menuButtons = ["btn_lang_ENG", "btn_lang_ARA", "btn_lang_DEU", "btn_lang_JPN", "btn_lang_ZHO",
   "btn_lang_close", "btn_play", "btn_exit"];
 
+const audioState = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none");
+
 // ---- the checks -----------------------------------------------------------------------------
 let firstLoad;
 await check("the main menu draws its buttons where the desktop draws them", async () => {
@@ -209,6 +236,15 @@ await check("the main menu draws its buttons where the desktop draws them", asyn
   const bad = await matchButtons(path.join(shotsDir, "menu.png"), menuButtons, 0.85, "menu");
   if (bad.length) throw new Error(bad.join("; "));
   return `${menuButtons.length} buttons`;
+});
+
+await check("the load shows a progress bar before the first frame", async () => {
+  const bar = await page.evaluate(() => ({ ...window.tarvoshBar, frameAt: window.tarvoshFirstFrameAt,
+    fetched: Module.tarvoshFetchedAtFrame, total: Module.tarvoshTotal }));
+  if (bar.shownAt === null) throw new Error("no loading bar was seen");
+  if (!(bar.shownAt < bar.frameAt)) throw new Error(`the bar showed at ${bar.shownAt} ms, the first frame at ${bar.frameAt} ms`);
+  if (!(bar.fetched > 0 && bar.fetched >= bar.total)) throw new Error(`the bar stood at ${bar.fetched} of ${bar.total} bytes at the first frame`);
+  return `bar at ${(bar.shownAt / 1000).toFixed(2)} s, full (${(bar.total / 1e6).toFixed(1)} MB) before the first frame at ${(bar.frameAt / 1000).toFixed(2)} s`;
 });
 
 await check("a tap on Play opens the level panel", async () => {
@@ -221,6 +257,29 @@ await check("a tap on Play opens the level panel", async () => {
   }, 5);
   await sleep(600);  // done popping, for the picture
   await page.screenshot({ path: path.join(outDir, "levels.png") });
+});
+
+await check("a tapped code field is focused as a text input and takes the phone's keys", async () => {
+  await tap("mission_code_txt");
+  const focused = await waitFor("the page's text box to take the focus", async () => {
+    const f = await page.evaluate(() => {
+      const e = document.activeElement;
+      return e && e.tagName === "INPUT" && e.type === "text" ? e.id : null;
+    });
+    return f;
+  }, 5);
+  // What a phone's keyboard sends: text through the input element, then a backspace.
+  await page.keyboard.type("435");
+  await page.keyboard.press("Backspace");
+  const typed = await waitFor("the typed code in the field", async () => {
+    const t = (await look("mission_code_txt")).props?.text;
+    return t === "43" ? t : null;
+  }, 5).catch(async () => (await look("mission_code_txt")).props?.text);
+  if (typed !== "43") throw new Error(`the field reads "${typed}" after typing 435 and a backspace`);
+  await page.keyboard.press("Enter");
+  await waitFor("the keyboard to close", async () => !(await page.evaluate(() =>
+    document.activeElement && document.activeElement.id === "typing")), 5);
+  return `input#${focused} focused; the field reads "${typed}"`;
 });
 
 async function startMission(n) {
@@ -259,6 +318,79 @@ await check("a tapped mission loads and the hero walks with a drag on the joysti
   }
   fightFps = (((await look()).frame - f0) * 1000) / (Date.now() - t0);
   return `${before.name} walked ${moved.toFixed(1)} units in ${scene}`;
+});
+
+await check("the browser's back goes to the pause menu and not away", async () => {
+  const at = page.url();
+  const scene = (await look()).scene;
+  // Chromium's own back (its history), as the back gesture or button gives it.
+  await page.goBack({ timeout: 3000 }).catch(() => {});
+  await waitFor("the pause menu", async () => (await look()).time_scale === 0, 5);
+  if (page.url() !== at || (await look()).scene !== scene) {
+    throw new Error(`the page went to ${page.url()} (${(await look()).scene})`);
+  }
+  await page.goBack({ timeout: 3000 }).catch(() => {});
+  await waitFor("the game to go on", async () => (await look()).time_scale === 1, 5);
+  return `paused and continued in ${scene} at ${new URL(at).pathname}`;
+});
+
+// The page hidden as a phone hides it (the home screen, another app): headless Chromium
+// keeps every page visible, so the page is told so the way the browser would tell it.
+const setHidden = (hidden) => page.evaluate((h) => {
+  Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+  Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+  document.dispatchEvent(new Event("visibilitychange"));
+}, hidden);
+await check("a hidden page's frame loop stops and its sound is suspended", async () => {
+  let f0, f1, state;
+  try {
+    await setHidden(true);
+    await sleep(300);
+    f0 = (await look()).frame;
+    await sleep(1000);
+    f1 = (await look()).frame;
+    state = await audioState();
+  } finally {
+    await setHidden(false);
+  }
+  const f2 = await waitFor("frames again", async () => {
+    const f = (await look()).frame;
+    return f > f1 + 5 ? f : null;
+  }, 5);
+  const back = await waitFor("the sound again", async () => (await audioState()) === "running" ? "running" : null, 5)
+    .catch(() => audioState());
+  if (f1 !== f0) throw new Error(`${f1 - f0} frames ran while hidden`);
+  if (state !== "suspended") throw new Error(`the audio context was ${state} while hidden`);
+  if (back !== "running") throw new Error(`the audio context is ${back} after the page came back`);
+  // The mission waits in its pause menu for the player's return.
+  if ((await look()).time_scale !== 0) throw new Error("the mission came back running, not paused");
+  await page.goBack({ timeout: 3000 }).catch(() => {});
+  await waitFor("the game to go on", async () => (await look()).time_scale === 1, 5);
+  return `no frame in 1 s hidden, sound ${state} then running, back to the pause menu (frame ${f2})`;
+});
+
+await check("a portrait page shows the turn picture and a landscape one plays", async () => {
+  await page.setViewportSize({ width: HEIGHT, height: WIDTH });
+  let f0, f1;
+  try {
+    await waitFor("the turn picture", async () => page.evaluate(() => !document.getElementById("turn").hidden), 5);
+    await sleep(300);
+    f0 = (await look()).frame;
+    await sleep(800);
+    f1 = (await look()).frame;
+    await page.screenshot({ path: path.join(outDir, "turn.png") });
+  } finally {
+    await page.setViewportSize({ width: WIDTH, height: HEIGHT });
+  }
+  await waitFor("the turn picture to go", async () => page.evaluate(() => document.getElementById("turn").hidden), 5);
+  const f2 = await waitFor("frames again", async () => {
+    const f = (await look()).frame;
+    return f > f1 + 5 ? f : null;
+  }, 5);
+  if (f1 !== f0) throw new Error(`${f1 - f0} frames ran under the turn picture`);
+  await page.goBack({ timeout: 3000 }).catch(() => {});  // out of the pause menu it left
+  await waitFor("the game to go on", async () => (await look()).time_scale === 1, 5);
+  return `held at frame ${f1} upright, on to ${f2} lying down`;
 });
 
 await check("a carpet mission flies", async () => {
@@ -334,24 +466,210 @@ await check("a video earns a diamond and a reload still shows it", async () => {
   return `${before} -> ${before + 1}, still ${shown} after a reload`;
 });
 
+const script = (p, text) => p.evaluate((t) => UTF8ToString(Module._tarvosh_script(stringToNewUTF8(t), 0)), text);
+const noticeLine = (p) => p.evaluate(() => {
+  const n = document.getElementById("notice");
+  return n && !n.hidden ? { key: n.dataset.line, text: n.textContent } : null;
+});
+const savesDone = (p) => waitFor("the saves to reach IndexedDB", async () =>
+  !(await p.evaluate(() => Module.tarvoshSaving() || Module.tarvoshSaveFailing())), 20);
+
+await check("a store cleared while playing says so and is saved again", async () => {
+  const before = (await look()).diamonds;
+  await cdp.send("Storage.clearDataForOrigin", { origin: new URL(url).origin, storageTypes: "indexeddb" });
+  await script(page, `set pref diamond_count int ${before + 5}`);
+  const line = await waitFor("the page's line", async () => {
+    const l = await noticeLine(page);
+    return l && l.key === "cleared" ? l.text : null;
+  }, 20);
+  await savesDone(page);
+  await open(false);
+  await menu();
+  const after = (await look()).diamonds;
+  if (after !== before + 5) throw new Error(`after a reload ${after} diamonds, not ${before + 5}`);
+  return `"${line}"; ${after} diamonds after a reload`;
+});
+
+await check("a browser without IndexedDB says so and plays", async () => {
+  const c = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, isMobile: true, hasTouch: true });
+  try {
+    await c.addInitScript(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
+    const p = await c.newPage();
+    await p.goto(url);
+    await p.waitForFunction(() => window.Module && Module.tarvoshFirstFrame !== undefined, null, { timeout: 60000 });
+    const l = await noticeLine(p);
+    if (!l || l.key !== "noStore") throw new Error(`the page shows ${JSON.stringify(l)}`);
+    const scene = await p.evaluate(() => JSON.parse(UTF8ToString(Module._tarvosh_look(stringToNewUTF8("")))).scene);
+    if (scene !== "MainMenu") throw new Error(`the game shows ${scene}`);
+    return `"${l.text}", the menu plays`;
+  } finally {
+    await c.close();
+    if (!page.isClosed()) await inFront();
+  }
+});
+
+await check("the page is installable (Chromium's own verdict)", async () => {
+  // Not in an incognito-like context, which can install nothing: a profile of its own.
+  const profile = fs.mkdtempSync(path.join(outDir, "profile-"));
+  const c = await chromium.launchPersistentContext(profile, { executablePath: findChromium(),
+    viewport: { width: WIDTH, height: HEIGHT }, isMobile: true, hasTouch: true,
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-first-run"] });
+  try {
+    const p = c.pages()[0] || await c.newPage();
+    await p.goto(url);
+    await p.waitForFunction(() => window.Module && Module.tarvoshOffline === true, null, { timeout: 60000 });
+    const s = await c.newCDPSession(p);
+    const { installabilityErrors } = await s.send("Page.getInstallabilityErrors");
+    if (installabilityErrors.length) {
+      throw new Error(installabilityErrors.map((e) => e.errorId + JSON.stringify(e.errorArguments)).join("; "));
+    }
+    const { errors } = await s.send("Page.getAppManifest");
+    if (errors.length) throw new Error("manifest: " + errors.map((e) => e.message).join("; "));
+    return "no installability errors, the manifest read cleanly";
+  } finally {
+    await c.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+    if (!page.isClosed()) await inFront();
+  }
+});
+
+await check("after one visit a reload without a network plays the menu", async () => {
+  await context.setOffline(true);
+  try {
+    await open(false);
+    await menu();
+  } finally {
+    await context.setOffline(false);
+  }
+  return "offline reload: MainMenu";
+});
+
+await check("a second tab says the game is open elsewhere; the first tab's diamonds hold", async () => {
+  const second = await context.newPage();
+  second.on("console", (m) => { if (m.type() === "error") pageErrors.push("second tab: " + m.text()); });
+  second.on("pageerror", (e) => pageErrors.push("second tab uncaught: " + e.message));
+  await second.goto(url);
+  const said = await second.waitForFunction(() => {
+    const c = document.getElementById("cover");
+    return window.Module && Module.tarvoshElsewhere && !c.hidden ? c.textContent : null;
+  }, null, { timeout: 20000 }).then((h) => h.jsonValue());
+  // Both try to earn: the first saves; the second has not opened the store (nor started).
+  const before = (await look()).diamonds;
+  await script(page, `set pref diamond_count int ${before + 1}`);
+  const secondStarted = await second.evaluate(() => !!Module.tarvoshStarted);
+  if (secondStarted) throw new Error("the second tab started the game beside the first");
+  await savesDone(page);
+  await page.close();
+  // The first closed: the second takes over, from what the first saved.
+  await second.waitForFunction(() => Module.tarvoshFirstFrame !== undefined, null, { timeout: 60000 });
+  const took = await second.evaluate(() => JSON.parse(UTF8ToString(Module._tarvosh_look(stringToNewUTF8("")))).diamonds);
+  await second.close();
+  if (took !== before + 1) throw new Error(`the second tab took over with ${took} diamonds, not ${before + 1}`);
+  return `"${said}"; ${before + 1} diamonds kept, the second tab took over with them`;
+});
+
+await check("with touch only the sound runs after the first tap", async () => {
+  // A phone of its own, read only through the DevTools protocol without a gesture (the
+  // page.evaluate calls of the other checks count as one and would start the sound).
+  const c = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, isMobile: true, hasTouch: true });
+  try {
+    const p = await c.newPage();
+    const s = await c.newCDPSession(p);
+    const read = async (expression) => (await s.send("Runtime.evaluate",
+      { expression, returnByValue: true, userGesture: false })).result.value;
+    const state = () => read("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'");
+    await p.goto(url);
+    await waitFor("the first frame", () => read("!!(window.Module && Module.tarvoshFirstFrame !== undefined)"), 60);
+    await waitFor("the menu", async () => (await read("Module._tarvosh_look(stringToNewUTF8('')) && " +
+      "JSON.parse(UTF8ToString(Module._tarvosh_look(stringToNewUTF8('')))).scene")) === "MainMenu", 30);
+    await sleep(1500);
+    const before = await state();
+    if (before === "running") throw new Error("the sound ran before any gesture: the phone's rule is not in force");
+    const rect = await read("JSON.parse(UTF8ToString(Module._tarvosh_look(stringToNewUTF8('btn_lang_close')))).rect");
+    const [x, y, w, h] = rect;
+    const one = (type) => s.send("Input.dispatchTouchEvent", { type,
+      touchPoints: type === "touchEnd" ? [] : [{ x: x + w / 2, y: y + h / 2, id: 1, radiusX: 4, radiusY: 4, force: 1 }] });
+    await one("touchStart");
+    await sleep(80);
+    await one("touchEnd");
+    const after = await waitFor("the sound to run", async () => (await state()) === "running" ? "running" : null, 5)
+      .catch(() => state());
+    if (after !== "running") throw new Error(`the audio context is ${after} after the first tap`);
+    return `${before} -> running with one tap`;
+  } finally {
+    await c.close();
+    if (!page.isClosed()) await inFront();
+  }
+});
+
 await check("the page logs no error", async () => {
   if (pageErrors.length) throw new Error(pageErrors.slice(0, 3).join(" | "));
 });
 
 // ---- figures ----------------------------------------------------------------------------------
-// The transfer of a fresh page (compressed as the server sends it, fonts in the data).
-let fresh = 0;
-{
-  const c2 = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, isMobile: true, hasTouch: true });
-  const p2 = await c2.newPage();
-  const before = server.bytesSent;
-  await p2.goto(url);
-  await p2.waitForFunction(() => window.Module && Module.tarvoshFirstFrame !== undefined, null, { timeout: 60000 });
-  fresh = server.bytesSent - before;
-  await c2.close();
+// A fresh phone (its own context): what it downloads, compressed as the server sends it, up to
+// the first menu frame and in all; then a second visit, from its offline copy; then a phone
+// on a slow link (1.6 Mbit/s down, 150 ms each way), as the DevTools protocol throttles it.
+async function visit(c, first, throttle) {
+  const p = first ? await c.newPage() : c.pages()[0];
+  const s = await c.newCDPSession(p);
+  if (throttle) {
+    await s.send("Network.enable");
+    await s.send("Network.emulateNetworkConditions", { offline: false, latency: 150,
+      downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+  }
+  const start = server.bytesSent, answered = server.answers.length;
+  c.tarvoshBytesAtFrame = null;
+  if (first) await p.goto(url, { timeout: 120000, waitUntil: "commit" }); else await p.reload({ timeout: 120000 });
+  if (throttle) {
+    // The loading bar part of the way, for the README.
+    await sleep(6000);
+    await p.screenshot({ path: path.join(outDir, "loading.png") });
+  }
+  await p.waitForFunction(() => window.Module && Module.tarvoshFirstFrame !== undefined, null, { timeout: 120000 });
+  const at = await p.evaluate(() => ({ frame: window.tarvoshFirstFrameAt, bar: window.tarvoshBar.shownAt,
+    restAtFrame: !!Module.tarvoshRestHere }));
+  await p.waitForFunction(() => Module.tarvoshOffline === true, null, { timeout: 120000 });
+  await sleep(500);
+  const full = server.answers.slice(answered).filter((a) => a.status === 200).map((a) => a.path);
+  return { frame: at.frame, bar: at.bar, restAtFrame: at.restAtFrame, beforeFrame: (c.tarvoshBytesAtFrame ?? server.bytesSent) - start,
+           all: server.bytesSent - start, downloaded: full };
 }
-notes.push(`transfer ${(fresh / 1e6).toFixed(1)} MB compressed`);
-if (firstLoad) notes.push(`first menu frame ${(firstLoad.sinceNavigation / 1000).toFixed(2)} s after navigation`);
+async function phone() {
+  const c = await browser.newContext({ viewport: { width: WIDTH, height: HEIGHT }, isMobile: true, hasTouch: true });
+  await c.exposeFunction("tarvoshFrameBytes", () => { c.tarvoshBytesAtFrame = server.bytesSent; });
+  await c.addInitScript(() => {
+    let at;
+    Object.defineProperty(window, "tarvoshFirstFrameAt", { configurable: true, get: () => at,
+      set: (v) => { at = v; window.tarvoshFrameBytes(); } });
+    window.tarvoshBar = { shownAt: null };
+    const seen = () => {
+      const bar = document.getElementById("bar");
+      if (bar && bar.offsetWidth > 0) window.tarvoshBar.shownAt = performance.now();
+      else requestAnimationFrame(seen);
+    };
+    requestAnimationFrame(seen);
+  });
+  return c;
+}
+const mb = (b) => (b / 1e6).toFixed(2) + " MB";
+{
+  const c = await phone();
+  const fresh = await visit(c, true, false);
+  const again = await visit(c, false, false);
+  await c.close();
+  notes.push(`transfer ${mb(fresh.all)} compressed (${mb(fresh.beforeFrame)} before the first frame)`);
+  notes.push(`first menu frame ${(fresh.frame / 1000).toFixed(2)} s after navigation on a fast link`);
+  notes.push(`repeat visit: first frame ${(again.frame / 1000).toFixed(2)} s, ${again.all} bytes sent` +
+    (again.downloaded.length ? ` (${again.downloaded.join(", ")})` : ", nothing downloaded again"));
+  const slow = await phone();
+  const s = await visit(slow, true, true);
+  await slow.close();
+  notes.push(`1.6 Mbit/s, 150 ms: bar at ${(s.bar / 1000).toFixed(2)} s, first menu frame ` +
+    `${(s.frame / 1000).toFixed(1)} s, ${mb(s.beforeFrame)} before it` +
+    (s.restAtFrame ? " (the maps' data came before it)" : ", the maps' data after it"));
+}
+if (firstLoad) notes.push(`first check's menu frame ${(firstLoad.sinceNavigation / 1000).toFixed(2)} s after navigation`);
 if (fightFps) notes.push(`cave fight ${fightFps.toFixed(0)} fps`);
 console.log("web: " + notes.join("; "));
 

@@ -159,7 +159,9 @@ void check_genie_figures(const fs::path& tarvosh, const fs::path& dir) {
   spec.clips.clear();
   std::ifstream controller(fs::canonical(tarvosh.parent_path() / "assets") / "animators" /
                            "genie.json");
-  for (const auto& c : nlohmann::json::parse(controller).at("clips")) {
+  // Held by name: a range-for over a member of a temporary would read freed memory.
+  const nlohmann::json genie = nlohmann::json::parse(controller);
+  for (const auto& c : genie.at("clips")) {
     spec.clips.push_back({c.at("name").get<std::string>(), c.at("length").get<float>()});
   }
   const std::string good = test_support::make_figure_glb(spec);

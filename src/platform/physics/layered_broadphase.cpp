@@ -16,23 +16,14 @@ struct LayeredBroadphase::Set {
   int group = 0;
   int mask = 0;
   bool fixed = false;  // static bodies: they only move when the game places them
-  // A moving set whose bodies never meet each other (a crowd of soldiers) is never walked
-  // against itself, so a tree would only serve walks against other sets; its bodies are
-  // kept in a list instead, and a body that walks out of its box costs a store, not a
-  // removal from and a descent into a tree.
-  bool flat = false;
   btDbvt tree;
-  std::vector<Proxy*> members;  // a flat set's bodies
 };
 
 struct LayeredBroadphase::Proxy : btBroadphaseProxy {
   Proxy(const btVector3& lo, const btVector3& hi, void* user, int group, int mask)
       : btBroadphaseProxy(lo, hi, user, group, mask) {}
-  btDbvtNode* leaf = nullptr;  // in a tree's set
-  btDbvtVolume box;            // in a flat set: its fat box, kept as a tree leaf keeps it
+  btDbvtNode* leaf = nullptr;
   int set = 0;
-  std::size_t slot = 0;  // in a flat set: where it is in the members
-  const btDbvtVolume& volume() const { return leaf != nullptr ? leaf->volume : box; }
 };
 
 namespace {
@@ -73,16 +64,6 @@ struct RayWalker : btDbvt::ICollide {
   btBroadphaseRayCallback& callback;
 };
 
-// Pairs of one flat set's body with the leaves of a tree.
-struct BodyPairMaker : btDbvt::ICollide {
-  BodyPairMaker(btOverlappingPairCache& c, btBroadphaseProxy* b) : cache(c), body(b) {}
-  void Process(const btDbvtNode* leaf) override {
-    cache.addOverlappingPair(body, static_cast<btBroadphaseProxy*>(leaf->data));
-  }
-  btOverlappingPairCache& cache;
-  btBroadphaseProxy* body;
-};
-
 struct BoxWalker : btDbvt::ICollide {
   explicit BoxWalker(btBroadphaseAabbCallback& c) : callback(c) {}
   void Process(const btDbvtNode* leaf) override {
@@ -104,7 +85,6 @@ LayeredBroadphase::~LayeredBroadphase() {
       void Process(const btDbvtNode* leaf) override { delete static_cast<Proxy*>(leaf->data); }
     } free_proxy;
     if (s->tree.m_root != nullptr) btDbvt::enumLeaves(s->tree.m_root, free_proxy);
-    for (Proxy* p : s->members) delete p;
   }
 }
 
@@ -117,7 +97,6 @@ int LayeredBroadphase::set_for(int group, int mask, bool fixed) {
   made->group = group;
   made->mask = mask;
   made->fixed = fixed;
-  made->flat = !fixed && !sets_meet(group, mask, group, mask);
   const int index = static_cast<int>(sets_.size());
   sets_.push_back(std::move(made));
   // Static bodies never meet static bodies: no pair of two of them is ever tested.
@@ -136,14 +115,8 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabb_min,
   auto* p = new Proxy(aabb_min, aabb_max, user, group, mask);
   p->m_uniqueId = ++next_id_;
   p->set = set;
-  Set& s = *sets_[static_cast<std::size_t>(set)];
-  if (s.flat) {
-    p->box = btDbvtVolume::FromMM(aabb_min, aabb_max);
-    p->slot = s.members.size();
-    s.members.push_back(p);
-  } else {
-    p->leaf = s.tree.insert(btDbvtVolume::FromMM(aabb_min, aabb_max), p);
-  }
+  p->leaf = sets_[static_cast<std::size_t>(set)]->tree.insert(
+      btDbvtVolume::FromMM(aabb_min, aabb_max), p);
   // Its pairs are found by the next step's walks.
   return p;
 }
@@ -151,40 +124,15 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabb_min,
 void LayeredBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
   auto* p = static_cast<Proxy*>(proxy);
   cache_.removeOverlappingPairsContainingProxy(p, dispatcher);
-  Set& s = *sets_[static_cast<std::size_t>(p->set)];
-  if (s.flat) {
-    // The last member takes its place, so that the list stays whole.
-    Proxy* last = s.members.back();
-    s.members[p->slot] = last;
-    last->slot = p->slot;
-    s.members.pop_back();
-  } else {
-    s.tree.remove(p->leaf);
-  }
+  sets_[static_cast<std::size_t>(p->set)]->tree.remove(p->leaf);
   delete p;
 }
 
 void LayeredBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabb_min,
                                 const btVector3& aabb_max, btDispatcher*) {
   auto* p = static_cast<Proxy*>(proxy);
-  Set& s = *sets_[static_cast<std::size_t>(p->set)];
+  btDbvt& tree = sets_[static_cast<std::size_t>(p->set)]->tree;
   btDbvtVolume box = btDbvtVolume::FromMM(aabb_min, aabb_max);
-  if (s.flat) {
-    // The box a tree leaf would have: kept while it holds the body, else the body's box
-    // grown by the margin after a walk, and exactly the body's box after a jump.
-    if (Intersect(p->box, box)) {
-      if (!p->box.Contain(box)) {
-        box.Expand(btVector3(kMargin, kMargin, kMargin));
-        p->box = box;
-      }
-    } else {
-      p->box = box;
-    }
-    p->m_aabbMin = aabb_min;
-    p->m_aabbMax = aabb_max;
-    return;
-  }
-  btDbvt& tree = s.tree;
   if (Intersect(p->leaf->volume, box)) {
     // A walk: nothing to do while the fat box holds it. The box is kept no fatter than this:
     // a pair lasts while the boxes overlap, and Bullet keeps the contact points of a pair
@@ -208,18 +156,6 @@ void LayeredBroadphase::rayTest(const btVector3& from, const btVector3& to,
                                 const btVector3& aabb_max) {
   RayWalker walker(callback);
   for (auto& s : sets_) {
-    if (s->flat) {
-      // The test a tree makes at each of its leaves.
-      for (Proxy* p : s->members) {
-        btVector3 bounds[2] = {p->box.Mins() - aabb_max, p->box.Maxs() - aabb_min};
-        btScalar tmin = 1;
-        if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, tmin, 0,
-                       callback.m_lambda_max)) {
-          callback.process(p);
-        }
-      }
-      continue;
-    }
     s->tree.rayTestInternal(s->tree.m_root, from, to, callback.m_rayDirectionInverse,
                             callback.m_signs, callback.m_lambda_max, aabb_min, aabb_max, ray_stack_,
                             walker);
@@ -230,12 +166,7 @@ void LayeredBroadphase::aabbTest(const btVector3& aabb_min, const btVector3& aab
                                  btBroadphaseAabbCallback& callback) {
   BoxWalker walker(callback);
   const btDbvtVolume box = btDbvtVolume::FromMM(aabb_min, aabb_max);
-  for (auto& s : sets_) {
-    for (Proxy* p : s->members) {
-      if (Intersect(p->box, box)) callback.process(p);
-    }
-    s->tree.collideTV(s->tree.m_root, box, walker);
-  }
+  for (auto& s : sets_) s->tree.collideTV(s->tree.m_root, box, walker);
 }
 
 void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
@@ -243,28 +174,15 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   for (const auto& [i, j] : walks_) {
     Set& a = *sets_[static_cast<std::size_t>(i)];
     Set& b = *sets_[static_cast<std::size_t>(j)];
-    if (!a.flat && !b.flat) {
-      // Bullet's tree walk: the same root twice is the set against itself, each pair once.
-      a.tree.collideTTpersistentStack(a.tree.m_root, b.tree.m_root, maker);
-    } else if (a.flat != b.flat) {
-      // Each body of the list against the other set's tree.
-      const Set& list = a.flat ? a : b;
-      const Set& tree = a.flat ? b : a;
-      if (tree.tree.m_root == nullptr) continue;
-      for (Proxy* p : list.members) {
-        BodyPairMaker body(cache_, p);
-        tree.tree.collideTV(tree.tree.m_root, p->box, body);
-      }
-    } else {
-      walk_lists(a, b);
-    }
+    // Bullet's tree walk: the same root twice is the set against itself, each pair once.
+    a.tree.collideTTpersistentStack(a.tree.m_root, b.tree.m_root, maker);
   }
   // Pairs whose fat boxes no longer overlap. Removal moves the last pair into the gap.
   btBroadphasePairArray& pairs = cache_.getOverlappingPairArray();
   for (int k = 0; k < pairs.size();) {
     const auto* a = static_cast<const Proxy*>(pairs[k].m_pProxy0);
     const auto* b = static_cast<const Proxy*>(pairs[k].m_pProxy1);
-    if (Intersect(a->volume(), b->volume())) {
+    if (Intersect(a->leaf->volume, b->leaf->volume)) {
       ++k;
     } else {
       cache_.removeOverlappingPair(pairs[k].m_pProxy0, pairs[k].m_pProxy1, dispatcher);
@@ -273,30 +191,6 @@ void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
   // Moving trees lose their shape as their bodies walk; a few passes a step keep them tidy.
   for (auto& s : sets_)
     if (!s->fixed && s->tree.m_leaves > 0) s->tree.optimizeIncremental(1 + s->tree.m_leaves / 100);
-}
-
-// Two lists against each other: each body of the shorter against every body of the longer
-// while the shorter is a handful (the allies' volumes against the soldiers); past that a
-// tree of the shorter one, made again for this step, so that two crowds never cost their
-// product.
-void LayeredBroadphase::walk_lists(const Set& a, const Set& b) {
-  const Set& few = a.members.size() <= b.members.size() ? a : b;
-  const Set& many = &few == &a ? b : a;
-  constexpr std::size_t kHandful = 32;
-  if (few.members.size() <= kHandful) {
-    for (Proxy* p : few.members) {
-      for (Proxy* q : many.members) {
-        if (Intersect(p->box, q->box)) cache_.addOverlappingPair(p, q);
-      }
-    }
-    return;
-  }
-  btDbvt tree;
-  for (Proxy* p : few.members) tree.insert(p->box, p);
-  for (Proxy* q : many.members) {
-    BodyPairMaker body(cache_, q);
-    tree.collideTV(tree.m_root, q->box, body);
-  }
 }
 
 btOverlappingPairCache* LayeredBroadphase::getOverlappingPairCache() {
@@ -309,17 +203,14 @@ const btOverlappingPairCache* LayeredBroadphase::getOverlappingPairCache() const
 void LayeredBroadphase::getBroadphaseAabb(btVector3& aabb_min, btVector3& aabb_max) const {
   bool any = false;
   btDbvtVolume all;
-  auto take = [&](const btDbvtVolume& v) {
+  for (const auto& s : sets_) {
+    if (s->tree.m_root == nullptr) continue;
     if (!any) {
-      all = v;
+      all = s->tree.m_root->volume;
       any = true;
     } else {
-      Merge(all, v, all);
+      Merge(all, s->tree.m_root->volume, all);
     }
-  };
-  for (const auto& s : sets_) {
-    if (s->tree.m_root != nullptr) take(s->tree.m_root->volume);
-    for (const Proxy* p : s->members) take(p->box);
   }
   if (!any) all = btDbvtVolume::FromCR(btVector3(0, 0, 0), 0);
   aabb_min = all.Mins();

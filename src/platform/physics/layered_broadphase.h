@@ -2,8 +2,7 @@
 // bodies that share a layer, a mask and whether they are static), and two trees walked
 // against each other only when the layer rule lets their bodies meet. A crowd on one layer
 // whose mask leaves its own layer out is never walked against itself, so its members'
-// overlaps are never found, let alone turned into pairs; such a set, if it moves, is a flat
-// list rather than a tree (a moved body costs a store). Leans on Bullet's btDbvt and its
+// overlaps are never found, let alone turned into pairs. Leans on Bullet's btDbvt and its
 // hashed pair cache; the layer rule is Bullet's own group/mask test.
 #pragma once
 
@@ -50,7 +49,6 @@ class LayeredBroadphase final : public btBroadphaseInterface {
   struct Set;
   struct Proxy;
   int set_for(int group, int mask, bool fixed);  // the set's index, made if new
-  void walk_lists(const Set& a, const Set& b);
 
   btHashedOverlappingPairCache cache_;
   std::vector<std::unique_ptr<Set>> sets_;  // in the order first met: walks are deterministic

@@ -781,6 +781,60 @@ Image paint_ui_picture(UiPicture which, int size) {
   return p.finish();
 }
 
+Image paint_app_icon(int size, bool full_bleed) {
+  const int n = std::max(size, 16);
+  Painter p(n);
+  // A night sky: lighter where the lamp stands, darker to the edges.
+  auto sky = [](float u, float v, float) {
+    return mix(rgb(0x4b3b8f), rgb(0x14111f), std::hypot(u - 0.5f, v - 0.45f) / 0.72f);
+  };
+  if (full_bleed) {
+    p.fill([](float, float) { return -1.0f; }, sky);
+  } else {
+    // A rounded square with a little margin, as desktop and launcher icons usually are.
+    p.fill(
+        [](float u, float v) {
+          const float r = 0.16f, half = 0.47f - r;
+          const float qx = std::fabs(u - 0.5f) - half, qy = std::fabs(v - 0.5f) - half;
+          return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) +
+                 std::min(std::max(qx, qy), 0.0f) - r;
+        },
+        sky);
+  }
+  // A few stars above the lamp.
+  constexpr float kStars[][3] = {
+      {0.27f, 0.24f, 0.018f}, {0.7f, 0.2f, 0.013f}, {0.38f, 0.15f, 0.01f}, {0.8f, 0.33f, 0.01f}};
+  for (const auto& st : kStars) {
+    const auto pts = star(st[0], st[1], st[2] * 2.2f, st[2] * 0.8f, 4, 0);
+    p.fill([&](float u, float v) { return polygon(u, v, pts); }, rgb(0xfff3c4, 0.9f));
+  }
+  Image out = p.finish();
+  // The golden lamp in the middle; a launcher may cut a full-bleed icon down to a circle
+  // of 80 %, so there it stays well inside.
+  const int ln = static_cast<int>(std::lround(n * (full_bleed ? 0.6f : 0.74f)));
+  Painter lp(std::max(ln, 8));
+  paint_lamp(lp);
+  Image lamp = lp.finish();
+  add_halo(lamp);
+  const int ox = (n - lamp.width) / 2, oy = (n - lamp.height) / 2 + n / 40;
+  for (int y = 0; y < lamp.height; ++y) {
+    for (int x = 0; x < lamp.width; ++x) {
+      const int tx = ox + x, ty = oy + y;
+      if (tx < 0 || ty < 0 || tx >= n || ty >= n) continue;
+      const std::uint8_t* s = &lamp.rgba[(static_cast<std::size_t>(y) * lamp.width + x) * 4];
+      std::uint8_t* d = &out.rgba[(static_cast<std::size_t>(ty) * n + tx) * 4];
+      const float a = s[3] / 255.0f, b = d[3] / 255.0f;
+      const float o = a + b * (1 - a);
+      if (o <= 0) continue;
+      for (int c = 0; c < 3; ++c) {
+        d[c] = static_cast<std::uint8_t>(std::lround((s[c] * a + d[c] * b * (1 - a)) / o));
+      }
+      d[3] = static_cast<std::uint8_t>(std::lround(o * 255));
+    }
+  }
+  return out;
+}
+
 Image paint_carpet_sign(CarpetSign which, int size) {
   Painter p(std::max(size, 8));
   switch (which) {

@@ -34,6 +34,11 @@ Image paint_ui_picture(UiPicture which, int size = 128);
 enum class CarpetSign : std::uint8_t { Pause, Play, Speed };
 Image paint_carpet_sign(CarpetSign which, int size = 128);
 
+// The game's own icon (the golden lamp under a night sky), for the desktop window, the
+// installed menus and the page's home-screen icon. `full_bleed`: the sky to the edges with
+// the lamp inside the middle 60 %, for launchers that cut their own shape out of it.
+Image paint_app_icon(int size, bool full_bleed = false);
+
 // The pictures as textures, painted and uploaded once.
 class ItemIcons {
  public:

@@ -178,8 +178,9 @@ class Renderer {
   int view_width() const { return view_width_; }
   int view_height() const { return view_height_; }
   // With `wait` set, end_frame waits for the frame to be drawn before presenting it, so
-  // that frame_drawn_at() says when its pixels were done (what ViewScaler needs; the wait
-  // for the display is not part of it).
+  // that frame_drawn_at() says when its pixels were done (what ViewScaler needs): before the
+  // swap when the swap waits for the display, after it when it does not (then the swap is
+  // work: a software renderer copies the frame there).
   void set_wait_for_drawing(bool wait) { wait_for_drawing_ = wait; }
   double frame_drawn_at() const { return drawn_at_; }  // seconds, on the steady clock
 

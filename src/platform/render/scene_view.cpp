@@ -126,6 +126,7 @@ void SceneView::draw(Renderer& renderer, const Scene& scene, int width, int heig
   clock_ = std::fmod(clock_ + frame_dt_, 3600.0f);
   hide_hints_ = false;
   if (fades_.size() > 512) fades_.clear();
+  if (scenery_fades_.size() > 8192) scenery_fades_.clear();
   renderer.begin_frame(width, height, frame);
   place_camera(renderer, scene, look, real_dt);
   // Beyond the end of the fog nothing shows, so nothing there is worth drawing.
@@ -323,6 +324,7 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
   const std::array<Vec3, 3> sights =
       flying ? std::array<Vec3, 3>{target_ + Vec3{0, 0.3f, 0}, body, target_ + Vec3{0, 1.4f, 0}}
              : std::array<Vec3, 3>{target_ + Vec3{0, 0.45f, 0}, body, target_ + Vec3{0, 1.75f, 0}};
+  sights_ = sights;
   constexpr float kMargin = 0.3f;  // the eye keeps this clear of rock (the near plane's room)
   keep_near(pivot, arm_len + 2);
   auto clear_pull = [&](float swing, float lift) {
@@ -400,6 +402,35 @@ void SceneView::draw_shape(Renderer& r, MeshKind kind, const Mat4& model, Color 
     ++stats_.culled;
     return;
   }
+  if (scenery_ && has_aim_) {
+    // Scenery between the camera and the hero (a pillar, a rock, the lip of a ledge) fades
+    // to a ghost while it is in the way, as figures do; a shape the eye is inside (or
+    // closer to than the near plane) is left out, so no frame is a wall seen from within.
+    const Vec3 seg = sights_[1] - eye_;
+    const float len2 = std::max(seg.length_squared(), 1e-6f);
+    const float t = std::clamp(dot(centre - eye_, seg) / len2, 0.0f, 1.0f);
+    const bool near_line = (centre - (eye_ + seg * t)).length() < radius + 1.0f;
+    float want = 1;
+    if (near_line) {
+      const Mat4 inv = model.inverse();
+      const Vec3 pe = inv.transform_point(eye_);
+      const Vec3 room{kEyeRoom / std::max(a, 1e-4f), kEyeRoom / std::max(b, 1e-4f),
+                      kEyeRoom / std::max(c, 1e-4f)};
+      if (std::fabs(pe.x) < 0.5f + room.x && std::fabs(pe.y) < 0.5f + room.y &&
+          std::fabs(pe.z) < 0.5f + room.z) {
+        ++stats_.culled;
+        return;
+      }
+      for (const Vec3& sight : sights_) {
+        const Vec3 d = inv.transform_point(sight) - pe;
+        if (segment_box_entry(pe, d, Vec3{0.5f, 0.5f, 0.5f}) < 0.97f) want = kGhost;
+      }
+    }
+    float& shown = scenery_fades_[scenery_key_ * 64 + (scenery_shape_++ & 63)];
+    if (shown <= 0) shown = 1;
+    shown += (want - shown) * std::min(1.0f, frame_dt_ * 10.0f);
+    if (shown < 0.99f) color.a *= shown;
+  }
   if (fade_ < 1) color.a *= fade_;
   if (tint_amount_ > 0) {
     color.r += (tint_.r - color.r) * tint_amount_;
@@ -429,7 +460,14 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent
     }
   }
   if (const auto* anim = o.get_component<Animator>(); anim != nullptr && anim->enabled) {
-    PoseChoice choice = pose_for_clip(anim->current_clip());
+    // A pose handed in for this frame (a soldier's strike kept in step with its blows)
+    // stands in for the animator's own clip and time.
+    const PoseOverride* held = nullptr;
+    for (const PoseOverride& p : poses_) {
+      if (p.object == o.handle()) held = &p;
+    }
+    const std::string& clip_name = held != nullptr ? held->clip : anim->current_clip();
+    PoseChoice choice = pose_for_clip(clip_name);
     if (choice.kind == PoseKind::Death && has_aim_ && followed_ != o.handle()) {
       // A foe falls away from the hero, never through him towards the camera: a figure
       // facing the hero (or the camera) takes the backward fall, one facing away the forward.
@@ -449,9 +487,14 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent
                   ? 1.0f
                   : figure_fade(o, Vec3{world.at(0, 3), world.at(1, 3), world.at(2, 3)});
       own.modelled = true;
-      draw_model(r, *model, world, model->find_clip(anim->current_clip()), anim->clip_time(), true);
+      const int clip = model->find_clip(clip_name);
+      float seconds = anim->clip_time();
+      if (held != nullptr && clip >= 0) {
+        seconds = held->normalized * model->clips[static_cast<std::size_t>(clip)].length;
+      }
+      draw_model(r, *model, world, clip, seconds, true);
     } else {
-      own.pose = figure_pose(choice, anim->normalized_time());
+      own.pose = figure_pose(choice, held != nullptr ? held->normalized : anim->normalized_time());
       world = world * own.pose.root.matrix();
       fade_ = inside_followed(o)
                   ? 1.0f
@@ -478,6 +521,11 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent
   }
   if (own.modelled) hide_hints_ = true;
 
+  // Shapes of the map itself (not a figure, not what the camera follows) may ghost.
+  const bool outer_scenery = scenery_;
+  scenery_ = figure == nullptr && !inside_followed(o);
+  scenery_key_ = o.handle().key();
+  scenery_shape_ = 0;
   bool has_hint = false;
   for (const auto& c : o.components()) {
     if (const auto* h = dynamic_cast<const MeshHint*>(c.get())) {
@@ -529,7 +577,9 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent
   }
 
   if (own.modelled) hide_hints_ = false;  // its other children (not body parts) are drawn
+  scenery_ = false;
   for (const GameObject* child : o.children()) draw_object(r, *child, world, figure, look);
+  scenery_ = outer_scenery;
   hide_hints_ = outer_hide;
   fade_ = outer_fade;
   tint_ = outer_tint;

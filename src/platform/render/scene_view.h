@@ -5,7 +5,9 @@
 // RectTransform) are left to UiView.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +31,15 @@ struct Tint {
   ObjectHandle object;
   Color color;
   float amount = 0;
+};
+
+// A clip and a point in it (0..1) an object with an animator is drawn in for one frame,
+// instead of what its animator plays: the game's cues keep a strike in step with what it
+// does (a blow landing on a tick); the view knows nothing of why.
+struct PoseOverride {
+  ObjectHandle object;
+  std::string clip;
+  float normalized = 0;
 };
 
 struct SceneViewStats {
@@ -56,6 +67,8 @@ class SceneView {
   void snap_camera() { snap_ = true; }
   // Tints for the next draws (until set again).
   void set_tints(std::vector<Tint> tints) { tints_ = std::move(tints); }
+  // Poses for the next draws (until set again).
+  void set_poses(std::vector<PoseOverride> poses) { poses_ = std::move(poses); }
   const SceneViewStats& stats() const { return stats_; }
   platform::Vec3 eye() const { return eye_; }
   // Where the camera looks, and how far into a fight framing it is (0..1).
@@ -89,6 +102,8 @@ class SceneView {
   bool inside_followed(const GameObject& o) const;
 
   static constexpr float kFadeRadius = 0.95f;  // metres from the line of sight
+  static constexpr float kGhost = 0.3f;        // how solid scenery in the way shows
+  static constexpr float kEyeRoom = 0.3f;      // metres the eye keeps from a shape it draws
 
   FigureLibrary* figures_ = nullptr;
   std::vector<platform::Mat4> skin_;  // kept between figures to avoid reallocating
@@ -108,6 +123,7 @@ class SceneView {
   std::vector<SolidBox> solids_;
   std::vector<const SolidBox*> near_;
   std::vector<Tint> tints_;
+  std::vector<PoseOverride> poses_;
   Color tint_{1, 1, 1, 1};
   float tint_amount_ = 0;
   platform::Vec3 target_;
@@ -119,6 +135,12 @@ class SceneView {
   Surface surface_ = Surface::Plain;  // of the floor or wall being drawn
   float frame_dt_ = 0;
   std::unordered_map<std::uint64_t, float> fades_;  // by object, how solid each figure shows
+  // The hero's legs, middle and head (the rug and riders on the carpet) this frame.
+  std::array<platform::Vec3, 3> sights_{};
+  bool scenery_ = false;  // the shapes being drawn are the map's own
+  std::uint64_t scenery_key_ = 0;
+  unsigned scenery_shape_ = 0;
+  std::unordered_map<std::uint64_t, float> scenery_fades_;  // by shape, how solid it shows
   float cull_distance_ = 1e9f;
   int width_ = 1280, height_ = 720;
 };

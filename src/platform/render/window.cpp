@@ -2,13 +2,21 @@
 // Leans on SDL2 (video subsystem, GL attributes) and the engine log.
 #include "platform/render/window.h"
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "platform/core/log.h"
 
 namespace platform::render {
+namespace {
+
+constexpr int kGuaranteedSide = 2048;
+
+}  // namespace
 
 bool display_available(std::string* why) {
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -60,27 +68,66 @@ std::unique_ptr<Window> Window::open(const WindowDef& def) {
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
+  const int width = def.width > 0 ? def.width : 1280;
+  const int height = def.height > 0 ? def.height : 720;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  flags |= def.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  SDL_Window* window =
-      SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       def.width > 0 ? def.width : 1280, def.height > 0 ? def.height : 720, flags);
-  if (!window) {
-    log::error(std::string("window: cannot create the window: ") + SDL_GetError());
+  const Uint32 shown = def.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  const auto close = [&] {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    context = nullptr;
+    window = nullptr;
+  };
+  const auto create = [&](int w, int h, Uint32 visibility) {
+    window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                              h, flags | visibility);
+    if (!window) {
+      log::error(std::string("window: cannot create the window: ") + SDL_GetError());
+      return false;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+      log::error(std::string("window: cannot create an OpenGL ES 3.0 context: ") + SDL_GetError() +
+                 "; the graphics driver must support OpenGL ES 3.0");
+      close();
+      return false;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    return true;
+  };
+  // OpenGL ES 3.0 promises textures and renderbuffers of 2048 a side. For a bigger window a
+  // small hidden one asks the driver first what it can draw: the drawing buffers of a window
+  // past that can take gigabytes, or fail half way.
+  if (!def.fullscreen && (width > kGuaranteedSide || height > kGuaranteedSide)) {
+    if (!create(320, 240, SDL_WINDOW_HIDDEN)) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return nullptr;
+    }
+    GLint texture = 0, renderbuffer = 0;
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    close();
+    const int most_w = std::min({texture, renderbuffer, viewport[0]});
+    const int most_h = std::min({texture, renderbuffer, viewport[1]});
+    if (width > most_w || height > most_h) {
+      log::error("window: a window of " + std::to_string(width) + "x" + std::to_string(height) +
+                 " is more than the graphics driver draws (at most " + std::to_string(most_w) +
+                 "x" + std::to_string(most_h) +
+                 ", its largest texture, renderbuffer and viewport); ask for a smaller --size");
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return nullptr;
+    }
+  }
+  if (!create(width, height, shown)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context) {
-    log::error(std::string("window: cannot create an OpenGL ES 3.0 context: ") + SDL_GetError() +
-               "; the graphics driver must support OpenGL ES 3.0");
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
-  }
-  SDL_GL_MakeCurrent(window, context);
   // Adaptive vsync where the driver has it, plain vsync otherwise.
   if (def.vsync) {
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
@@ -111,6 +158,23 @@ void Window::set_fullscreen(bool on) {
   } else {
     log::warning(std::string("window: cannot switch full screen: ") + SDL_GetError());
   }
+}
+
+bool Window::swap_waits_for_display() const {
+  return SDL_GL_GetSwapInterval() != 0;
+}
+
+void Window::set_icon(const Image& image) {
+  if (image.width <= 0 || image.height <= 0) return;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                         image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) {
+    log::warning(std::string("window: no icon: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window_, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
 }
 
 void Window::swap() {

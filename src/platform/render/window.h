@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/render_types.h"
+
 struct SDL_Window;
 
 namespace platform::render {
@@ -42,6 +44,11 @@ class Window {
   void set_fullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
   void swap();
+  // Whether a swap waits for the display's refresh (vsync on); without it, the time a swap
+  // takes is work (a software renderer copies the frame to the display there).
+  bool swap_waits_for_display() const;
+  // The picture the desktop shows for the window (title bar, task switcher).
+  void set_icon(const Image& image);
   // For the input layer, which reads events for this window.
   SDL_Window* sdl_window() const { return window_; }
 

@@ -5,6 +5,9 @@
 #include "platform/core/engine.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/core/log.h"
 #include "platform/services/android_bridge.h"
@@ -15,6 +18,11 @@ namespace {
 SharedText& shared_record() {
   static SharedText record;
   return record;
+}
+
+int& vibrations() {
+  static int count = 0;
+  return count;
 }
 
 std::string& url_record() {
@@ -88,12 +96,22 @@ void share_text(std::string_view subject, std::string_view message) {
   if (android::share_text(record.subject, record.message)) return;
   log::warning("share: the share sheet could not be opened; the text goes to the clipboard");
 #endif
+#ifdef __EMSCRIPTEN__
+  // A page's share: the browser's share sheet where it has one, else the link on the
+  // clipboard (the page says which); SDL's clipboard in a page reaches no other program.
+  EM_ASM(
+      {
+        if (Module.tarvoshShare) Module.tarvoshShare(UTF8ToString($0), UTF8ToString($1));
+      },
+      record.subject.c_str(), record.message.c_str());
+#else
   if (video_up()) {
     const std::string clip = record.subject + "\n\n" + record.message;
     if (SDL_SetClipboardText(clip.c_str()) != 0) {
       log::warning(std::string("share: the clipboard refused the text: ") + SDL_GetError());
     }
   }
+#endif
   // A phone's share sheet takes the focus and gives it back when it closes; the desktop's
   // clipboard copy is over at once, so the game sees that round trip in the next frame.
   if (has_engine()) {
@@ -115,6 +133,22 @@ bool open_url(std::string_view url) {
     }
   }
   return true;
+}
+
+void vibrate(int milliseconds) {
+  if (milliseconds <= 0) return;
+  ++vibrations();
+#ifdef __EMSCRIPTEN__
+  EM_ASM(
+      {
+        if (navigator.vibrate) navigator.vibrate($0);
+      },
+      milliseconds);
+#endif
+}
+
+int vibration_count() {
+  return vibrations();
 }
 
 const SharedText& last_shared() {

@@ -17,6 +17,11 @@ void share_text(std::string_view subject, std::string_view message);
 // with a warning and false. Logs "open url: <url>" for every request.
 bool open_url(std::string_view url);
 
+// A short buzz of the device where it has a vibrator (a phone's browser); nothing elsewhere.
+// Counted either way, for tests.
+void vibrate(int milliseconds);
+int vibration_count();
+
 struct SharedText {
   std::string subject;
   std::string message;

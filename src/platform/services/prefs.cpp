@@ -483,8 +483,12 @@ LogVerdict check_log(const std::filesystem::path& path) {
     const std::uint32_t page = be32(frame.data());
     if (std::memcmp(frame.data() + 8, header.data() + 16, 8) != 0) {
       // A log started again leaves the frames of the one before after its own, their first
-      // salt one lower; any other salt in the first frame means a damaged header or frame.
-      if (frames == 0 && be32(frame.data() + 8) + 1 != be32(header.data() + 16)) {
+      // salt one lower (and a copy taken as it starts again may hold the old header before
+      // a new frame, one higher); any other salt in the first frame means a damaged header
+      // or frame.
+      const std::uint32_t salt = be32(frame.data() + 8);
+      const std::uint32_t header_salt = be32(header.data() + 16);
+      if (frames == 0 && salt + 1 != header_salt && salt != header_salt + 1) {
         ::close(wal);
         return {K::Damaged, "the frames of its write-ahead log do not match the log's header"};
       }
@@ -617,6 +621,29 @@ LogVerdict check_journal(const std::filesystem::path& path) {
       return {K::Foreign, "its rollback journal belongs to another database"};
   }
   return {};
+}
+
+// Whether another connection has the store's log open: every SQLite connection on a log
+// holds a read lock on one byte of its -shm (offset 128) for as long as it is connected.
+// Asked with an open-file-description lock, which conflicts with locks this process holds
+// too. A descriptor found held is kept open: closing it would drop this process's own
+// locks on the file.
+bool log_held_elsewhere(const std::filesystem::path& path) {
+#ifdef F_OFD_GETLK
+  const int fd = open_regular(path.string() + "-shm");
+  if (fd < 0) return false;
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 128;
+  fl.l_len = 1;
+  const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+  if (!held) ::close(fd);
+  return held;
+#else
+  (void)path;
+  return false;
+#endif
 }
 
 // Where SQLite really keeps the file and its side files: it follows a symbolic link to its
@@ -1201,7 +1228,20 @@ bool Prefs::open(const std::filesystem::path& path) {
     return open_read_only(path, "in use by another copy of the game",
                           log_here ? ReadAs::Shared : ReadAs::FileOnly);
   };
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(real, ec);
   if (!take_lock(path)) return in_use();
+  // A running game whose file was renamed keeps its log beside the old name; a second copy
+  // on that name would find an empty file beside a live log and move the log aside.
+  if (store_head(real, 100).size() < 100 && log_held_elsewhere(real)) {
+    release_lock();
+    if (!existed) std::filesystem::remove(real, ec);  // made by the lock: leave nothing
+    mode_ = Mode::InUse;
+    log::error("prefs: the log beside " + name +
+               " is in use by another copy of the game (its file was renamed or removed "
+               "while it runs); this copy cannot save to it");
+    return false;
+  }
   // A file moved aside takes the lock with it: the fresh file is locked anew.
   const auto move_and_relock = [&](const std::string& why) {
     if (!move_foreign(real, why)) return false;
@@ -1230,6 +1270,12 @@ bool Prefs::open(const std::filesystem::path& path) {
     if (file_only) {
       return open_read_only(path, "a log beside it cannot be moved aside", ReadAs::FileOnly);
     }
+#ifdef __EMSCRIPTEN__
+    // A page has one connection (the page lets one copy of the game run) and keeps the WAL's
+    // index in memory, below: a shared-memory file left by an older build is only dead
+    // weight copied to IndexedDB with every save.
+    ::unlink((name + "-shm").c_str());
+#endif
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int open_rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (open_rc != SQLITE_OK) {
@@ -1241,6 +1287,11 @@ bool Prefs::open(const std::filesystem::path& path) {
       return false;
     }
     distrust_schema(db_);
+#ifdef __EMSCRIPTEN__
+    // In exclusive mode SQLite keeps the WAL's index in its own memory instead of a -shm
+    // file; it must be set before the first read, which already opens the log.
+    exec("PRAGMA locking_mode = EXCLUSIVE");
+#endif
     // SQLite quietly opens a file it may not write for reading only; every save would then
     // fail. Such a store is read-only from the start, and says so once.
     if (sqlite3_db_readonly(db_, "main") == 1) {
@@ -1276,11 +1327,6 @@ bool Prefs::open(const std::filesystem::path& path) {
     }
 
     std::string mode;
-#ifdef __EMSCRIPTEN__
-    // A page has one connection and no shared memory between processes: in exclusive mode
-    // SQLite keeps the WAL's index in its own memory, and no -shm file goes to IndexedDB.
-    exec("PRAGMA locking_mode = EXCLUSIVE");
-#endif
     int rc = for_each_row(db_, "PRAGMA journal_mode = WAL",
                           [&](sqlite3_stmt* s) { mode = column_text(s, 0); });
     if (rc == SQLITE_DONE) rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
@@ -1647,6 +1693,9 @@ void Prefs::hand_over(Commit commit) {
 // commits came meanwhile), so a reload or a closed tab keeps what was saved.
 void Prefs::persist_to_browser() {
 #ifdef __EMSCRIPTEN__
+  // The log folded back into the file and cut to nothing: the page copies what changed,
+  // and an ever longer log would be copied whole after every save.
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   EM_ASM({
     if (Module.tarvoshPersist) Module.tarvoshPersist();
   });

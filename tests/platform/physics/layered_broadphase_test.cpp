@@ -1,5 +1,5 @@
-// The broadphase's trees (and lists) per layer set, seen through PhysicsWorld: in a wandering
-// crowd of trigger spheres on three layers (one of them blind to itself, one hearing only another),
+// The broadphase's trees per layer set, seen through PhysicsWorld: in a wandering crowd of
+// trigger spheres on three layers (one of them blind to itself, one hearing only another),
 // static and moving, teleported, disabled, removed and added, the pairs the events describe
 // are at every step exactly the overlapping pairs the layer rule allows; rays find the
 // nearest body whatever tree it sits in. Leans on platform/physics_world.h only.
@@ -38,12 +38,7 @@ Key key(BodyHandle x, BodyHandle y) {
   return std::minmax(x.value(), y.value());
 }
 
-// The crowd's size: at 60 the two layers that never meet themselves (kept as lists) are
-// walked against each other body by body; at 240 both lists are long enough for the walk
-// to make a tree of one of them.
-class CrowdPairs : public ::testing::TestWithParam<int> {};
-
-TEST_P(CrowdPairs, AreTheOverlapsTheLayersAllow) {
+TEST(LayeredBroadphase, CrowdPairsAreTheOverlapsTheLayersAllow) {
   PhysicsWorld w;
   std::mt19937 rng(23);
   std::uniform_real_distribution<float> in_room(-3.0f, 3.0f), nudge(-0.15f, 0.15f);
@@ -68,7 +63,7 @@ TEST_P(CrowdPairs, AreTheOverlapsTheLayersAllow) {
     m.body = w.add_body(d);
     crowd.push_back(m);
   };
-  for (int i = 0; i < GetParam(); ++i) add(i);
+  for (int i = 0; i < 60; ++i) add(i);
 
   std::set<Key> present;
   auto forget = [&](BodyHandle b) {
@@ -143,7 +138,6 @@ TEST_P(CrowdPairs, AreTheOverlapsTheLayersAllow) {
   EXPECT_GT(checked_in, 2000);
   EXPECT_GT(checked_out, 100000);
 }
-INSTANTIATE_TEST_SUITE_P(LayeredBroadphase, CrowdPairs, ::testing::Values(60, 240));
 
 // A ray down a line of bodies in different trees (static, kinematic, other layers) hits the
 // nearest, and one that it ignores lets it through to the next.

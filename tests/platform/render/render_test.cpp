@@ -284,6 +284,30 @@ TEST_F(RenderTest, CanvasIsLetterboxedInANarrowWindow) {
   EXPECT_TRUE(test_support::near(img.rgb(2, 360), {255, 0, 0}, 2));
 }
 
+// A window past the sizes every driver takes is checked against what this one reports
+// before it gets its size: it opens small and hidden first, and must still end up the size
+// asked for, and draw there.
+TEST_F(RenderTest, AWindowPastTheGuaranteedSizeIsCheckedAndGetsItsSize) {
+  window_.reset();
+  renderer_.reset();
+  WindowDef def;
+  def.width = 2560;
+  def.height = 1440;
+  def.vsync = false;
+  window_ = Window::open(def);
+  ASSERT_NE(window_, nullptr);
+  renderer_ = std::make_unique<Renderer>(*window_);
+  const Size size = window_->drawable_size();
+  ASSERT_EQ(size.width, 2560);
+  ASSERT_EQ(size.height, 1440);
+  FrameLook look;
+  look.clear = Color::hex(0x00ff00);
+  renderer_->begin_frame(size.width, size.height, look);
+  const auto img = finish_and_read("render_large_window.png");
+  // The middle: the window reaches past the virtual screen, whose edges are not drawn.
+  EXPECT_TRUE(test_support::near(img.rgb(1280, 720), {0, 255, 0}, 2));
+}
+
 // At half resolution the scene is drawn into a quarter of the pixels and stretched over the
 // frame's whole area (in a window with bars, only its area), with the mesh where it would be
 // at full size; the UI over it keeps the window's own resolution, so its edges stay sharp.

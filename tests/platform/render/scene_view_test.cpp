@@ -149,6 +149,43 @@ TEST_F(SceneViewTest, AFigureBetweenTheCameraAndTheHeroFadesOutOfTheWay) {
   EXPECT_GT(shown, 5000) << "the hero shows through the faded soldier";
 }
 
+// Scenery the camera does not step round (a rock with no collider, a pillar's drawn shape
+// wider than its box) fades to a ghost while it stands between the camera and the hero; a
+// shape the eye ends up inside is left out rather than drawn from within.
+TEST_F(SceneViewTest, SceneryInTheWayFadesAndAShapeAroundTheEyeIsLeftOut) {
+  struct Case {
+    const char* what;
+    const char* rock;  // position and size of the shape
+    int hero_at_least;
+  };
+  const Case cases[] = {
+      {"a rock between", R"("position": [0, 1, -2.2], "size": [2.4, 2.4, 0.6])", 5000},
+      {"a rock round the eye", R"("position": [0, 3, -7], "size": [6, 6, 6])", 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load(std::string(R"({"objects": [)") + kLook + R"(,
+      {"name": "floor", "position": [0, -0.5, 0],
+       "components": [{"type": "BoxCollider", "size": [40, 1, 40], "walkable": true}]},
+      {"name": "Tarvosh", "tag": "Player",
+       "components": [{"type": "MeshHint", "mesh": "box", "color": [0, 1, 0],
+                       "size": [0.6, 1.8, 0.6], "offset": [0, 0.9, 0]}]},
+      {"name": "rock", "components": [{"type": "MeshHint", "mesh": "box", "color": [1, 0, 1], )" +
+         c.rock + R"(}]}]})");
+    view_.snap_camera();
+    for (int i = 0; i < 40; ++i) {
+      view_.draw(*renderer_, *engine().scene(), 1280, 720, 1.0f / 60);
+      renderer_->end_frame();
+    }
+    const PngImage img = draw("scene_view_scenery.png");
+    // Solid or through a ghost: the green of the hero, mixed with at most a little magenta.
+    const int hero =
+        count(img, [](int r, int g, int b) { return g > 100 && g > r + 30 && g > b + 30; });
+    EXPECT_GT(hero, c.hero_at_least);
+    EXPECT_LT(count(img, magenta), img.width * img.height / 2) << "the eye is inside the rock";
+  }
+}
+
 // A fight as the camera frames it: once it has settled, the hero takes less than a quarter
 // of the screen and the soldier in contact shows at least half as much of himself as he
 // would with the hero not drawn at all, wherever he stands: in front, straight behind the

@@ -1213,6 +1213,49 @@ TEST_F(PrefsTest, AFullDiskAtTheStartStillReadsTheSavesAndSavesOnceThereIsRoom) 
   EXPECT_TRUE(files_starting("prefs.sqlite3.corrupt-").empty());
 }
 
+TEST_F(PrefsTest, ASecondCopyOnARunningGamesOldNameLeavesItsLiveLogAlone) {
+  // The running game, in a process of its own: it saves, waits while its file is renamed
+  // and a second copy starts on the old name, then saves again and ends.
+  int go[2];
+  int ready[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(ready), 0);
+  const fs::path file = file_;
+  const pid_t child = fork();
+  if (child == 0) {
+    platform::log::set_echo(false);
+    {
+      Prefs p(file);
+      p.set_int("diamond_count", 77);
+      p.flush();
+      char c = 1;
+      if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(1);
+      p.set_int("diamond_count", 78);
+    }
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  const fs::path renamed = dir_ / "renamed.sqlite3";
+  fs::rename(file_, renamed);
+  const std::string live_log = read_bytes(file_.string() + "-wal");
+  {
+    Prefs second(file_);
+    EXPECT_EQ(second.mode(), Prefs::Mode::InUse);
+    EXPECT_TRUE(platform::log::contains("is in use by another copy of the game"));
+  }
+  EXPECT_TRUE(files_starting("prefs.sqlite3.corrupt-").empty());
+  EXPECT_FALSE(fs::exists(file_)) << "the refused copy made a file";
+  EXPECT_EQ(read_bytes(file_.string() + "-wal"), live_log);
+  ASSERT_EQ(write(go[1], &c, 1), 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(status, 0);
+  // The running game noticed its name led nowhere and saved there again.
+  EXPECT_EQ(shell(file_, "select value from prefs where key = 'diamond_count'"), "78");
+  EXPECT_EQ(shell(renamed, "pragma integrity_check"), "ok");
+}
+
 TEST_F(PrefsTest, APathTooLongForSQLiteSaysSo) {
   const fs::path folder = dir_ / std::string(200, 'a') / std::string(200, 'b');
   fs::create_directories(folder);
