@@ -68,6 +68,34 @@ add_custom_target(web_fonts DEPENDS ${TARVOSH_WEB_FONTS}/.subset)
 file(WRITE ${CMAKE_BINARY_DIR}/library_funcs.txt
      "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
 
+# What the menu does not need comes in a second package, fetched after the first frame: the
+# maps' themes and the figures of the missions (the menu's genie stays in the first). A map
+# waits for it on its loading screen (src/app/web_main.cpp).
+set(TARVOSH_WEB_LATER sounds/theme_cave.ogg sounds/theme_castle.ogg sounds/theme_city.ogg
+    sounds/theme_winter.ogg sounds/wind.ogg)
+file(GLOB TARVOSH_WEB_LATER_FIGURES RELATIVE ${CMAKE_SOURCE_DIR}/assets CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/assets/figures/*.glb)
+list(REMOVE_ITEM TARVOSH_WEB_LATER_FIGURES figures/genie.glb)
+list(APPEND TARVOSH_WEB_LATER ${TARVOSH_WEB_LATER_FIGURES})
+set(TARVOSH_WEB_LATER_EXCLUDES)
+set(TARVOSH_WEB_LATER_ARGS)
+set(TARVOSH_WEB_LATER_FILES)
+foreach(f ${TARVOSH_WEB_LATER})
+  list(APPEND TARVOSH_WEB_LATER_EXCLUDES "SHELL:--exclude-file */assets/${f}")
+  list(APPEND TARVOSH_WEB_LATER_ARGS ${CMAKE_SOURCE_DIR}/assets/${f}@/assets/${f})
+  list(APPEND TARVOSH_WEB_LATER_FILES ${CMAKE_SOURCE_DIR}/assets/${f})
+endforeach()
+find_file(TARVOSH_FILE_PACKAGER file_packager.py PATHS ${EMSCRIPTEN_ROOT_PATH}/tools
+          /usr/share/emscripten/tools NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tarvosh_more.data ${CMAKE_BINARY_DIR}/tarvosh_more.js
+  COMMAND ${TARVOSH_DEBIAN_PYTHON} ${TARVOSH_FILE_PACKAGER} tarvosh_more.data
+          --preload ${TARVOSH_WEB_LATER_ARGS} --js-output=tarvosh_more.js
+  DEPENDS ${TARVOSH_WEB_LATER_FILES}
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  COMMENT "The second package: the maps' themes and the missions' figures"
+  VERBATIM)
+add_custom_target(web_later DEPENDS ${CMAKE_BINARY_DIR}/tarvosh_more.data)
+
 add_executable(tarvosh ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
 set_target_properties(tarvosh PROPERTIES SUFFIX ".js")
 target_compile_options(tarvosh PRIVATE ${TARVOSH_WARNINGS})
@@ -81,7 +109,8 @@ target_link_options(tarvosh PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${TARVOSH_NAVMESH_DIR}@/assets/navmesh"
   "SHELL:--preload-file ${TARVOSH_WEB_FONTS}@/assets/fonts"
-  "SHELL:--exclude-file *.subset" "SHELL:--exclude-file *.baked")
+  "SHELL:--exclude-file *.subset" "SHELL:--exclude-file *.baked"
+  ${TARVOSH_WEB_LATER_EXCLUDES})
 
 # The icons are painted by the native build's tarvosh_icons, as the meshes are baked by it.
 set(TARVOSH_ICON_DIR ${CMAKE_SOURCE_DIR}/build/release/icons CACHE PATH
@@ -91,7 +120,7 @@ add_custom_target(web_site ALL
   COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DSRC=${CMAKE_SOURCE_DIR}
           -DICONS=${TARVOSH_ICON_DIR} -DSITE=${CMAKE_BINARY_DIR}/site
           -P ${CMAKE_SOURCE_DIR}/cmake/web-stage.cmake
-  DEPENDS tarvosh ${CMAKE_SOURCE_DIR}/cmake/web-stage.cmake ${CMAKE_SOURCE_DIR}/src/app/web_page.html
+  DEPENDS tarvosh web_later ${CMAKE_SOURCE_DIR}/cmake/web-stage.cmake ${CMAKE_SOURCE_DIR}/src/app/web_page.html
           ${CMAKE_SOURCE_DIR}/src/app/web_worker.js ${CMAKE_SOURCE_DIR}/src/app/web_manifest.json
           ${CMAKE_SOURCE_DIR}/src/app/web_texts.json
   COMMENT "The site: hashed file names, the page, the offline worker, the manifest and icons"

@@ -29,6 +29,7 @@
 #include "platform/navigation/baked_navmesh.h"
 #include "platform/services/ads_sdk.h"
 #include "platform/services/prefs.h"
+#include "state/product.h"
 #include "state/saved_keys.h"
 
 namespace {
@@ -39,6 +40,8 @@ constexpr const char* kPrefsPath = "/save/prefs.sqlite3";
 // The game plays 60 frames a second whatever the display: the carpet moves a fixed distance
 // every frame, so a 120 Hz phone must not fly it twice as fast.
 constexpr double kFramePeriod = 1.0 / 60;
+// The scene every map is loaded from.
+constexpr const char* kLoadingScene = "LoadingScene";
 
 struct WebGame {
   std::unique_ptr<platform::Prefs> prefs;
@@ -54,6 +57,9 @@ struct WebGame {
   bool hidden = false;
   bool upright = false;
   bool quit_told = false;
+  // The maps' data (the page's second package) is in the file system.
+  bool rest_arrived = false;
+  bool rest_waiting = false;
 };
 
 WebGame* g_game = nullptr;
@@ -84,6 +90,17 @@ void one_frame(void* arg) {
   // The browser calls at the display's rate; a game frame is due every 1/60 s (a little
   // early counts, so a 60 Hz display gets every one of its frames).
   if (now - game.last < kFramePeriod * 0.9) return;
+  // A map cannot start before its theme and figures are here: its loading screen stays, as
+  // drawn by its first frame, until the page's second package has come.
+  if (!game.rest_arrived && game.engine->scene() != nullptr &&
+      game.engine->scene()->name() == kLoadingScene) {
+    if (game.rest_waiting) {
+      game.last = now;
+      return;
+    }
+    game.rest_waiting = true;
+    tell_page("waiting-rest", 0);
+  }
   const double dt = std::clamp(now - game.last, 0.0, 0.1);
   game.last = now;
   game.front->frame(dt);
@@ -226,6 +243,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarvosh_type_key(int key) {
   if (key == 13) g_game->front->end_typing();
 }
 
+// The page's second package (the maps' themes, the missions' figures) is in the file system.
+extern "C" EMSCRIPTEN_KEEPALIVE void tarvosh_rest_arrived() {
+  if (g_game != nullptr) g_game->rest_arrived = true;
+}
+
 // The player's language code ("ENG" until one is chosen): the page's own lines follow it.
 // "" before the store is open (the page keeps what it knew from the last visit).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_language() {
@@ -254,6 +276,7 @@ int main() {
   game->engine = std::make_unique<platform::Engine>();
 
   render::WindowDef def;
+  def.title = std::string(state::kProductTitle);
   page_size(def.width, def.height);
   def.vsync = true;
   game->window = render::Window::open(def);

@@ -1,7 +1,7 @@
 // A static file server on 127.0.0.1 for the browser build's site (build/web/site): the page,
-// its script, the WebAssembly module and the preloaded data, each compressed with gzip once
-// and sent so to browsers that take it (what a real host does; the transfer size is what it
-// sends). Files whose names carry their content's hash (tarvosh.<hash>.js) may be kept for
+// its script, the WebAssembly module and the preloaded data, each compressed once with brotli
+// (or gzip, for a browser that takes only that) and sent so (what a real host does; the
+// transfer size is what it sends). Files whose names carry their content's hash (tarvosh.<hash>.js) may be kept for
 // a year; the rest (the page, the worker, the manifest, the icons) carry validators and are
 // asked for again each visit, answered 304 when they did not change.
 // Usage: node serve.mjs DIR [PORT]   (PORT 0 or none: any free port; the address is printed)
@@ -27,6 +27,23 @@ const HASHED = /\.[0-9a-f]{12}\.[a-z]+$/;
 export function serve(dir, port = 0) {
   const root = path.resolve(dir);
   const cache = new Map();
+  // Each file compressed once per encoding and kept (a host would store the copies beside it).
+  const compressed = (file, stat, body, encoding) => {
+    const key = `${file}:${stat.mtimeMs}:${encoding}`;
+    if (!cache.has(key)) {
+      cache.set(key, encoding === "br"
+        ? zlib.brotliCompressSync(body, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 9,
+          [zlib.constants.BROTLI_PARAM_SIZE_HINT]: body.length } })
+        : zlib.gzipSync(body, { level: 9 }));
+    }
+    return cache.get(key);
+  };
+  // Made before the first request, so a first visit is not timed waiting for the compressor.
+  for (const name of fs.readdirSync(root)) {
+    const file = path.join(root, name), ext = path.extname(name);
+    const stat = fs.statSync(file);
+    if (stat.isFile() && !STORED.has(ext)) compressed(file, stat, fs.readFileSync(file), "br");
+  }
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, "http://127.0.0.1");
     let rel = decodeURIComponent(url.pathname);
@@ -46,9 +63,10 @@ export function serve(dir, port = 0) {
     }
     const stat = fs.statSync(file);
     const ext = path.extname(file);
-    const gzip = !STORED.has(ext) && /\bgzip\b/.test(req.headers["accept-encoding"] || "");
-    // One validator per encoding: a cache holding the gzip copy never gets a 304 for the other.
-    const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}${gzip ? "-gz" : ""}"`;
+    const accepted = req.headers["accept-encoding"] || "";
+    const encoding = STORED.has(ext) ? null : /\bbr\b/.test(accepted) ? "br" : /\bgzip\b/.test(accepted) ? "gzip" : null;
+    // One validator per encoding: a cache holding one copy never gets a 304 for another.
+    const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}${encoding ? "-" + encoding : ""}"`;
     const headers = {
       "Content-Type": TYPES[ext] || "application/octet-stream",
       "Cache-Control": HASHED.test(file) ? "public, max-age=31536000, immutable" : "no-cache",
@@ -65,11 +83,9 @@ export function serve(dir, port = 0) {
       res.writeHead(304, headers).end();
       return;
     }
-    if (gzip) {
-      const key = file + ":" + stat.mtimeMs;
-      if (!cache.has(key)) cache.set(key, zlib.gzipSync(body, { level: 9 }));
-      body = cache.get(key);
-      headers["Content-Encoding"] = "gzip";
+    if (encoding) {
+      body = compressed(file, stat, body, encoding);
+      headers["Content-Encoding"] = encoding;
     }
     headers["Content-Length"] = body.length;
     res.writeHead(200, headers);

@@ -620,13 +620,19 @@ async function visit(c, first, throttle) {
   }
   const start = server.bytesSent, answered = server.answers.length;
   c.tarvoshBytesAtFrame = null;
-  if (first) await p.goto(url, { timeout: 120000 }); else await p.reload({ timeout: 120000 });
+  if (first) await p.goto(url, { timeout: 120000, waitUntil: "commit" }); else await p.reload({ timeout: 120000 });
+  if (throttle) {
+    // The loading bar part of the way, for the README.
+    await sleep(6000);
+    await p.screenshot({ path: path.join(outDir, "loading.png") });
+  }
   await p.waitForFunction(() => window.Module && Module.tarvoshFirstFrame !== undefined, null, { timeout: 120000 });
-  const at = await p.evaluate(() => ({ frame: window.tarvoshFirstFrameAt, bar: window.tarvoshBar.shownAt }));
+  const at = await p.evaluate(() => ({ frame: window.tarvoshFirstFrameAt, bar: window.tarvoshBar.shownAt,
+    restAtFrame: !!Module.tarvoshRestHere }));
   await p.waitForFunction(() => Module.tarvoshOffline === true, null, { timeout: 120000 });
   await sleep(500);
   const full = server.answers.slice(answered).filter((a) => a.status === 200).map((a) => a.path);
-  return { frame: at.frame, bar: at.bar, beforeFrame: (c.tarvoshBytesAtFrame ?? server.bytesSent) - start,
+  return { frame: at.frame, bar: at.bar, restAtFrame: at.restAtFrame, beforeFrame: (c.tarvoshBytesAtFrame ?? server.bytesSent) - start,
            all: server.bytesSent - start, downloaded: full };
 }
 async function phone() {
@@ -660,7 +666,8 @@ const mb = (b) => (b / 1e6).toFixed(2) + " MB";
   const s = await visit(slow, true, true);
   await slow.close();
   notes.push(`1.6 Mbit/s, 150 ms: bar at ${(s.bar / 1000).toFixed(2)} s, first menu frame ` +
-    `${(s.frame / 1000).toFixed(1)} s, ${mb(s.beforeFrame)} before it`);
+    `${(s.frame / 1000).toFixed(1)} s, ${mb(s.beforeFrame)} before it` +
+    (s.restAtFrame ? " (the maps' data came before it)" : ", the maps' data after it"));
 }
 if (firstLoad) notes.push(`first check's menu frame ${(firstLoad.sinceNavigation / 1000).toFixed(2)} s after navigation`);
 if (fightFps) notes.push(`cave fight ${fightFps.toFixed(0)} fps`);
