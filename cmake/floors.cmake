@@ -1,7 +1,7 @@
 # The floors of the code, one static library each, linked downwards only:
 #
 #   tarvosh_platform   src/platform/   the engine layer; knows no game
-#   tarvosh_game       src/state/ src/localization/ src/menus/ src/codes/ src/ads/
+#   tarvosh_game       src/state/ src/localization/ src/mission/ src/menus/ src/codes/ src/ads/
 #                      src/onfoot/ src/carpet/ src/feedback/          -> tarvosh_platform
 #   tarvosh_harness    src/harness/    play scripts, bot, recorder, options -> tarvosh_game
 #   tarvosh_front      src/app/ (all but the programs' main files)    -> tarvosh_harness
@@ -14,7 +14,7 @@
 # The caller links the outside libraries to tarvosh_platform and makes the programs.
 
 set(TARVOSH_PLATFORM_FOLDERS platform)
-set(TARVOSH_GAME_FOLDERS state localization menus codes ads onfoot carpet feedback)
+set(TARVOSH_GAME_FOLDERS state localization mission menus codes ads onfoot carpet feedback)
 set(TARVOSH_HARNESS_FOLDERS harness)
 set(TARVOSH_FRONT_FOLDERS app)
 

@@ -7,9 +7,9 @@ the game reads from them, without Blender:
     templates or scenes hold;
   - each file is a well-formed glb with one skin; every vertex has at most four joints, its
     weights sum to one and its joints are the skin's; a person has 1,500-5,000 triangles;
-  - each clip of the figure's controller is an animation of that name and length, a looping
-    clip ends on the pose it starts with, and only rotations (and the root joint's
-    translation) are keyed;
+  - each clip of the figure's controller (the carpet's: Fly) is an animation of that name and
+    length, a looping clip ends on the pose it starts with, some joint moves in it, and only
+    rotations (and the root joint's translation) are keyed;
   - all files together stay under 3 MB.
 
     figures_check.py [ASSETS_DIR]     checks the assets (default: the repository's)
@@ -26,6 +26,8 @@ MAX_TOTAL_BYTES = 3 * 1024 * 1024
 PERSON_TRIANGLES = (1500, 5000)
 CARPET_MAX_TRIANGLES = 5000
 UI_CONTROLLERS = {"option_panel", "pause_panel"}  # panels, drawn as panels
+# A figure without a controller is the flying carpet's rug, which has one clip of its own.
+UNCONTROLLED_CLIPS = [{"name": "Fly", "length": 2.0, "loop": True}]
 COMPONENTS = {5120: ("b", 1, 127.0), 5121: ("B", 1, 255.0), 5122: ("h", 2, 32767.0),
               5123: ("H", 2, 65535.0), 5125: ("I", 4, None), 5126: ("f", 4, None)}
 WIDTHS = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}
@@ -136,6 +138,7 @@ def check_file(glb, clips, person):
             errors.append("has no animation %r" % clip["name"])
             continue
         length = 0.0
+        moves = False
         for ch in anim["channels"]:
             path = ch["target"]["path"]
             node = ch["target"].get("node")
@@ -148,14 +151,17 @@ def check_file(glb, clips, person):
             s = anim["samplers"][ch["sampler"]]
             times = [t[0] for t in glb.values(s["input"])]
             length = max(length, times[-1])
+            vals = glb.values(s["output"])
+            moves = moves or any(max(abs(a - b) for a, b in zip(v, vals[0])) > 1e-3 for v in vals)
             if clip.get("loop"):
-                vals = glb.values(s["output"])
                 first, last = vals[0], vals[-1]
                 same = max(abs(a - b) for a, b in zip(first, last)) < 2e-3
                 if path == "rotation" and not same:
                     same = max(abs(a + b) for a, b in zip(first, last)) < 2e-3  # -q is the same turn
                 if not same:
                     errors.append("%r loops but its last key is not its first" % clip["name"])
+        if not moves:
+            errors.append("%r does not move: every key of every joint is the same" % clip["name"])
         if abs(length - clip["length"]) > 1e-3:
             errors.append("%r lasts %.3f s, not %.3f s" % (clip["name"], length, clip["length"]))
     extra = set(anims) - {c["name"] for c in clips}
@@ -209,7 +215,7 @@ def check_assets(assets):
                 errors.append("%s is for %r, which no template or scene holds" % (fn, n))
         controller = entry["controller"]
         covered.setdefault(controller, set()).update(entry["for"] or ["*"])
-        clips = controller_clips(assets, controller) if controller else []
+        clips = controller_clips(assets, controller) if controller else UNCONTROLLED_CLIPS
         try:
             with open(path, "rb") as f:
                 glb = Glb(f.read())
@@ -293,6 +299,7 @@ def self_test():
         ("a clip too short", rows(lambda r: r.update(times=[0.0, 0.5, 1.5])), "lasts 1.500 s"),
         ("a loop that does not close", rows(lambda r: r.update(rot=[(0, 0, 0, 1), (0, 0.1, 0, 0.995), (0, 0.2, 0, 0.98)])),
          "last key is not its first"),
+        ("a clip standing still", rows(lambda r: r.update(rot=[(0, 0, 0, 1)] * 3)), "does not move"),
         ("a scale key", json_(lambda d: d["animations"][0]["channels"][0]["target"].update(path="scale")), "keys the scale"),
         ("a clip named wrong", json_(lambda d: d["animations"][0].update(name="idle")), "no animation 'Idle'"),
         ("a truncated accessor", json_(lambda d: d["accessors"][6].update(count=30)), "outside its buffer"),

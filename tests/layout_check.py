@@ -13,6 +13,9 @@ The rule (each src/platform/<folder>/README.md says its part):
 A folder that is not in the tables is an error too: a new folder says where it stands.
 And the player bot (harness/bot*) sees the game only as a player does: its files include the
 engine and each other, never a game folder (the game's state, its maps' components).
+And the game's counters have one owner: outside src/state/ no file assigns GameManager's
+diamonds, lives, points, mission or scene movement, nor saves their keys; it calls the
+rules of state/game_rules.h.
 """
 
 import os
@@ -34,6 +37,7 @@ PLATFORM_SIBLINGS = {
 GAME_ORDER = [
     {"state"},
     {"localization"},
+    {"mission"},
     {"menus", "codes", "ads", "onfoot", "carpet"},
     {"feedback"},
     {"harness"},
@@ -42,6 +46,10 @@ GAME_ORDER = [
 GAME_RANK = {name: rank for rank, names in enumerate(GAME_ORDER) for name in names}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+COUNTER_WRITE = re.compile(
+    r'GameManager::(Diamond_Count|Life_Count|Player_Points|general_mission_number|SceneMovement)'
+    r'\s*(=(?!=)|[-+*/]=|\+\+|--)'
+    r'|set_int\(\s*(?:state::)?keys::(kDiamondCount|kMoney|kMaxMissionNumber)\b')
 
 
 def folder_of(relative):
@@ -120,6 +128,10 @@ def check(src_dir):
                 continue
             with open(path, encoding="utf-8", errors="replace") as f:
                 for number, line in enumerate(f, 1):
+                    w = COUNTER_WRITE.search(line)
+                    if w and source != "state":
+                        problems.append(f"{relative}:{number}: changes a counter of the game's "
+                                        "state; call state/game_rules.h instead")
                     m = INCLUDE.match(line)
                     if not m:
                         continue
@@ -173,6 +185,14 @@ def self_test():
                                             "state/s.h": ""}, True),
         ("the bot reaching into the harness", {"harness/bot.cpp": '#include "harness/rec.h"\n',
                                                "harness/rec.h": ""}, True),
+        ("a screen spending a diamond itself", {"carpet/c.cpp":
+                                                "GameManager::Diamond_Count -= 1;\n"}, True),
+        ("a screen saving the diamonds itself", {"ads/a.cpp": "prefs.set_int("
+                                                 "state::keys::kDiamondCount, n);\n"}, True),
+        ("a screen reading the counters", {"menus/m.cpp": "if (GameManager::Life_Count == 0) "
+                                           "x = GameManager::Diamond_Count;\n"}, False),
+        ("the state folder keeping them", {"state/s.cpp": "GameManager::Life_Count = 3;\n"},
+         False),
     ]
     wrong = []
     for title, files, broken in cases:
@@ -202,8 +222,8 @@ def main(argv):
     for line in problems:
         print(line)
     if problems:
-        print(f"layout_check: {len(problems)} include(s) break the folder rule "
-              "(see the README.md of each src/platform folder)")
+        print(f"layout_check: {len(problems)} line(s) break the folder rule or the counters' "
+              "owner (see the README.md of each src/platform folder, state/game_rules.h)")
         return 1
     print("layout_check: every include runs down")
     return 0

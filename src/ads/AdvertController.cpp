@@ -11,6 +11,7 @@
 #include "platform/ui/ui.h"
 #include "state/GameManager.h"
 #include "state/counters.h"
+#include "state/game_rules.h"
 #include "state/saved_keys.h"
 
 namespace ads {
@@ -73,8 +74,7 @@ void AdvertController::route_rewards() {
 }
 
 void AdvertController::pay_without_screen() {
-  state::GameManager::Diamond_Count = state::saturating_add(state::GameManager::Diamond_Count, 1);
-  platform::prefs().set_int(state::keys::kDiamondCount, state::GameManager::Diamond_Count);
+  state::earn_diamonds(1);
   platform::log::info(
       "ads: a reward arrived with no advert controller on screen; +1 diamond "
       "saved");
@@ -123,8 +123,7 @@ void AdvertController::HandleRewardBasedVideoClosed(const platform::AdEventArgs&
 
 // One diamond, whatever the advert network says the reward is worth.
 void AdvertController::pay_one_diamond() {
-  state::GameManager::Diamond_Count = state::saturating_add(state::GameManager::Diamond_Count, 1);
-  platform::prefs().set_int(state::keys::kDiamondCount, state::GameManager::Diamond_Count);
+  state::earn_diamonds(1);
   if (txt_diamond) {
     if (auto* label = txt_diamond->get_component<platform::Label>()) {
       label->text = std::to_string(state::GameManager::Diamond_Count);

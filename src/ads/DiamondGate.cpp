@@ -4,6 +4,7 @@
 #include "ads/DiamondGate.h"
 
 #include "ads/AdvertController.h"
+#include "ads/diamond_offer.h"
 #include "localization/Localization.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/ui.h"
 #include "state/DiamondRefresher.h"
 #include "state/GameManager.h"
+#include "state/game_rules.h"
 #include "state/saved_keys.h"
 
 namespace ads {
@@ -65,17 +67,9 @@ platform::Sequence DiamondGate::co_disablescript() {
 }
 
 void DiamondGate::pay_a_diamond() {
-  if (GameManager::Diamond_Count < 1) {
-    // The pay button is hidden without diamonds; should it run all the same, nothing is
-    // taken and the way is opened as after a payment.
-    platform::log::error("Diamond_Count less than 1");
-  } else {
-    GameManager::Diamond_Count -= 1;
-    platform::prefs().set_int(state::keys::kDiamondCount, GameManager::Diamond_Count);
-    Update_Ui_Text(txt_diamond.get(), std::to_string(GameManager::Diamond_Count));
+  if (pay_for_way_on(Panel_diamond)) {
+    Update_Ui_Text(txt_diamond.get(), std::to_string(state::diamonds()));
   }
-  platform::engine().set_time_scale(1);
-  if (Panel_diamond) Panel_diamond->set_active(false);
 }
 
 void DiamondGate::Get_More_Diamond() {
@@ -101,24 +95,15 @@ void DiamondGate::Watch_video() {
 // Started while the gate holds the game frozen, so its wait only begins once another
 // button has resumed play; it never resumes the game by itself.
 platform::Sequence DiamondGate::adjust_time() {
-  co_await platform::wait_seconds(kAdjustSeconds);
-  // The wait runs out only while the game runs; a freeze here was set in this very frame by
-  // another panel (the next gate, the pause menu), and is that panel's to lift.
-  if (platform::engine().time_scale() != 0.0f) platform::engine().set_time_scale(1);
-  set_refresher(false);
+  return refresh_while_video_pays(refresher_label, nullptr);
 }
 
 void DiamondGate::end_game() {
-  platform::engine().set_time_scale(1);
-  GameManager::SceneMovement = GameManager::TraScene_Movement::From_Levels_to_MainMenu_EndedByUser;
-  platform::engine().load_scene("LoadingScene");
+  end_game_from_panel();
 }
 
 void DiamondGate::set_refresher(bool on) {
-  if (auto* refresher =
-          refresher_label ? refresher_label->get_component<state::DiamondRefresher>() : nullptr) {
-    refresher->enabled = on;
-  }
+  set_diamond_refresher(refresher_label, on, nullptr);
 }
 
 void DiamondGate::Update_Ui_Text(platform::GameObject* ui_obj, const std::string& txt) {

@@ -39,7 +39,6 @@ class DiamondGate : public platform::Component {
   // How long the gate stays shut after it opened, and how long the refresher runs after a
   // watch press; seconds of play (the game clock).
   static constexpr double kLockSeconds = 15.0;
-  static constexpr double kAdjustSeconds = 10.0;
 
   void start() override;
   void on_trigger_enter(platform::Collider& other) override;

@@ -6,8 +6,8 @@
 // Leans on platform/render (Window, Renderer, SceneView, UiView), SDL2 and the engine.
 #include "app/front_end.h"
 
-#include "app/feedback.h"
 #include "app/window_frames.h"
+#include "feedback/feedback.h"
 
 #include <SDL2/SDL.h>
 #include <malloc.h>
@@ -33,6 +33,7 @@
 #include "platform/render/view_scale.h"
 #include "platform/render/window.h"
 #include "platform/services/ads_sdk.h"
+#include "state/product.h"
 
 namespace app {
 namespace {
@@ -87,6 +88,7 @@ int run_window(platform::Engine& engine, const harness::Options& options, std::u
 
   const bool scripted = options.screenshot.has_value() || options.script.has_value();
   render::WindowDef def;
+  def.title = std::string(state::kProductTitle);
   def.width = options.width;
   def.height = options.height;
   def.fullscreen = options.fullscreen;

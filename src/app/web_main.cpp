@@ -29,6 +29,7 @@
 #include "platform/navigation/baked_navmesh.h"
 #include "platform/services/ads_sdk.h"
 #include "platform/services/prefs.h"
+#include "state/product.h"
 #include "state/saved_keys.h"
 
 namespace {
@@ -275,6 +276,7 @@ int main() {
   game->engine = std::make_unique<platform::Engine>();
 
   render::WindowDef def;
+  def.title = std::string(state::kProductTitle);
   page_size(def.width, def.height);
   def.vsync = true;
   game->window = render::Window::open(def);

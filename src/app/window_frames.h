@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "app/cues_view.h"
-#include "app/feedback.h"
+#include "feedback/feedback.h"
 #include "harness/recorder.h"
 #include "platform/animation/figure_library.h"
 #include "platform/core/engine.h"

@@ -18,6 +18,7 @@
 #include "platform/ui/ui.h"
 #include "state/GameManager.h"
 #include "state/counters.h"
+#include "state/game_rules.h"
 
 namespace carpet {
 namespace {
@@ -102,8 +103,7 @@ void CarpetBehaviour::update() {
     carpet.rotate({0, move_hor, 0});
     move_ver = in.get_axis("Vertical") * dt * kClimbPerSecond;
     carpet.translate(carpet.up() * move_ver);
-    GameManager::Player_Points = state::saturating_add(
-        GameManager::Player_Points, static_cast<int>(std::trunc(dt * kPointsPerSecond)));
+    state::earn_flight_points(static_cast<int>(std::trunc(dt * kPointsPerSecond)));
     if (Point_txt) {
       if (auto* label = Point_txt->get_component<platform::Label>()) {
         label->text = std::to_string(GameManager::Player_Points);
@@ -294,10 +294,7 @@ void CarpetBehaviour::crash(float obstacle_z) {
 
 void CarpetBehaviour::win() {
   flight_stopped_ = true;
-  GameManager::general_mission_number += 1;
-  GameManager::Save_Mission_Won();
-  GameManager::SceneMovement = GameManager::TraScene_Movement::From_Levels_to_Another_Level;
-  platform::engine().load_scene("LoadingScene");
+  state::win_mission();
 }
 
 TARVOSH_COMPONENT(CarpetBehaviour, "CarpetBehaviour") {

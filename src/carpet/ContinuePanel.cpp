@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ads/AdvertController.h"
+#include "ads/diamond_offer.h"
 #include "carpet/CarpetBehaviour.h"
 #include "carpet/CarpetLevelManager.h"
 #include "localization/Localization.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/ui.h"
 #include "state/DiamondRefresher.h"
 #include "state/GameManager.h"
+#include "state/game_rules.h"
 #include "state/saved_keys.h"
 
 namespace carpet {
@@ -23,7 +25,7 @@ namespace {
 using localization::TextKey;
 using state::GameManager;
 
-constexpr double kRefresherSeconds = 10.0;
+constexpr const char* kNoRefresher = "Carpetui: no diamond refresher (z_fixBug) on txt_z_fixBug";
 
 CarpetBehaviour* flight_of(const platform::ObjectRef& obj) {
   auto* f = obj ? obj->get_component<CarpetBehaviour>() : nullptr;
@@ -70,15 +72,9 @@ void ContinuePanel::Show_After_Death_Panel() {
 }
 
 void ContinuePanel::A_pay_a_diamond() {
-  if (GameManager::Diamond_Count < 1) {
-    platform::log::error("Diamond_Count less than 1");
-  } else {
-    GameManager::Diamond_Count -= 1;
-    platform::prefs().set_int(state::keys::kDiamondCount, GameManager::Diamond_Count);
-    Update_Ui_Text(txt_diamond.get(), std::to_string(GameManager::Diamond_Count));
+  if (ads::pay_for_way_on(Panel_diamond)) {
+    Update_Ui_Text(txt_diamond.get(), std::to_string(state::diamonds()));
   }
-  platform::engine().set_time_scale(1);
-  if (Panel_diamond) Panel_diamond->set_active(false);
   if (CarpetBehaviour* f = flight_of(Player_obj)) {
     f->pause_forward_move();
     f->Respawn_action();
@@ -88,8 +84,7 @@ void ContinuePanel::A_pay_a_diamond() {
 void ContinuePanel::B_consume_life_action() {
   if (GameManager::Life_Count <= 0) return;
   if (loading_panel) loading_panel->set_active(true);
-  GameManager::Life_Count -= 1;
-  Update_Ui_Text(txt_life.get(), std::to_string(GameManager::Life_Count));
+  Update_Ui_Text(txt_life.get(), std::to_string(state::lose_life()));
   if (Panel_diamond) Panel_diamond->set_active(false);
   platform::engine().set_time_scale(1);
   auto* manager =
@@ -117,28 +112,16 @@ void ContinuePanel::a_Watch_video() {
 }
 
 platform::Sequence ContinuePanel::adjust_time() {
-  co_await platform::wait_seconds(kRefresherSeconds);
-  // The wait runs out only while the game runs; a freeze here was set in this very frame by
-  // another panel (a new crash, the pause menu), and is that panel's to lift.
-  if (platform::engine().time_scale() != 0.0f) platform::engine().set_time_scale(1);
-  set_refresher(false);
+  return ads::refresh_while_video_pays(refresher_label, kNoRefresher);
 }
 
 void ContinuePanel::D_end_game() {
   if (CarpetBehaviour* f = flight_of(Player_obj)) f->pause_forward_move();
-  platform::engine().set_time_scale(1);
-  GameManager::SceneMovement = GameManager::TraScene_Movement::From_Levels_to_MainMenu_EndedByUser;
-  platform::engine().load_scene("LoadingScene");
+  ads::end_game_from_panel();
 }
 
 void ContinuePanel::set_refresher(bool on) {
-  auto* refresher =
-      refresher_label ? refresher_label->get_component<state::DiamondRefresher>() : nullptr;
-  if (refresher == nullptr) {
-    platform::log::error("Carpetui: no diamond refresher (z_fixBug) on txt_z_fixBug");
-    return;
-  }
-  refresher->enabled = on;
+  ads::set_diamond_refresher(refresher_label, on, kNoRefresher);
 }
 
 void ContinuePanel::Update_Ui_Text(platform::GameObject* ui_obj, std::string_view txt) {

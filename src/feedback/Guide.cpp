@@ -1,6 +1,7 @@
 // The map's guide: reads the mission, the pickup lock, the controls, the hero's death and
 // the carpet's respawn every frame, and keeps what the window should show of them.
 #include "feedback/Guide.h"
+#include "mission/items.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +44,7 @@ bool is_item_tag(const std::string& tag) {
 }
 
 int type_of(std::string_view name) {
-  const auto& names = onfoot::HeroCollection::inventory_type_names;
+  const auto& names = mission::kItemNames;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i] == name) return static_cast<int>(i);
   }

@@ -4,7 +4,7 @@
 // the pickup lock's ring, the first-time hints over the controls (remembered in the saved
 // keys), the lives card after a death, the game-over card and the carpet's shield ring.
 // It changes no rule: it only reads the game state and the maps' components. The window's
-// feedback layer draws from it (src/app/feedback.cpp).
+// feedback layer draws from it (src/feedback/feedback.cpp).
 // Leans on the engine, the on-foot and carpet components, the game state and the prefs.
 #pragma once
 

@@ -1,5 +1,8 @@
 // The play-script commands, one row each in a table over the engine and the game-state
 // record.
+//
+// Index: words and numbers | running a file | the virtual game controller | frames, probes
+// and dumps | objects and buttons | `expect` kinds | `set` kinds | the commands | usage
 #include "harness/play_script.h"
 
 #include <algorithm>
@@ -376,6 +379,7 @@ struct PlayScript::Commands {
   static std::span<const Form> commands();
   static std::span<const Form> expect_kinds();
   static std::span<const Form> set_kinds();
+  static bool press_button(PlayScript& s, const std::string& handler, std::string& got);
 
   // A lower-case word among a row's arguments (the `at` of `frames N at DT`) is written as
   // is; it picks between rows of one word.
@@ -658,6 +662,30 @@ std::span<const PlayScript::Commands::Form> PlayScript::Commands::set_kinds() {
   return kKinds;
 }
 
+// Taps the first active, interactable button bound to `handler`, as a finger would: not
+// while a full-screen advert covers the screen.
+bool PlayScript::Commands::press_button(PlayScript& s, const std::string& handler,
+                                        std::string& got) {
+  platform::Button* found = nullptr;
+  if (s.engine_.scene()) {
+    s.engine_.scene()->for_each([&](platform::GameObject& o) {
+      if (found != nullptr || !o.active_in_hierarchy()) return;
+      for (auto* b : o.get_components<platform::Button>()) {
+        if (found == nullptr && b->enabled && b->interactable && b->bound_to(handler)) found = b;
+      }
+    });
+  }
+  if (found == nullptr) {
+    return got = "no active, interactable button for '" + handler + "'", false;
+  }
+  // A full-screen advert takes every touch, as it does in the window.
+  if (platform::ad_network::overlay().showing != platform::ad_network::Showing::Nothing) {
+    return got = "an advert covers the screen ('ad finish' or 'ad close' first)", false;
+  }
+  found->click();
+  return true;
+}
+
 std::span<const PlayScript::Commands::Form> PlayScript::Commands::commands() {
   static const Form kCommands[] = {
       {"frames", "N", 1, 1,
@@ -692,27 +720,24 @@ std::span<const PlayScript::Commands::Form> PlayScript::Commands::commands() {
        "advance S seconds of real time"},
       {"press", "HANDLER", 1, 1,
        [](PlayScript& s, const Line& w, std::string& got) -> bool {
-         platform::Button* found = nullptr;
-         if (s.engine_.scene()) {
-           s.engine_.scene()->for_each([&](platform::GameObject& o) {
-             if (found != nullptr || !o.active_in_hierarchy()) return;
-             for (auto* b : o.get_components<platform::Button>()) {
-               if (found == nullptr && b->enabled && b->interactable && b->bound_to(w[1]))
-                 found = b;
-             }
-           });
-         }
-         if (found == nullptr) {
-           return got = "no active, interactable button for '" + w[1] + "'", false;
-         }
-         // A full-screen advert takes every touch, as it does in the window.
-         if (platform::ad_network::overlay().showing != platform::ad_network::Showing::Nothing) {
-           return got = "an advert covers the screen ('ad finish' or 'ad close' first)", false;
-         }
-         found->click();
-         return true;
+         return press_button(s, w[1], got);
        },
        "tap the first active, interactable button bound to that handler (not under an advert)"},
+      {"start-mission", "N", 1, 1,
+       // The walk through the menu that most scripts start with, as a player taps it.
+       [](PlayScript& s, const Line& w, std::string& got) -> bool {
+         long n = 0;
+         if (!to_long(w[1], n) || n < 1 || n > 20) {
+           return got = "a mission from 1 to 20 (the level panel's buttons)", false;
+         }
+         if (!press_button(s, "Main_A_startgame", got)) return false;
+         s.frames(1);
+         if (!press_button(s, "Lvl_" + std::to_string(n), got)) return false;
+         s.frames(1);
+         return true;
+       },
+       "from the main menu, open mission N (1-20) as a player does: Play, a frame, the "
+       "mission's level button, a frame"},
       {"toggle", "NAME", 1, 1,
        [](PlayScript&, const Line& w, std::string& got) -> bool {
          auto* o = need_object(w[1], got);

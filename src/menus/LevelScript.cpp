@@ -10,6 +10,7 @@
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
 #include "state/GameManager.h"
+#include "state/game_rules.h"
 #include "state/saved_keys.h"
 
 namespace menus {
@@ -46,9 +47,7 @@ void LevelScript::Translate_level_buttons() {
 }
 
 void LevelScript::go(int /*Scene_nu*/, int mission_nu) {
-  GameManager::general_mission_number = mission_nu;
-  GameManager::SceneMovement = GameManager::TraScene_Movement::From_MainMenu_to_Levels;
-  platform::engine().load_scene("LoadingScene");
+  state::start_mission(mission_nu);
 }
 
 void LevelScript::submit_code() {

@@ -9,6 +9,7 @@
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
 #include "state/GameManager.h"
+#include "state/game_rules.h"
 #include "state/saved_keys.h"
 
 namespace state {
@@ -73,8 +74,7 @@ void LoadingScene::start() {
   }
   GameManager::z_Adpoint_is_loaded = false;
   Language_Code = localization::saved_code();
-  GameManager::Diamond_Count = prefs.get_int(keys::kDiamondCount, 0);
-  prefs.set_int(keys::kDiamondCount, GameManager::Diamond_Count);
+  state::settle_saved_diamonds();
   Translate_Scene();
   start_sequence(MoveTrans());
 }
@@ -125,9 +125,7 @@ platform::Sequence LoadingScene::MoveTrans() {
   switch (GameManager::SceneMovement) {
     case Movement::From_MainMenu_to_Levels:
       // A new game: whatever a previous game left behind is reset.
-      GameManager::Life_Count = 3;
-      GameManager::Player_Health = 100.0f;
-      GameManager::Player_Points = 0;
+      state::start_new_game();
       [[fallthrough]];
     case Movement::From_Levels_to_Another_Level:
       Order = order_of_map(GameManager::GetScene_from_mission(GameManager::general_mission_number));

@@ -26,6 +26,7 @@
 #include "state/DiamondRefresher.h"
 #include "state/GameManager.h"
 #include "state/counters.h"
+#include "state/game_rules.h"
 #include "state/saved_keys.h"
 
 namespace menus {
@@ -73,7 +74,7 @@ void MainMenuScript::start() {
   anim_genie = Genie;
   Language_Code = prefs.get_string(keys::kLanguageCode, "ENG");
   Load_Main_Menu();
-  GameManager::Diamond_Count = prefs.get_int(keys::kDiamondCount, 0);
+  state::read_saved_diamonds();
   start_sequence(setmyDiamondcode());
   OnStart_Audio();
   initialize_Rate_Panel();
@@ -206,8 +207,7 @@ void MainMenuScript::initialize_Rate_Panel() {
   }
   if (prefs.find_int(keys::kCountToRate) == 1) {
     set_active(lang_panel, true);
-    GameManager::Diamond_Count = saturating_add(GameManager::Diamond_Count, free_diamonds);
-    prefs.set_int(keys::kDiamondCount, GameManager::Diamond_Count);
+    state::earn_diamonds(free_diamonds);
     // The counter was written before the gift; show what the player now has.
     write_label(diamondcount_txt, std::to_string(GameManager::Diamond_Count));
   }
@@ -406,8 +406,7 @@ void MainMenuScript::activate_code(bool (*check)(const std::string&)) {
     return;
   }
   const int amount = codes::CodeCenter::respond_diamond_value;
-  GameManager::Diamond_Count = saturating_add(GameManager::Diamond_Count, amount);
-  platform::prefs().set_int(keys::kDiamondCount, GameManager::Diamond_Count);
+  state::earn_diamonds(amount);
   write_label(diamondcount_txt, std::to_string(GameManager::Diamond_Count));
   write_label(txtdiamond_log, "+" + std::to_string(amount));
 }

@@ -13,6 +13,7 @@
 #include "platform/core/registry.h"
 #include "platform/services/prefs.h"
 #include "state/GameManager.h"
+#include "state/game_rules.h"
 #include "state/saved_keys.h"
 
 namespace menus {
@@ -123,9 +124,7 @@ void PauseMenuBehaviour::restartGame() {
 void PauseMenuBehaviour::exit() {
   auto& engine = platform::engine();
   engine.set_time_scale(1);
-  state::GameManager::SceneMovement =
-      state::GameManager::TraScene_Movement::From_Levels_to_MainMenu_EndedByUser;
-  engine.load_scene("LoadingScene");
+  state::end_game(state::GameEnd::ByPlayer);
 }
 
 void PauseMenuBehaviour::ToggleValueChanged(platform::Toggle& change) {

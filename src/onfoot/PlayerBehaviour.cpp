@@ -11,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/registry.h"
 #include "platform/physics/physics.h"
+#include "platform/render/scene_look.h"
 #include "state/GameManager.h"
 
 namespace onfoot {
@@ -42,6 +43,12 @@ std::string clip_of(const platform::CompRef<platform::Animator>& anim) {
   platform::Animator* a = anim.get();
   return a != nullptr ? a->current_clip() : std::string();
 }
+
+// The cameras follow the hero, by his name, wherever a scene names no other object.
+const bool hero_followed = [] {
+  platform::set_default_follow("Tarvosh");
+  return true;
+}();
 
 }  // namespace
 

@@ -8,15 +8,13 @@
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
 #include "state/GameManager.h"
+#include "state/game_rules.h"
 #include "state/saved_keys.h"
 
 namespace state {
 
 void DiamondRefresher::update() {
-  auto& prefs = platform::prefs();
-  int count = prefs.has_key(state::keys::kDiamondCount)
-                  ? prefs.get_int(state::keys::kDiamondCount, 0)
-                  : state::GameManager::Diamond_Count;
+  const int count = shown_diamonds();
   platform::log::warning("fixBug");
   if (txt_diamond) {
     if (auto* label = txt_diamond->get_component<platform::Label>()) {

@@ -79,13 +79,6 @@ const std::array<std::string_view, 10> GameManager::soldier_names_in_cave_game =
     "twoheaded", "Lion Warrior", "Orc",     "OneEye",  "Pirate1",
     "Pirate2",   "Pirate3",      "Pirate4", "Pirate5", "Pirate6"};
 
-const std::array<std::string_view, 25> GameManager::inventory_names_in_game = {
-    "Coin_black_evil", "Coin_blue",      "Coin_green",     "Coin_pink",        "Coin_red",
-    "Coin_yellow",     "jar_big_black",  "jar_big_blue",   "jar_big_green",    "jar_big_pink",
-    "jar_big_red",     "jar_big_yellow", "jar_cup_black",  "jar_cup_blue",     "jar_cup_green",
-    "jar_cup_pink",    "jar_cup_red",    "jar_cup_yellow", "jar_small_black",  "jar_small_blue",
-    "jar_small_green", "jar_small_pink", "jar_small_red",  "jar_small_yellow", "lamp"};
-
 std::int32_t GameManager::GetScene_from_mission(std::int32_t mission_nu) {
   const MissionTables& t = mission_tables();
   for (std::size_t i = 0; i < t.missions.size(); ++i) {

@@ -33,7 +33,6 @@ class GameManager {
   static inline std::int32_t inventory_wanted_in_this_mission = 0;
   static inline bool Player_is_Dead = false;
   static const std::array<std::string_view, 10> soldier_names_in_cave_game;
-  static const std::array<std::string_view, 25> inventory_names_in_game;
   static inline bool GAME_STARTED = false;
   static inline TraScene_Movement SceneMovement = TraScene_Movement::From_MainMenu_to_Levels;
   static inline bool is_Ally1_alive = false;

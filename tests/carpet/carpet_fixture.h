@@ -11,10 +11,12 @@
 #include "carpet/CarpetCollection.h"
 #include "carpet/CarpetLevelManager.h"
 #include "carpet/ContinuePanel.h"
+#include "mission/items.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/ui.h"
 #include "support/fixture.h"
+#include "support/map_parts.h"
 
 namespace carpet_test {
 
@@ -26,14 +28,7 @@ inline std::string list_json(const std::string& prefix, int count) {
   return out + "]";
 }
 
-inline std::string item_templates_json() {
-  std::string out = "[";
-  for (std::size_t i = 0; i < state::GameManager::inventory_names_in_game.size(); ++i) {
-    if (i > 0) out += ",";
-    out += "\"Item_" + std::string(state::GameManager::inventory_names_in_game[i]) + "\"";
-  }
-  return out + "]";
-}
+using testing_support::item_templates_json;
 
 // The carpet starts at (0, 6, 0) facing +z; respawn point i stands at (i, 6, 60 i) and item
 // spot i at (30 + 5 i, 6, 0), well off the carpet's way.
@@ -49,11 +44,7 @@ inline std::string carpet_map_json() {
     spots += R"({"name": "I)" + std::to_string(i) + R"(", "position": [)" +
              std::to_string(30 + 5 * i) + ", 6, 0]}";
   }
-  for (int i = 0; i < 8; ++i) {
-    if (i > 0) slots += ",";
-    slots += R"({"name": "slot)" + std::to_string(i + 1) +
-             R"(", "components": [{"type": "Image", "picture": "slot_empty"}]})";
-  }
+  slots = testing_support::inventory_slots_json();
   return R"({"objects": [
     {"name": "Player", "tag": "Player", "position": [0, 6, 0], "components": [
       {"type": "Rigidbody", "is_kinematic": true, "use_gravity": false},
@@ -63,7 +54,8 @@ inline std::string carpet_map_json() {
          list_json("RespawnPoints/R", 8) + R"(, "sliderUI": "sliderUI"},
       {"type": "Carpetinventory", "inventory_panel": "inventory_panel",
        "inventory_Sprites": )" +
-         list_json("item:", 25) + R"(, "Default_Sprite": "slot_empty", "txt_Log": "txt_Log",
+         testing_support::item_pictures_json() +
+         R"(, "Default_Sprite": "slot_empty", "txt_Log": "txt_Log",
        "Scene_obj": "Scenemanager_obj", "Sound_obj": "obj_coin"}],
      "children": [
       {"name": "Carbet_obj"},

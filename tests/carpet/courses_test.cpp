@@ -13,6 +13,7 @@
 #include "carpet/CarpetCollection.h"
 #include "carpet/CarpetLevelManager.h"
 #include "carpet/ContinuePanel.h"
+#include "mission/items.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
@@ -40,8 +41,7 @@ TEST_P(CarpetScene, LoadsWithWhatTheCarpetAndItsManagerLookFor) {
   ASSERT_NE(manager, nullptr);
   ASSERT_EQ(manager->inventory_objs.size(), 25u);
   for (std::size_t i = 0; i < 25; ++i) {
-    EXPECT_EQ(manager->inventory_objs[i].name,
-              "Item_" + std::string(GameManager::inventory_names_in_game[i]));
+    EXPECT_EQ(manager->inventory_objs[i].name, "Item_" + std::string(mission::kItemNames[i]));
   }
   platform::GameObject* carpet = obj("Player");
   ASSERT_EQ(manager->Player.get(), carpet);

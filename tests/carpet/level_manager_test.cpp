@@ -10,6 +10,7 @@
 
 #include "carpet_fixture.h"
 #include "localization/Localization.h"
+#include "mission/items.h"
 #include "platform/animation/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -25,7 +26,7 @@ std::vector<platform::GameObject*> placed_items() {
   std::vector<platform::GameObject*> out;
   platform::engine().scene()->for_each([&](platform::GameObject& o) {
     if (o.destroyed() || o.parent() != nullptr) return;
-    for (auto name : GameManager::inventory_names_in_game) {
+    for (auto name : mission::kItemNames) {
       if (o.name == name) out.push_back(&o);
     }
   });

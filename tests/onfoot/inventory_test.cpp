@@ -7,6 +7,7 @@
 
 #include "localization/Localization.h"
 #include "map_fixture.h"
+#include "mission/items.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -110,7 +111,7 @@ TEST_F(Inventory, AnUnknownItemShowsTheEmptySlotPictureAndAnErrorLine) {
 
 TEST_F(Inventory, TypeTableMatchesTheItemNamesExactly) {
   for (int i = 0; i < 25; ++i) {
-    EXPECT_EQ(inventory().index_of_inventory_type(GameManager::inventory_names_in_game[i]), i);
+    EXPECT_EQ(inventory().index_of_inventory_type(mission::kItemNames[i]), i);
   }
   EXPECT_EQ(inventory().index_of_inventory_type("LAMP"), 999);
   EXPECT_EQ(inventory().index_of_inventory_type("Coin_black"), 999);

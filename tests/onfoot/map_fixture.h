@@ -12,23 +12,12 @@
 #include "platform/core/scene.h"
 #include "platform/ui/ui.h"
 #include "support/fixture.h"
+#include "support/map_parts.h"
 
 namespace onfoot_test {
 
-inline std::string item_templates_json() {
-  std::string out = "[";
-  for (std::size_t i = 0; i < state::GameManager::inventory_names_in_game.size(); ++i) {
-    if (i > 0) out += ",";
-    out += "\"Item_" + std::string(state::GameManager::inventory_names_in_game[i]) + "\"";
-  }
-  return out + "]";
-}
-
-inline std::string item_pictures_json() {
-  std::string out = "[";
-  for (int i = 0; i < 25; ++i) out += (i > 0 ? ",\"item:" : "\"item:") + std::to_string(i) + "\"";
-  return out + "]";
-}
+using testing_support::item_pictures_json;
+using testing_support::item_templates_json;
 
 // Placement point i stands at (5 i, 1, 0); the hero starts at (0, 1, -10), the respawn point
 // is at (0, 1, -20).
@@ -40,12 +29,7 @@ inline std::string map_json() {
               ", 1, 0]}";
     point_names += "\"Points/P" + std::to_string(i) + "\"";
   }
-  std::string slots;
-  for (int i = 0; i < 8; ++i) {
-    if (i > 0) slots += ",";
-    slots += R"({"name": "slot)" + std::to_string(i + 1) +
-             R"(", "components": [{"type": "Image", "picture": "slot_empty"}]})";
-  }
+  const std::string slots = testing_support::inventory_slots_json();
   return R"({"objects": [
     {"name": "StartPoint", "components": [{"type": "SceneAManager",
       "Player": "Tarvosh", "Respawn_point": "RespawnPoint", "level_panel": "level_panel",
@@ -116,7 +100,7 @@ class MapTest : public testing_support::EngineTest {
     std::vector<platform::GameObject*> out;
     platform::engine().scene()->for_each([&](platform::GameObject& o) {
       if (o.destroyed() || o.parent() != nullptr) return;
-      for (auto name : state::GameManager::inventory_names_in_game) {
+      for (auto name : mission::kItemNames) {
         if (o.name == name) out.push_back(&o);
       }
     });

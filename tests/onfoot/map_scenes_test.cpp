@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "mission/items.h"
 #include "onfoot/CivilianBehaviour.h"
 #include "onfoot/HeroCollection.h"
 #include "onfoot/OnFootLevelManager.h"
@@ -45,8 +46,7 @@ TEST_P(MapScene, LoadsWithWhatTheManagerAndSoldiersLookFor) {
   ASSERT_NE(manager, nullptr);
   ASSERT_EQ(manager->inventory_objs.size(), 25u);
   for (std::size_t i = 0; i < 25; ++i) {
-    EXPECT_EQ(manager->inventory_objs[i].name,
-              "Item_" + std::string(GameManager::inventory_names_in_game[i]));
+    EXPECT_EQ(manager->inventory_objs[i].name, "Item_" + std::string(mission::kItemNames[i]));
   }
   const char* kinds[] = {"twoheaded", "Lion_Warrior", "Orc",     "OneEye",  "Pirate1",
                          "Pirate2",   "Pirate3",      "Pirate4", "Pirate5", "Pirate6"};

@@ -37,10 +37,21 @@ void guarded(Component& c, const char* what, Fn&& fn) {
 
 }  // namespace
 
-const std::vector<std::string>& scene_list() {
-  static const std::vector<std::string> list = {"MainMenu",     "LoadingScene", "GameIIScene",
-                                                "GameIIScene2", "GameIIScene3", "GameIIScene4"};
+namespace {
+
+std::vector<std::string>& registered_scenes() {
+  static std::vector<std::string> list;
   return list;
+}
+
+}  // namespace
+
+const std::vector<std::string>& scene_list() {
+  return registered_scenes();
+}
+
+SceneListRegistration::SceneListRegistration(std::vector<std::string> scenes) {
+  registered_scenes() = std::move(scenes);
 }
 
 namespace {
@@ -388,8 +399,8 @@ bool Engine::go_on_without(std::string_view name, const std::vector<std::string>
   // A half-built scene never starts: its components could act on wrong values (and write
   // saved keys) before anyone saw the error.
   if (half_built) drop_scene();
-  const std::string& first = scene_list().front();
-  if (name == first || falling_back_) {
+  const std::string first = scene_list().empty() ? std::string() : scene_list().front();
+  if (name == first || falling_back_ || first.empty()) {
     log::error("scene '" + std::string(name) +
                "' is broken and there is no scene to go on from; run tarvosh --check");
     return false;

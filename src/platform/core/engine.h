@@ -84,8 +84,13 @@ struct SubsystemRegistration {
   }
 };
 
-// The scene list, in build order; index 0 is the first scene.
+// The scene list, in build order; index 0 is the first scene. The game names its scenes
+// from a static initialiser (SceneListRegistration); the engine knows none of them.
 const std::vector<std::string>& scene_list();
+
+struct SceneListRegistration {
+  explicit SceneListRegistration(std::vector<std::string> scenes);
+};
 
 class Engine {
  public:

@@ -100,9 +100,6 @@ class GameObject {
 
   std::string name;
   std::string tag = "Untagged";
-  // The stem of the assets/templates/ file this object was copied from ("" for one written
-  // in a scene): the window picks a figure's drawing by it.
-  std::string template_name;
   Transform transform;
 
   // --- activity ---
@@ -168,6 +165,12 @@ class GameObject {
   bool destroyed_ = false;
   std::uint64_t moved_stamp_ = 0;
   static inline std::uint64_t move_counter_ = 0;
+
+ public:
+  // The stem of the assets/templates/ file this object was copied from ("" for one written
+  // in a scene): the window picks a figure's drawing by it. Last, after what the frame loop
+  // reads of every object each frame.
+  std::string template_name;
 };
 
 class Component {

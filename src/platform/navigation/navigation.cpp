@@ -2,6 +2,9 @@
 // handle-based API of navigation.h. The mesh is one Detour tile: maps are at most a few
 // hundred metres across, which keeps the build fast and the queries simple.
 // Leans on Recast, Detour and DetourCrowd, and on the engine log for unusable input.
+//
+// Index: helpers | NavPath / NavMesh (the Recast build, Detour's paths, ray casts and nearest
+// points, the baked form) | NavCrowd (agents, their targets and steps)
 #include "platform/navigation/navigation.h"
 
 #include <DetourCommon.h>

@@ -16,13 +16,8 @@ class Renderer;
 
 inline constexpr int kItemIconCount = 25;
 
-// Item pictures in the order of the game's item name table.
-inline constexpr std::array<std::string_view, kItemIconCount> kItemIconNames = {
-    "Coin_black_evil", "Coin_blue",      "Coin_green",     "Coin_pink",        "Coin_red",
-    "Coin_yellow",     "jar_big_black",  "jar_big_blue",   "jar_big_green",    "jar_big_pink",
-    "jar_big_red",     "jar_big_yellow", "jar_cup_black",  "jar_cup_blue",     "jar_cup_green",
-    "jar_cup_pink",    "jar_cup_red",    "jar_cup_yellow", "jar_small_black",  "jar_small_blue",
-    "jar_small_green", "jar_small_pink", "jar_small_red",  "jar_small_yellow", "lamp"};
+// Item pictures are numbered 0..24, in the order of the game's item table (the game names
+// them; the painter only knows their shapes: six coins, eighteen jars, the lamp).
 
 // Square RGBA pictures of `size` pixels. An index outside 0..24 paints the empty slot.
 Image paint_item_icon(int index, int size = 128);

@@ -4,6 +4,22 @@
 #include "platform/core/registry.h"
 
 namespace platform {
+namespace {
+
+std::string& default_follow_slot() {
+  static std::string name;
+  return name;
+}
+
+}  // namespace
+
+void set_default_follow(std::string name) {
+  default_follow_slot() = std::move(name);
+}
+
+const std::string& default_follow() {
+  return default_follow_slot();
+}
 
 TARVOSH_COMPONENT(SceneLook, "SceneLook") {
   r.field("clear_color", &SceneLook::clear_color)

@@ -26,8 +26,9 @@ class SceneLook : public Component {
   Vec3 wall_color{0.55f, 0.52f, 0.48f};
   // What those floors and walls are made of: "" (flat colour), "stone" or "rock".
   std::string surface;
-  // The object the camera follows ("" picks "Tarvosh", else the first object tagged
-  // "Player"); with none, the camera stands where "Main Camera" is and looks its way.
+  // The object the camera follows ("" picks the game's hero, default_follow(), else the
+  // first object tagged "Player"); with none, the camera stands where "Main Camera" is and
+  // looks its way.
   std::string follow;
   float camera_distance = 7;  // behind the followed object
   float camera_height = 3.5f;
@@ -44,5 +45,10 @@ class SceneLook : public Component {
   std::string fight_tag = "Enemy";
   float fight_range = 7;
 };
+
+// The object a camera follows when a scene's look names none: the game names its hero
+// from a static initialiser; empty, the first object tagged "Player" is followed.
+void set_default_follow(std::string name);
+const std::string& default_follow();
 
 }  // namespace platform

@@ -209,7 +209,7 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
   }
   const GameObject* target = nullptr;
   if (look != nullptr && !look->follow.empty()) target = scene.find(look->follow);
-  if (target == nullptr) target = scene.find("Tarvosh");
+  if (target == nullptr && !default_follow().empty()) target = scene.find(default_follow());
   if (target == nullptr) {
     for (GameObject* o : scene.find_all_with_tag("Player")) {
       if (o->active_in_hierarchy() && !is_ui(*o)) {

@@ -753,10 +753,10 @@ void UiView::draw_ads(Renderer& r, Rect visible, double time) {
     r.draw_rect({b.x, top ? b.y + b.h - 3 : b.y, b.w, 3}, kAccent, 0);
     const float cx = b.x + b.w * 0.5f, k = h / 64.0f;
     r.draw_texture(picture(r, "diamond"), {cx - 330 * k, b.y + 6 * k, 52 * k, 52 * k});
-    r.draw_text("Collect every jar and lamp!", {cx - 266 * k, b.y + 2 * k, 460 * k, 36 * k},
+    const ad_network::HouseAdvert& house = ad_network::house_advert();
+    r.draw_text(house.banner_headline, {cx - 266 * k, b.y + 2 * k, 460 * k, 36 * k},
                 TextStyle{25 * k, Color::hex(0x1d2433), HAlign::Left});
-    r.draw_text("Tarvosh Game · 100 missions on foot and on the carpet",
-                {cx - 266 * k, b.y + 34 * k, 460 * k, 24 * k},
+    r.draw_text(house.banner_line, {cx - 266 * k, b.y + 34 * k, 460 * k, 24 * k},
                 TextStyle{16 * k, Color::hex(0x55607a), HAlign::Left});
     const Rect play{cx + 210 * k, b.y + 12 * k, 110 * k, 40 * k};
     r.draw_rect(play, Color::hex(0x2f9e4f), 20 * k);
@@ -808,15 +808,16 @@ void UiView::draw_ads(Renderer& r, Rect visible, double time) {
   } else {
     r.draw_rect(screen, Color::hex(0x123a5c), 12);
     r.draw_rect({screen.x, screen.y, screen.w, 150}, Color::hex(0x1b5b8a), 12);
-    r.draw_text("Tarvosh Game", {screen.x, screen.y + 30, screen.w, 90},
+    const ad_network::HouseAdvert& house = ad_network::house_advert();
+    r.draw_text(house.title, {screen.x, screen.y + 30, screen.w, 90},
                 TextStyle{64, Color::hex(0xfff3b8), HAlign::Center});
     for (int i = 0; i < 5; ++i) {
       const float s = 110 + 12 * std::sin(t * 3 + i);
       r.draw_texture(picture(r, "item:" + std::to_string(i * 5 + (i == 4 ? 4 : 0))),
                      {screen.x + 120 + i * 180.0f, screen.y + 230 + (110 - s) * 0.5f, s, s});
     }
-    r.draw_text("Cave, castle, city and winter: 100 missions",
-                {screen.x, screen.y + 420, screen.w, 60}, TextStyle{30, Color{}, HAlign::Center});
+    r.draw_text(house.line, {screen.x, screen.y + 420, screen.w, 60},
+                TextStyle{30, Color{}, HAlign::Center});
     if (!ad.close_offered) {
       r.draw_text(std::to_string(static_cast<int>(std::ceil(ad.seconds_left))),
                   ad_close_rect(visible), TextStyle{30, Color{1, 1, 1, 0.7f}, HAlign::Center});

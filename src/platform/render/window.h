@@ -17,8 +17,8 @@ namespace platform::render {
 bool display_available(std::string* why = nullptr);
 
 struct WindowDef {
-  std::string title = "Tarvosh Game";
-  int width = 1280;  // in screen coordinates; ignored when full screen
+  std::string title;  // the front end names the product
+  int width = 1280;   // in screen coordinates; ignored when full screen
   int height = 720;
   bool resizable = true;
   bool fullscreen = false;  // "desktop" full screen: the display's own mode

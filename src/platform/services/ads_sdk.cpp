@@ -313,6 +313,23 @@ void tick(double real_seconds) {
   }
 }
 
+namespace {
+
+HouseAdvert& house_advert_slot() {
+  static HouseAdvert advert;
+  return advert;
+}
+
+}  // namespace
+
+void set_house_advert(HouseAdvert advert) {
+  house_advert_slot() = std::move(advert);
+}
+
+const HouseAdvert& house_advert() {
+  return house_advert_slot();
+}
+
 Overlay overlay() {
   const Network& n = net();
   Overlay o;

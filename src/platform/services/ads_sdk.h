@@ -149,6 +149,18 @@ struct Overlay {
 };
 Overlay overlay();
 
+// What the local network's own adverts show: the product they advertise, named by the
+// game (the network knows no product). The interstitial shows the title and line, a banner
+// its headline over its line.
+struct HouseAdvert {
+  std::string title;
+  std::string line;
+  std::string banner_headline;
+  std::string banner_line;
+};
+void set_house_advert(HouseAdvert advert);
+const HouseAdvert& house_advert();
+
 // The top-most loaded banner, if any, for the window to draw.
 struct Banner {
   bool shown = false;

@@ -4,6 +4,10 @@
 // with the set-aside of rows that would otherwise be lost, batches, and the process-wide
 // store slot, and the writer thread that makes the commits. Leans on SQLite 3, flock,
 // std::thread and platform/log.
+//
+// Index: SQLite helpers, checking a file and moving a foreign one aside | the writer (its
+// connection, statements, what a failed commit kept back) | opening and closing | reading |
+// writing
 #include "platform/services/prefs.h"
 
 #include <fcntl.h>

@@ -49,7 +49,7 @@ TEST(ItemIcons, FollowTheNameTableColourByColour) {
   for (int i = 0; i < 24; ++i) {
     const int tint = i < 6 ? i : (i - 6) % 6;
     const Average a = average(all_pictures()[i]);
-    SCOPED_TRACE(std::string(kItemIconNames[i]));
+    SCOPED_TRACE("item picture " + std::to_string(i));
     EXPECT_GT(a.coverage, 0.15f);
     switch (tint) {
       case Black:

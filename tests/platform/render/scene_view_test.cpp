@@ -308,3 +308,42 @@ TEST_F(SceneViewTest, AFallingSoldierFallsAwayFromTheHero) {
 }
 
 }  // namespace
+
+namespace {
+
+// A strike handed in for a frame (the guide keeps a soldier's blow in step with the health
+// ticks) is what the view draws: at the clip's impact point his striking arm reaches out
+// towards the hero, at the start of the clip it is back at his side, whatever the animator
+// itself plays.
+TEST_F(SceneViewTest, AStrikeHandedInIsDrawnAtItsPointInTheClip) {
+  load(std::string(R"({"objects": [)") + kLook + R"(,
+    {"name": "Main Camera", "position": [-6, 1.2, 0], "rotation": [0, 90, 0]},
+    {"name": "Pirate1", "tag": "Enemy",
+     "components": [{"type": "Animator", "controller": "soldier"}],
+     "children": [{"name": "arm_right", "position": [0, 1.4, 0],
+                   "components": [{"type": "MeshHint", "mesh": "box", "color": [1, 0, 1],
+                                   "size": [0.15, 0.7, 0.15], "offset": [0, -0.35, 0]}]}]}]})");
+  auto* soldier = engine().scene()->find("Pirate1");
+  auto reach = [&](float normalized) {
+    view_.set_poses({{soldier->handle(), "Zombie Attack", normalized}});
+    const PngImage img = draw("scene_view_strike.png");
+    // Where the arm is across the picture (the camera at -x sees the soldier's forward, +z,
+    // across it): the mean column of its pixels.
+    long sum = 0, n = 0;
+    for (int y = 0; y < img.height; ++y) {
+      for (int x = 0; x < img.width; ++x) {
+        const auto c = img.rgb(x, y);
+        if (magenta(c[0], c[1], c[2])) {
+          sum += x;
+          ++n;
+        }
+      }
+    }
+    return n > 0 ? static_cast<int>(sum / n) : -1;
+  };
+  const int rest = reach(0.0f), blow = reach(0.42f);
+  ASSERT_GE(rest, 0) << "the arm is not drawn";
+  EXPECT_GT(std::abs(blow - rest), 40) << "the arm is where it was: the strike was not drawn";
+}
+
+}  // namespace

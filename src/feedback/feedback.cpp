@@ -1,7 +1,7 @@
 // The fight's feedback layer: reads the hero's health, death and pickups from the game
 // state, the soldiers' hurt clips from their animators, and turns them into edge glows, a
 // dim, and sparks that fly and fade in real time.
-#include "app/feedback.h"
+#include "feedback/feedback.h"
 
 #include <algorithm>
 #include <cmath>

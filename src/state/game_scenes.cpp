@@ -1,0 +1,26 @@
+// What the game hands the engine at start: its scene list and its product's name.
+#include "state/game_scenes.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/services/ads_sdk.h"
+#include "state/product.h"
+
+namespace state {
+namespace {
+
+const platform::SceneListRegistration scene_list_registration(std::vector<std::string>{
+    std::string(kMainMenuScene), std::string(kLoadingScene), std::string(kMapScenes[0]),
+    std::string(kMapScenes[1]), std::string(kMapScenes[2]), std::string(kMapScenes[3])});
+
+// The advert network's own adverts advertise this game.
+const bool house_advert_named = [] {
+  platform::ad_network::set_house_advert({std::string(kProductTitle), std::string(kProductLine),
+                                          std::string(kBannerHeadline), std::string(kBannerLine)});
+  return true;
+}();
+
+}  // namespace
+}  // namespace state
