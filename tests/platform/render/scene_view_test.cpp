@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "feedback/feedback.h"
 #include "platform/animation/animator.h"
 #include "platform/render/shape_hint.h"
 #include "platform/render/window.h"
+#include "platform/ui/ui.h"
 #include "support/fixture.h"
 #include "support/png_check.h"
 #include "support/test_window.h"
@@ -344,6 +348,65 @@ TEST_F(SceneViewTest, AStrikeHandedInIsDrawnAtItsPointInTheClip) {
   const int rest = reach(0.0f), blow = reach(0.42f);
   ASSERT_GE(rest, 0) << "the arm is not drawn";
   EXPECT_GT(std::abs(blow - rest), 40) << "the arm is where it was: the strike was not drawn";
+}
+
+// A landed punch puts the soldier into its hurt clip; the feedback layer answers with sparks
+// at the soldier's chest. The same frames with no punch landed show none. The follow camera
+// looks past the hero (drawn as nothing here) at the soldier ahead of him.
+TEST_F(SceneViewTest, ALandedPunchThrowsSparksWhereTheSoldierWasHit) {
+  struct Case {
+    const char* name;
+    bool punched;
+  };
+  for (const Case c : {Case{"punched", true}, Case{"not punched", false}}) {
+    SCOPED_TRACE(c.name);
+    load(std::string(R"({"objects": [)") + kLook + R"(,
+      {"name": "Tarvosh", "tag": "Player", "position": [0, 0, -4],
+       "components": [{"type": "PlayerBehaviour"}]},
+      {"name": "Pirate1", "tag": "Enemy",
+       "components": [{"type": "Animator", "controller": "soldier"}]}]})");
+    frames(1);
+    auto* anim = engine().scene()->find("Pirate1")->get_component<platform::Animator>();
+    ASSERT_NE(anim, nullptr);
+    app::Feedback feedback;
+    const Size size = window_->drawable_size();
+    // One frame of the game: the scene, then the feedback over it, read back.
+    auto frame = [&](const std::string& name) {
+      view_.draw(*renderer_, *engine().scene(), size.width, size.height, 1.0f / 60);
+      const platform::UiScreen screen = platform::ui_screen(
+          size.width, size.height, renderer_->canvas_inset_top(), renderer_->canvas_inset_bottom());
+      feedback.draw(*renderer_, *engine().scene(), screen, 1.0f / 60);
+      platform::Vec2 hit{-1, -1};
+      EXPECT_TRUE(renderer_->project({0, 1.3f, 0}, hit));
+      const auto path = std::filesystem::path(::testing::TempDir()) / name;
+      EXPECT_TRUE(renderer_->read_pixels_png(path));
+      renderer_->end_frame();
+      return std::pair{test_support::read_png(path).value_or(PngImage{}), hit};
+    };
+    frame("sparks_before.png");  // the soldier at rest, as the feedback first sees him
+    if (c.punched) anim->set_bool("hurm", true);
+    frames(1);
+    ASSERT_EQ(anim->current_clip() == "Hit Reaction", c.punched);
+    // Spark colours (pale yellow to orange) against the red sky, near where he was hit.
+    int sparks = 0;
+    for (int i = 0; i < 3; ++i) {
+      const auto [img, hit] = frame("sparks_" + std::to_string(i) + ".png");
+      ASSERT_GT(img.width, 0);
+      const Rect at = renderer_->canvas().to_pixels({hit.x, hit.y, 0, 0});
+      const int cx = static_cast<int>(at.x), cy = static_cast<int>(at.y);
+      for (int y = std::max(0, cy - 80); y < std::min(img.height, cy + 80); ++y) {
+        for (int x = std::max(0, cx - 80); x < std::min(img.width, cx + 80); ++x) {
+          const auto p = img.rgb(x, y);
+          sparks += p[0] > 200 && p[1] > 100 ? 1 : 0;
+        }
+      }
+    }
+    if (c.punched) {
+      EXPECT_GT(sparks, 60) << "no sparks where the punch landed";
+    } else {
+      EXPECT_EQ(sparks, 0) << "sparks with no punch landed";
+    }
+  }
 }
 
 }  // namespace
