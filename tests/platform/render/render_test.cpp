@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -37,8 +39,10 @@ class RenderTest : public ::testing::Test {
     ASSERT_TRUE(renderer_->text().ready()) << "the Noto fonts are missing (fonts-noto-core)";
   }
 
+  // Named for this process: two runs on one machine must not read each other's frames.
   std::filesystem::path shot(const std::string& name) {
-    return std::filesystem::path(::testing::TempDir()) / name;
+    return std::filesystem::path(::testing::TempDir()) /
+           ("tarvosh-" + std::to_string(::getpid()) + "-" + name);
   }
 
   PixelBox pixels(Rect canvas_rect) const {

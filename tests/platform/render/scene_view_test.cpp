@@ -42,7 +42,8 @@ class SceneViewTest : public testing_support::EngineTest {
   PngImage draw(const std::string& name) {
     const Size size = window_->drawable_size();
     view_.draw(*renderer_, *engine().scene(), size.width, size.height, 1.0f / 60);
-    const auto path = std::filesystem::path(::testing::TempDir()) / name;
+    // In the test's own folder: two runs on one machine must not read each other's frames.
+    const auto path = dir() / name;
     EXPECT_TRUE(renderer_->read_pixels_png(path));
     renderer_->end_frame();
     auto img = test_support::read_png(path);
@@ -378,7 +379,7 @@ TEST_F(SceneViewTest, ALandedPunchThrowsSparksWhereTheSoldierWasHit) {
       feedback.draw(*renderer_, *engine().scene(), screen, 1.0f / 60);
       platform::Vec2 hit{-1, -1};
       EXPECT_TRUE(renderer_->project({0, 1.3f, 0}, hit));
-      const auto path = std::filesystem::path(::testing::TempDir()) / name;
+      const auto path = dir() / name;
       EXPECT_TRUE(renderer_->read_pixels_png(path));
       renderer_->end_frame();
       return std::pair{test_support::read_png(path).value_or(PngImage{}), hit};
