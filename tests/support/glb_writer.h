@@ -2,7 +2,7 @@
 // seeds: a body box on a "hips" joint and an arm box above it on an "arm" joint (glTF axes:
 // +y up, facing +z, right at -x; the arm box sits on the figure's right), under a plain
 // "Armature" node. Each clip swings the arm about z and moves the hips, its last key equal
-// to its first. The spec's fields make the damaged files the loader must refuse.
+// to its first. The recipe's fields make the damaged files the loader must refuse.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,7 @@ struct GlbClip {
   float length = 1;
 };
 
-struct GlbSpec {
+struct GlbRecipe {
   std::vector<GlbClip> clips = {{"Idle", 2.0f}, {"Running", 0.7f}};
   int channel_node = 2;            // the arm joint; another node makes a clip name no bone
   std::size_t position_count = 0;  // 0: the real count; else an accessor claiming this many
@@ -127,7 +127,7 @@ inline void add_box(std::vector<float>& pos, std::vector<float>& nrm,
   }
 }
 
-inline std::string make_figure_glb(const GlbSpec& spec = {}) {
+inline std::string make_figure_glb(const GlbRecipe& recipe = {}) {
   GlbBuilder b;
   std::vector<float> pos, nrm;
   std::vector<std::uint8_t> joints, weights;
@@ -137,15 +137,15 @@ inline std::string make_figure_glb(const GlbSpec& spec = {}) {
   add_box(pos, nrm, joints, weights, idx, body_lo, body_hi, 0);
   add_box(pos, nrm, joints, weights, idx, arm_lo, arm_hi, 1);
   const std::size_t n = pos.size() / 3;
-  if (spec.extra_index >= 0) {
-    idx.insert(idx.end(), {0, 1, static_cast<std::uint16_t>(spec.extra_index)});
+  if (recipe.extra_index >= 0) {
+    idx.insert(idx.end(), {0, 1, static_cast<std::uint16_t>(recipe.extra_index)});
   }
   nlohmann::json attributes;
-  attributes["POSITION"] = b.add(pos, "VEC3", n, spec.position_count);
+  attributes["POSITION"] = b.add(pos, "VEC3", n, recipe.position_count);
   b.json()["accessors"].back()["min"] = {-0.45, 0.0, -0.15};
   b.json()["accessors"].back()["max"] = {0.25, 1.3, 0.15};
   attributes["NORMAL"] = b.add(nrm, "VEC3", n);
-  if (spec.skinned) {
+  if (recipe.skinned) {
     attributes["JOINTS_0"] = b.add_u8(joints, "VEC4", n, false);
     attributes["WEIGHTS_0"] = b.add_u8(weights, "VEC4", n, true);
   }
@@ -153,26 +153,27 @@ inline std::string make_figure_glb(const GlbSpec& spec = {}) {
   auto& j = b.json();
   j["materials"] = {
       {{"pbrMetallicRoughness",
-        {{"baseColorFactor", {spec.colour[0], spec.colour[1], spec.colour[2], spec.colour[3]}}}}}};
+        {{"baseColorFactor",
+          {recipe.colour[0], recipe.colour[1], recipe.colour[2], recipe.colour[3]}}}}}};
   j["meshes"] = {
       {{"primitives", {{{"attributes", attributes}, {"indices", indices}, {"material", 0}}}}}};
   // Nodes: 0 Armature, 1 hips (a joint), 2 arm (a joint, its pivot at the shoulder), 3 body.
   nlohmann::json body = {{"name", "body"}, {"mesh", 0}};
-  if (spec.skinned) body["skin"] = 0;
+  if (recipe.skinned) body["skin"] = 0;
   j["nodes"] = {{{"name", "Armature"}, {"children", {1, 3}}},
                 {{"name", "hips"}, {"children", {2}}},
                 {{"name", "arm"}, {"translation", {-0.36, 1.3, 0.0}}},
                 body};
   j["scenes"] = {{{"nodes", {0}}}};
   j["scene"] = 0;
-  if (spec.skinned) {
+  if (recipe.skinned) {
     // Inverse bind matrices: hips at the origin, the arm at its shoulder.
     std::vector<float> ibm = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0,     0,     0, 1,
                               1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.36f, -1.3f, 0, 1};
     const int inv = b.add(ibm, "MAT4", 2);
     j["skins"] = {{{"joints", {1, 2}}, {"inverseBindMatrices", inv}}};
   }
-  for (const GlbClip& c : spec.clips) {
+  for (const GlbClip& c : recipe.clips) {
     const std::vector<float> times = {0, c.length * 0.5f, c.length};
     const float s = 0.6427876f, w = 0.7660444f;  // 80 degrees about z
     const std::vector<float> turns = {0, 0, 0, 1, 0, 0, s, w, 0, 0, 0, 1};
@@ -188,7 +189,7 @@ inline std::string make_figure_glb(const GlbSpec& spec = {}) {
           {{{"input", t}, {"output", r}, {"interpolation", "LINEAR"}},
            {{"input", t}, {"output", m}, {"interpolation", "LINEAR"}}}},
          {"channels",
-          {{{"sampler", 0}, {"target", {{"node", spec.channel_node}, {"path", "rotation"}}}},
+          {{{"sampler", 0}, {"target", {{"node", recipe.channel_node}, {"path", "rotation"}}}},
            {{"sampler", 1}, {"target", {{"node", 1}, {"path", "translation"}}}}}}});
   }
   return b.bytes();

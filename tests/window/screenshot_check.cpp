@@ -155,16 +155,16 @@ int count_of(const std::string& text, const std::string& piece) {
 
 void check_genie_figures(const fs::path& tarvosh, const fs::path& dir) {
   // A stand-in genie with every clip his controller plays, at its lengths.
-  test_support::GlbSpec spec;
-  spec.clips.clear();
+  test_support::GlbRecipe recipe;
+  recipe.clips.clear();
   std::ifstream controller(fs::canonical(tarvosh.parent_path() / "assets") / "animators" /
                            "genie.json");
   // Held by name: a range-for over a member of a temporary would read freed memory.
   const nlohmann::json genie = nlohmann::json::parse(controller);
   for (const auto& c : genie.at("clips")) {
-    spec.clips.push_back({c.at("name").get<std::string>(), c.at("length").get<float>()});
+    recipe.clips.push_back({c.at("name").get<std::string>(), c.at("length").get<float>()});
   }
-  const std::string good = test_support::make_figure_glb(spec);
+  const std::string good = test_support::make_figure_glb(recipe);
   const Played shapes =
       play_dances(tarvosh, dir, "genie_shapes", figure_assets(tarvosh, dir, "shapes", ""));
   const Played drawn =

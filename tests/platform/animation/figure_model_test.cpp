@@ -21,7 +21,7 @@ using platform::FigureLibrary;
 using platform::FigureModel;
 using platform::Mat4;
 using platform::Vec3;
-using test_support::GlbSpec;
+using test_support::GlbRecipe;
 using test_support::make_figure_glb;
 
 FigureModel load_ok(const std::string& bytes) {
@@ -113,10 +113,10 @@ TEST(FigureModel, PosesFollowTheClipsKeys) {
 }
 
 TEST(FigureModel, AnUnskinnedFileHangsFromOneFixedJoint) {
-  GlbSpec spec;
-  spec.skinned = false;
-  spec.clips.clear();
-  const FigureModel m = load_ok(make_figure_glb(spec));
+  GlbRecipe recipe;
+  recipe.skinned = false;
+  recipe.clips.clear();
+  const FigureModel m = load_ok(make_figure_glb(recipe));
   ASSERT_EQ(m.joints.size(), 1u);
   std::vector<Mat4> skin;
   platform::pose_figure(m, -1, 0, Mat4::identity(), skin);
@@ -132,9 +132,9 @@ struct BadFile {
 TEST(FigureModel, DamagedFilesAreRefusedWithOneLine) {
   const std::string good = make_figure_glb();
   auto with = [](auto change) {
-    GlbSpec spec;
-    change(spec);
-    return make_figure_glb(spec);
+    GlbRecipe recipe;
+    change(recipe);
+    return make_figure_glb(recipe);
   };
   const std::vector<BadFile> cases = {
       {"empty", [] { return std::string(); }, "not a glTF binary"},
@@ -152,15 +152,15 @@ TEST(FigureModel, DamagedFilesAreRefusedWithOneLine) {
        },
        ""},
       {"a clip moving the mesh's node",
-       [&] { return with([](GlbSpec& s) { s.channel_node = 3; }); }, "names no bone"},
-      {"a clip moving no node", [&] { return with([](GlbSpec& s) { s.channel_node = 99; }); },
+       [&] { return with([](GlbRecipe& s) { s.channel_node = 3; }); }, "names no bone"},
+      {"a clip moving no node", [&] { return with([](GlbRecipe& s) { s.channel_node = 99; }); },
        "names no bone"},
       {"positions claiming a billion",
-       [&] { return with([](GlbSpec& s) { s.position_count = 1000000000; }); }, "positions"},
+       [&] { return with([](GlbRecipe& s) { s.position_count = 1000000000; }); }, "positions"},
       {"positions claiming one more",
-       [&] { return with([](GlbSpec& s) { s.position_count = 49; }); }, "positions"},
-      {"an index past the vertices", [&] { return with([](GlbSpec& s) { s.extra_index = 999; }); },
-       "past its 48 vertices"},
+       [&] { return with([](GlbRecipe& s) { s.position_count = 49; }); }, "positions"},
+      {"an index past the vertices",
+       [&] { return with([](GlbRecipe& s) { s.extra_index = 999; }); }, "past its 48 vertices"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,9 +173,9 @@ TEST(FigureModel, DamagedFilesAreRefusedWithOneLine) {
 }
 
 std::string with_clips(std::vector<test_support::GlbClip> clips) {
-  GlbSpec spec;
-  spec.clips = std::move(clips);
-  return make_figure_glb(spec);
+  GlbRecipe recipe;
+  recipe.clips = std::move(clips);
+  return make_figure_glb(recipe);
 }
 
 // An asset folder of our own for the library: the figures folder and its manifest.

@@ -185,9 +185,9 @@ class FigureSceneTest : public FigureDrawTest {
 };
 
 TEST_F(FigureSceneTest, AFigureWithAFileIsDrawnFromItWithAShadowAtItsFeet) {
-  test_support::GlbSpec spec;
-  spec.colour[0] = 0.1f, spec.colour[1] = 0.9f, spec.colour[2] = 0.1f;
-  write_figure(test_support::make_figure_glb(spec));
+  test_support::GlbRecipe recipe;
+  recipe.colour[0] = 0.1f, recipe.colour[1] = 0.9f, recipe.colour[2] = 0.1f;
+  write_figure(test_support::make_figure_glb(recipe));
   const Image img = draw_scene();
   EXPECT_GT(count(img, green), 2000) << "the figure's file";
   EXPECT_EQ(count(img, magenta), 0) << "its shapes were drawn too";
