@@ -10,8 +10,9 @@
 // busy meanwhile (one spinning process a core, started and stopped by the case), as a phone's
 // other apps would. BM_CaveMissionSceneOnly draws the frame without the UI pass: the gap to
 // BM_CaveMissionDrawOnly is what the UI costs; ui_ms is the part of it on the game's thread
-// (laying out and queueing the widgets). Without a display every benchmark is skipped. Leans
-// on the real cave scene.
+// (laying out and queueing the widgets), ui_draws the draws the UI took in the last frame;
+// DrawOnlyRunTextures gives every text run a texture of its own, as before the text atlas.
+// Without a display every benchmark is skipped. Leans on the real cave scene.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -57,10 +58,23 @@ struct Stage {
 };
 
 // One window at a time, of the size the case asks for (opened again when that changes).
-Stage& stage(int width, int height) {
+// `atlas` false: a text atlas too small for nearly any run, so that runs get a texture each
+// and the UI a draw per run, as before the atlas (to compare).
+Stage& stage(int width, int height, bool atlas) {
   static Stage s;
   static int open_w = 0, open_h = 0;
-  if (open_w == width && open_h == height) return s;
+  static bool open_atlas = true;
+  if (open_w == width && open_h == height) {
+    if (s.window && open_atlas != atlas) {
+      s.renderer.reset();
+      render::RendererDef def;
+      if (!atlas) def.text_atlas_side = 64;
+      s.renderer = std::make_unique<render::Renderer>(*s.window, def);
+      open_atlas = atlas;
+    }
+    return s;
+  }
+  open_atlas = atlas;
   // The same allocator settings as the front end (see app/front_end.cpp for why).
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
@@ -84,7 +98,9 @@ Stage& stage(int width, int height) {
     s.error = "cannot open a window";
     return s;
   }
-  s.renderer = std::make_unique<render::Renderer>(*s.window);
+  render::RendererDef text;
+  if (!atlas) text.text_atlas_side = 64;
+  s.renderer = std::make_unique<render::Renderer>(*s.window, text);
   return s;
 }
 
@@ -128,7 +144,8 @@ void run(benchmark::State& state, Part part) {
   const bool step_game = part == Part::GameAndDrawing;
   const int soldiers = static_cast<int>(state.range(0));
   const int pct = static_cast<int>(state.range(3));
-  Stage& st = stage(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+  Stage& st = stage(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
+                    state.range(6) != 0);
   if (!st.renderer || !st.renderer->ok()) {
     state.SkipWithError(("no display: " + st.error).c_str());
     return;
@@ -225,6 +242,7 @@ void run(benchmark::State& state, Part part) {
     }
     r.set_view_scale(1.0f);
     r.set_wait_for_drawing(false);
+    state.counters["ui_draws"] = r.stats().ui_draw_calls;
     state.counters["meshes"] = view.stats().meshes;
     state.counters["culled"] = view.stats().culled;
     state.counters["soldiers"] = static_cast<double>(scene.find_all_with_tag("Enemy").size());
@@ -244,31 +262,38 @@ void BM_CaveMissionSceneOnly(benchmark::State& s) {
 }
 
 BENCHMARK(BM_CaveMissionWindowFrame)
-    ->ArgNames({"soldiers", "width", "height", "viewport_pct", "view_scale", "busy_pct"})
-    ->Args({6, 1280, 720, 100, 100, 0})
-    ->Args({20, 1280, 720, 100, 100, 0})
-    ->Args({6, 2400, 1080, 100, 100, 0})
-    ->Args({20, 2400, 1080, 100, 100, 0})
-    ->Args({6, 2400, 1080, 10, 100, 0})
-    ->Args({6, 2400, 1080, 100, 0, 0})
-    ->Args({20, 2400, 1080, 100, 0, 0})
-    ->Args({6, 2400, 1080, 100, 50, 0})
-    ->Args({6, 2400, 1080, 100, 0, 50})
-    ->Args({20, 2400, 1080, 100, 0, 50})
+    ->ArgNames({"soldiers", "width", "height", "viewport_pct", "view_scale", "busy_pct", "atlas"})
+    ->Args({6, 1280, 720, 100, 100, 0, 1})
+    ->Args({20, 1280, 720, 100, 100, 0, 1})
+    ->Args({6, 2400, 1080, 100, 100, 0, 1})
+    ->Args({20, 2400, 1080, 100, 100, 0, 1})
+    ->Args({6, 2400, 1080, 10, 100, 0, 1})
+    ->Args({6, 2400, 1080, 100, 0, 0, 1})
+    ->Args({20, 2400, 1080, 100, 0, 0, 1})
+    ->Args({6, 2400, 1080, 100, 50, 0, 1})
+    ->Args({6, 2400, 1080, 100, 0, 50, 1})
+    ->Args({20, 2400, 1080, 100, 0, 50, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(600);
 BENCHMARK(BM_CaveMissionDrawOnly)
-    ->ArgNames({"soldiers", "width", "height", "viewport_pct", "view_scale", "busy_pct"})
-    ->Args({6, 1280, 720, 100, 100, 0})
-    ->Args({6, 2400, 1080, 100, 100, 0})
-    ->Args({6, 2400, 1080, 10, 100, 0})
+    ->ArgNames({"soldiers", "width", "height", "viewport_pct", "view_scale", "busy_pct", "atlas"})
+    ->Args({6, 1280, 720, 100, 100, 0, 1})
+    ->Args({6, 2400, 1080, 100, 100, 0, 1})
+    ->Args({6, 2400, 1080, 10, 100, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(600);
+BENCHMARK(BM_CaveMissionDrawOnly)
+    ->Name("BM_CaveMissionDrawOnlyRunTextures")
+    ->ArgNames({"soldiers", "width", "height", "viewport_pct", "view_scale", "busy_pct", "atlas"})
+    ->Args({6, 2400, 1080, 100, 100, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(600);
 BENCHMARK(BM_CaveMissionSceneOnly)
-    ->ArgNames({"soldiers", "width", "height", "viewport_pct", "view_scale", "busy_pct"})
-    ->Args({6, 2400, 1080, 100, 100, 0})
+    ->ArgNames({"soldiers", "width", "height", "viewport_pct", "view_scale", "busy_pct", "atlas"})
+    ->Args({6, 2400, 1080, 100, 100, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(600);
