@@ -47,6 +47,16 @@ int run_window(Game& game, const harness::Options& options) {
   FrontEnd& front = *game.front;
   int rc = 0;
   const double fixed_dt = 1.0 / options.fps;
+  // One frame of `dt`, drawn and written as the screenshot asked for.
+  const auto take_screenshot = [&](double dt) {
+    if (!front.frame(dt, &*options.screenshot)) {
+      std::cerr << "tarvosh: cannot write the screenshot " << options.screenshot->string()
+                << std::endl;
+      rc = 1;
+    } else {
+      std::cout << "screenshot written to " << options.screenshot->string() << std::endl;
+    }
+  };
   // The script lives as long as the window: what it plugged in (a virtual game
   // controller) stays for the screenshot after it.
   std::unique_ptr<harness::PlayScript> script;
@@ -66,13 +76,7 @@ int run_window(Game& game, const harness::Options& options) {
     bot.set_frame_runner([&](double dt) {
       ++played;
       if (options.screenshot && played == shot_frame) {
-        if (!front.frame(dt, &*options.screenshot)) {
-          std::cerr << "tarvosh: cannot write the screenshot " << options.screenshot->string()
-                    << std::endl;
-          rc = 1;
-        } else {
-          std::cout << "screenshot written to " << options.screenshot->string() << std::endl;
-        }
+        take_screenshot(dt);
         shot_taken = true;
         bot.stop();
         return;
@@ -89,13 +93,7 @@ int run_window(Game& game, const harness::Options& options) {
     // The picture is of the frame `--after` seconds on (after the script, if any).
     const long frames = std::max(1L, std::lround(options.screenshot_after * options.fps));
     for (long i = 1; i < frames && !engine.quit_requested(); ++i) front.frame(fixed_dt);
-    if (!front.frame(fixed_dt, &*options.screenshot)) {
-      std::cerr << "tarvosh: cannot write the screenshot " << options.screenshot->string()
-                << std::endl;
-      rc = 1;
-    } else {
-      std::cout << "screenshot written to " << options.screenshot->string() << std::endl;
-    }
+    take_screenshot(fixed_dt);
   } else {
     // The game runs at --fps frames a second (60 by default), whatever the display: the
     // carpet moves a fixed distance every frame, so a faster display would fly it faster.

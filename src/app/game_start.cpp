@@ -51,12 +51,8 @@ bool open_window(Game& game, const WindowStart& start) {
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);  // glibc's largest allowed value on 64-bit
 #endif
-  render::WindowDef def;
+  render::WindowDef def = start.def;
   def.title = std::string(state::kProductTitle);
-  def.width = start.width;
-  def.height = start.height;
-  def.fullscreen = start.fullscreen;
-  def.vsync = start.vsync;
   game.window = render::Window::open(def);
   if (!game.window) {
     game.failure = StartFailure::NoWindow;

@@ -22,11 +22,9 @@
 
 namespace app {
 
-// A window to play in (the title is the product's).
+// A window to play in.
 struct WindowStart {
-  int width = 1280, height = 720;
-  bool fullscreen = false;
-  bool vsync = true;
+  render::WindowDef def;  // its title is the product's, whatever it says here
   // The game's icon on the window: a desktop's title bar and task list show it; a page has
   // its own icons.
   bool icon = true;

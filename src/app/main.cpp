@@ -185,18 +185,18 @@ int main(int argc, char** argv) {
   start.asset_dir = opt.asset_dir;
   start.settings = opt.settings;
   start.prefs = opt.prefs;
-  if (!headless) {
-    app::WindowStart window;
-    window.width = opt.width;
-    window.height = opt.height;
-    window.fullscreen = opt.fullscreen;
-    // Scripted runs go as fast as they can; each frame is fixed time.
-    window.vsync = !opt.screenshot && !opt.script;
-    if (opt.view_scale_pct) window.view_scale = *opt.view_scale_pct / 100.0f;
-    start.window = window;
-  }
   start.record = opt.record;
   start.seed = seed;
+  if (!headless) {
+    start.window = app::WindowStart{};
+    platform::render::WindowDef& def = start.window->def;
+    def.width = opt.width;
+    def.height = opt.height;
+    def.fullscreen = opt.fullscreen;
+    // Scripted runs go as fast as they can; each frame is fixed time.
+    def.vsync = !opt.screenshot && !opt.script;
+    if (opt.view_scale_pct) start.window->view_scale = *opt.view_scale_pct / 100.0f;
+  }
   const std::unique_ptr<app::Game> game = app::start_game(start);
   if (!game->started()) {
     say_why_not(*game, opt);

@@ -289,12 +289,11 @@ int main() {
   app::StartOptions start;
   start.asset_dir = "/assets";
   start.navmesh_dir = "/assets/navmesh";
-  start.settings = start.asset_dir / "settings.json";
+  start.settings = "/assets/settings.json";
   start.prefs = kPrefsPath;
-  app::WindowStart window;
-  page_size(window.width, window.height);
-  window.icon = false;
-  start.window = window;
+  start.window = app::WindowStart{};
+  page_size(start.window->def.width, start.window->def.height);
+  start.window->icon = false;
   // The page's console keeps the first scene's log as it loads.
   start.first_scene_in_one_line = false;
   game->parts = app::start_game(start);
