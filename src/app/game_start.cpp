@@ -7,12 +7,12 @@
 #include <malloc.h>
 #endif
 
+#include "feedback/pictures.h"
 #include "platform/audio/audio_sdl.h"
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
 #include "platform/navigation/baked_navmesh.h"
-#include "platform/render/icons.h"
 #include "platform/services/ads_sdk.h"
 #include "state/product.h"
 
@@ -58,7 +58,7 @@ bool open_window(Game& game, const WindowStart& start) {
     game.failure = StartFailure::NoWindow;
     return false;
   }
-  if (start.icon) game.window->set_icon(render::paint_app_icon(64));
+  if (start.icon) game.window->set_icon(feedback::paint_app_icon(64));
   game.renderer = std::make_unique<render::Renderer>(*game.window);
   if (!game.renderer->ok()) {
     game.failure = StartFailure::NoDrawing;

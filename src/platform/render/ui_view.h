@@ -26,7 +26,7 @@ class Button;
 
 namespace platform::render {
 
-class ItemIcons;
+class PictureBook;
 
 // The close button of a full-screen advert; `visible` is the canvas area that covers the
 // window.
@@ -84,7 +84,8 @@ class UiView {
   // Queues the UI pass of the scene and the adverts; width and height are the frame's.
   void draw(Renderer& renderer, Scene& scene, int width, int height, double real_time);
 
-  // Whether `name` is a built-in picture an Image may show (what the install check asks).
+  // Whether `name` is a picture an Image may show: one the game's picture source knows
+  // (pictures.h; what the install check asks).
   static bool known_picture(const std::string& name);
 
   // ---- layout ----------------------------------------------------------------------------
@@ -103,7 +104,6 @@ class UiView {
  private:
   struct Node;
   struct Press;
-  struct Pictures;
   std::vector<Node> layout(Scene& scene) const;
   const Node* hit(const std::vector<Node>& nodes, Vec2 at) const;
   bool pressed_look(const GameObject* button) const;
@@ -113,8 +113,6 @@ class UiView {
   void draw_ads(Renderer& r, Rect visible, double time);
   float fitted_size(Renderer& r, const std::string& text, float size, Rect box, bool wrap);
   TextureId picture(Renderer& r, const std::string& name);
-  // "icon:pause", "icon:play" or "icon:speed"; an empty id for any other name.
-  TextureId carpet_sign(const std::string& name);
 
   std::map<int, Press> presses_;
   ObjectHandle field_;  // the text entry field that has the keyboard
@@ -126,9 +124,8 @@ class UiView {
   double now_ = 0;
   Rect visible_{0, 0, kCanvasWidth, kCanvasHeight};
   platform::UiScreen screen_;
-  std::unique_ptr<Pictures> pictures_;
+  std::unique_ptr<PictureBook> pictures_;
   std::unordered_map<std::string, float> fit_cache_;
-  std::unordered_map<std::string, bool> warned_pictures_;
 };
 
 }  // namespace platform::render
