@@ -7,9 +7,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/input/joystick.h"
 #include "platform/input/pointer_router.h"
 #include "platform/services/ads_sdk.h"
-#include "platform/ui/joystick.h"
 #include "platform/ui/ui.h"
 
 namespace platform {

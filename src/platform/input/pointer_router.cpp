@@ -8,8 +8,8 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/scene.h"
+#include "platform/input/joystick.h"
 #include "platform/services/ads_sdk.h"
-#include "platform/ui/joystick.h"
 
 namespace platform {
 namespace {

@@ -13,9 +13,9 @@
 #include "platform/animation/animator.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/input/joystick.h"
 #include "platform/render/icons.h"
 #include "platform/services/ads_sdk.h"
-#include "platform/ui/joystick.h"
 #include "platform/ui/ui.h"
 
 namespace platform::render {
