@@ -14,7 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/input/joystick.h"
-#include "platform/render/icons.h"
+#include "platform/render/pictures.h"
 #include "platform/services/ads_sdk.h"
 #include "platform/ui/ui.h"
 
@@ -94,27 +94,12 @@ struct UiView::Node {
   float alpha = 1;
 };
 
-struct UiView::Pictures {
-  Renderer* renderer = nullptr;
-  // The carpet controls' signs, painted on first use.
-  std::unordered_map<std::string, TextureId> carpet_signs;
-  std::unique_ptr<ItemIcons> items;
-  TextureId diamond, punch, jump, heart, life, flag;
-};
-
 UiView::UiView() : pointers_(*this) {
   pointers_.on_text_entry = [this](bool on, UiRect field) {
     if (on_text_entry) on_text_entry(on, {field.x, field.y, field.w, field.h});
   };
 }
-UiView::~UiView() {
-  if (pictures_ && pictures_->renderer != nullptr) {
-    for (TextureId t : {pictures_->diamond, pictures_->punch, pictures_->jump, pictures_->heart,
-                        pictures_->life, pictures_->flag})
-      pictures_->renderer->destroy_texture(t);
-    for (const auto& [name, t] : pictures_->carpet_signs) pictures_->renderer->destroy_texture(t);
-  }
-}
+UiView::~UiView() = default;
 
 // ---- layout ---------------------------------------------------------------------------------
 
@@ -210,77 +195,18 @@ UiRect UiView::advert_close() const {
 
 // ---- drawing --------------------------------------------------------------------------------
 
-// The names picture() below draws; the two are kept side by side so they change together.
 bool UiView::known_picture(const std::string& name) {
-  if (name.rfind("item:", 0) == 0) {
-    char* end = nullptr;
-    const long i = std::strtol(name.c_str() + 5, &end, 10);
-    return name.size() > 5 && end != nullptr && *end == '\0' && i >= 0 && i < kItemIconCount;
-  }
-  for (const char* n : {"slot_empty", "diamond", "icon:punch", "icon:jump", "icon:heart",
-                        "icon:life", "icon:flag", "icon:pause", "icon:play", "icon:speed"}) {
-    if (name == n) return true;
-  }
-  return false;
+  const PictureSource& source = picture_source();
+  return source.knows && source.knows(name);
 }
 
 TextureId UiView::picture(Renderer& r, const std::string& name) {
-  if (!pictures_ || pictures_->renderer != &r) {
-    pictures_ = std::make_unique<Pictures>();
-    pictures_->renderer = &r;
-    pictures_->items = std::make_unique<ItemIcons>(r);
-    pictures_->diamond = r.create_texture(paint_ui_picture(UiPicture::Diamond));
-    pictures_->punch = r.create_texture(paint_ui_picture(UiPicture::Punch));
-    pictures_->jump = r.create_texture(paint_ui_picture(UiPicture::Jump));
-    pictures_->heart = r.create_texture(paint_ui_picture(UiPicture::Heart));
-    pictures_->life = r.create_texture(paint_ui_picture(UiPicture::Life));
-    pictures_->flag = r.create_texture(paint_ui_picture(UiPicture::Flag));
+  if (!pictures_ || &pictures_->renderer() != &r) {
+    // Drawn on another renderer now: the last one's textures are left to it.
+    if (pictures_) pictures_->release();
+    pictures_ = std::make_unique<PictureBook>(r);
   }
-  if (const TextureId sign = carpet_sign(name); !sign.is_null()) return sign;
-  if (name.rfind("item:", 0) == 0) {
-    char* end = nullptr;
-    const long i = std::strtol(name.c_str() + 5, &end, 10);
-    if (end != nullptr && *end == '\0' && i >= 0 && i < kItemIconCount) {
-      return pictures_->items->item_icon(static_cast<int>(i));
-    }
-  } else if (name == "slot_empty") {
-    return pictures_->items->empty_slot_icon();
-  } else if (name == "diamond") {
-    return pictures_->diamond;
-  } else if (name == "icon:punch") {
-    return pictures_->punch;
-  } else if (name == "icon:jump") {
-    return pictures_->jump;
-  } else if (name == "icon:heart") {
-    return pictures_->heart;
-  } else if (name == "icon:life") {
-    return pictures_->life;
-  } else if (name == "icon:flag") {
-    return pictures_->flag;
-  }
-  if (!warned_pictures_[name]) {
-    warned_pictures_[name] = true;
-    log::warning("ui: no picture named '" + name +
-                 "' (item:0..item:24, slot_empty, diamond, icon:punch, icon:jump, icon:heart, "
-                 "icon:life, icon:flag, icon:pause, icon:play, icon:speed); drawing the "
-                 "empty slot");
-  }
-  return pictures_->items->empty_slot_icon();
-}
-
-TextureId UiView::carpet_sign(const std::string& name) {
-  static const std::pair<const char*, CarpetSign> kSigns[] = {
-      {"icon:pause", CarpetSign::Pause},
-      {"icon:play", CarpetSign::Play},
-      {"icon:speed", CarpetSign::Speed},
-  };
-  for (const auto& [sign_name, which] : kSigns) {
-    if (name != sign_name) continue;
-    auto& t = pictures_->carpet_signs[name];
-    if (t.is_null()) t = pictures_->renderer->create_texture(paint_carpet_sign(which));
-    return t;
-  }
-  return {};
+  return pictures_->get(name);
 }
 
 float UiView::fitted_size(Renderer& r, const std::string& text, float size, Rect box, bool wrap) {
@@ -526,8 +452,9 @@ void UiView::draw_ads(Renderer& r, Rect visible, double time) {
     r.draw_rect(b, Color::hex(0xfdf6e3), 0);
     r.draw_rect({b.x, top ? b.y + b.h - 3 : b.y, b.w, 3}, kAccent, 0);
     const float cx = b.x + b.w * 0.5f, k = h / 64.0f;
-    r.draw_texture(picture(r, "diamond"), {cx - 330 * k, b.y + 6 * k, 52 * k, 52 * k});
     const ad_network::HouseAdvert& house = ad_network::house_advert();
+    if (!house.picture.empty())
+      r.draw_texture(picture(r, house.picture), {cx - 330 * k, b.y + 6 * k, 52 * k, 52 * k});
     r.draw_text(house.banner_headline, {cx - 266 * k, b.y + 2 * k, 460 * k, 36 * k},
                 TextStyle{25 * k, Color::hex(0x1d2433), HAlign::Left});
     r.draw_text(house.banner_line, {cx - 266 * k, b.y + 34 * k, 460 * k, 24 * k},
@@ -546,7 +473,7 @@ void UiView::draw_ads(Renderer& r, Rect visible, double time) {
   const Rect screen{visible.x + (visible.w - 1040) * 0.5f, visible.y + (visible.h - 585) * 0.5f,
                     1040, 585};
   if (ad.showing == ad_network::Showing::RewardedVideo) {
-    // The "video": a dusk sky with dunes and a diamond that rises and turns.
+    // The "video": a dusk sky with dunes and the advert's picture rising and turning.
     r.draw_rect(screen, Color::hex(0x2b1f4d), 12);
     r.draw_rect({screen.x, screen.y + screen.h * 0.45f, screen.w, screen.h * 0.2f},
                 Color::hex(0x5a3d7a, 0.8f), 0);
@@ -563,9 +490,11 @@ void UiView::draw_ads(Renderer& r, Rect visible, double time) {
     const float bob = std::sin(t * 2.2f) * 18;
     const float spin = 0.55f + 0.45f * std::fabs(std::cos(t * 1.6f));
     const float size = 170;
-    r.draw_texture(picture(r, "diamond"), {screen.x + screen.w * 0.5f - size * spin * 0.5f,
-                                           screen.y + 120 + bob, size * spin, size});
-    r.draw_text("Watch to the end for a diamond", {screen.x, screen.y + 20, screen.w, 60},
+    if (const std::string& name = ad_network::house_advert().picture; !name.empty()) {
+      r.draw_texture(picture(r, name), {screen.x + screen.w * 0.5f - size * spin * 0.5f,
+                                        screen.y + 120 + bob, size * spin, size});
+    }
+    r.draw_text(ad_network::house_advert().video_line, {screen.x, screen.y + 20, screen.w, 60},
                 TextStyle{34, Color::hex(0xfff3b8), HAlign::Center});
     const float progress = std::clamp(
         1.0f - static_cast<float>(ad.seconds_left / ad_network::kVideoSeconds), 0.0f, 1.0f);
@@ -585,10 +514,12 @@ void UiView::draw_ads(Renderer& r, Rect visible, double time) {
     const ad_network::HouseAdvert& house = ad_network::house_advert();
     r.draw_text(house.title, {screen.x, screen.y + 30, screen.w, 90},
                 TextStyle{64, Color::hex(0xfff3b8), HAlign::Center});
-    for (int i = 0; i < 5; ++i) {
-      const float s = 110 + 12 * std::sin(t * 3 + i);
-      r.draw_texture(picture(r, "item:" + std::to_string(i * 5 + (i == 4 ? 4 : 0))),
-                     {screen.x + 120 + i * 180.0f, screen.y + 230 + (110 - s) * 0.5f, s, s});
+    // Up to five pictures in a row, gently pulsing.
+    for (std::size_t i = 0; i < house.pictures.size() && i < 5; ++i) {
+      const float f = static_cast<float>(i);
+      const float s = 110 + 12 * std::sin(t * 3 + f);
+      r.draw_texture(picture(r, house.pictures[i]),
+                     {screen.x + 120 + f * 180.0f, screen.y + 230 + (110 - s) * 0.5f, s, s});
     }
     r.draw_text(house.line, {screen.x, screen.y + 420, screen.w, 60},
                 TextStyle{30, Color{}, HAlign::Center});

@@ -29,7 +29,7 @@ class Button;
 
 namespace platform::render {
 
-class ItemIcons;
+class PictureBook;
 
 // The close button of a full-screen advert; `visible` is the canvas area that covers the
 // window.
@@ -89,7 +89,8 @@ class UiView : private WidgetLayout {
   // Queues the UI pass of the scene and the adverts; width and height are the frame's.
   void draw(Renderer& renderer, Scene& scene, int width, int height, double real_time);
 
-  // Whether `name` is a built-in picture an Image may show (what the install check asks).
+  // Whether `name` is a picture an Image may show: one the game's picture source knows
+  // (pictures.h; what the install check asks).
   static bool known_picture(const std::string& name);
 
   // ---- layout ----------------------------------------------------------------------------
@@ -107,7 +108,6 @@ class UiView : private WidgetLayout {
 
  private:
   struct Node;
-  struct Pictures;
   // What the pointer routing reads of the layout.
   std::vector<PlacedWidget> widgets(Scene& scene) const override;
   UiRect advert_close() const override;
@@ -117,15 +117,12 @@ class UiView : private WidgetLayout {
   void draw_ads(Renderer& r, Rect visible, double time);
   float fitted_size(Renderer& r, const std::string& text, float size, Rect box, bool wrap);
   TextureId picture(Renderer& r, const std::string& name);
-  // "icon:pause", "icon:play" or "icon:speed"; an empty id for any other name.
-  TextureId carpet_sign(const std::string& name);
 
   PointerRouter pointers_;
   Rect visible_{0, 0, kCanvasWidth, kCanvasHeight};
   platform::UiScreen screen_;
-  std::unique_ptr<Pictures> pictures_;
+  std::unique_ptr<PictureBook> pictures_;
   std::unordered_map<std::string, float> fit_cache_;
-  std::unordered_map<std::string, bool> warned_pictures_;
 };
 
 }  // namespace platform::render
