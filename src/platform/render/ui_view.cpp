@@ -1,7 +1,7 @@
-// The UI layer: layout of the RectTransform tree, hit testing and the widgets' behaviour
-// under pointers, text entry, and the drawing of every widget and advert.
+// The UI layer: layout of the RectTransform tree (handed to the pointer routing as well),
+// and the drawing of every widget and advert.
 //
-// Index: helpers | layout and hits | pointers | text entry | drawing | adverts
+// Index: helpers | layout | drawing | adverts
 #include "platform/render/ui_view.h"
 
 #include <algorithm>
@@ -11,12 +11,11 @@
 #include <utility>
 
 #include "platform/animation/animator.h"
-#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/input/joystick.h"
 #include "platform/render/pictures.h"
 #include "platform/services/ads_sdk.h"
-#include "platform/ui/joystick.h"
 #include "platform/ui/ui.h"
 
 namespace platform::render {
@@ -26,7 +25,6 @@ namespace {
 
 constexpr Color kAccent = Color::hex(0xf4c430);
 constexpr float kPressDrop = 3;  // canvas units a pressed button sinks
-constexpr float kTapVolume = 0.6f;
 
 Color from_ui(const platform::Color& c) {
   return {c.r, c.g, c.b, c.a};
@@ -69,12 +67,6 @@ T* live(const GameObject& o) {
   return c != nullptr && c->enabled ? c : nullptr;
 }
 
-// Removes the last UTF-8 character.
-void pop_character(std::string& s) {
-  while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80) s.pop_back();
-  if (!s.empty()) s.pop_back();
-}
-
 std::string fit_key(const std::string& text, float size, Rect box, bool wrap, float scale) {
   std::string key = text;
   key += '\x1f';
@@ -102,18 +94,14 @@ struct UiView::Node {
   float alpha = 1;
 };
 
-struct UiView::Press {
-  enum class Kind { Nothing, Button, Toggle, Slider, Field, Joystick, AdClose };
-  Kind kind = Kind::Nothing;
-  ObjectHandle target;
-  Rect rect;
-  bool inside = true;
-};
-
-UiView::UiView() = default;
+UiView::UiView() : pointers_(*this) {
+  pointers_.on_text_entry = [this](bool on, UiRect field) {
+    if (on_text_entry) on_text_entry(on, {field.x, field.y, field.w, field.h});
+  };
+}
 UiView::~UiView() = default;
 
-// ---- layout and hits ------------------------------------------------------------------------
+// ---- layout ---------------------------------------------------------------------------------
 
 namespace {
 
@@ -192,229 +180,17 @@ std::vector<UiView::Placed> UiView::placed(Scene& scene) const {
   return out;
 }
 
-const UiView::Node* UiView::hit(const std::vector<Node>& nodes, Vec2 at) const {
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-    const GameObject& o = *it->obj;
-    const bool takes_touch = live<Panel>(o) || live<platform::Image>(o) || live<Button>(o) ||
-                             live<Toggle>(o) || live<Slider>(o) || live<InputField>(o) ||
-                             live<VirtualJoystick>(o);
-    if (takes_touch && contains(it->rect, at) && may_take_touches(o)) return &*it;
+std::vector<PlacedWidget> UiView::widgets(Scene& scene) const {
+  std::vector<PlacedWidget> out;
+  for (const Node& n : layout(scene)) {
+    out.push_back({n.obj, {n.rect.x, n.rect.y, n.rect.w, n.rect.h}, n.owner});
   }
-  return nullptr;
+  return out;
 }
 
-bool UiView::pressed_look(const GameObject* button) const {
-  if (button == nullptr) return false;
-  for (const auto& [id, p] : presses_) {
-    if (p.kind == Press::Kind::Button && p.inside && p.target.get() == button) return true;
-  }
-  const auto f = flash_until_.find(button->handle().key());
-  return f != flash_until_.end() && f->second > now_;
-}
-
-// ---- pointers -------------------------------------------------------------------------------
-
-void UiView::pointer_down(Scene& scene, int pointer, Vec2 at) {
-  if (presses_.count(pointer)) pointer_up(scene, pointer, at);  // a lost "up"
-  Press press;
-  const ad_network::Overlay ad = ad_network::overlay();
-  if (ad.showing != ad_network::Showing::Nothing) {
-    // A full-screen advert takes every touch; only its close button does anything.
-    const Rect close = ad_close_rect(visible_);
-    if (ad.close_offered && contains(close, at)) press = {Press::Kind::AdClose, {}, close, true};
-    presses_[pointer] = press;
-    return;
-  }
-
-  const std::vector<Node> nodes = layout(scene);
-  const Node* n = hit(nodes, at);
-  GameObject* field = nullptr;
-  if (n != nullptr) {
-    // A picture inside a button passes the touch to its button; a panel keeps it.
-    const Node* w = n;
-    GameObject& o = *n->obj;
-    const bool widget = live<Button>(o) || live<Toggle>(o) || live<Slider>(o) ||
-                        live<InputField>(o) || live<VirtualJoystick>(o);
-    if (!widget && !live<Panel>(o) && n->owner != nullptr) {
-      for (const Node& m : nodes) {
-        if (m.obj == &n->owner->game_object()) w = &m;
-      }
-    }
-    GameObject& t = *w->obj;
-    if (auto* b = live<Button>(t); b != nullptr && b->interactable) {
-      press = {Press::Kind::Button, t.handle(), w->rect, true};
-    } else if (live<Toggle>(t)) {
-      press = {Press::Kind::Toggle, t.handle(), w->rect, true};
-    } else if (auto* s = live<Slider>(t)) {
-      press = {Press::Kind::Slider, t.handle(), w->rect, true};
-      if (w->rect.w > 0) {
-        const float k = std::clamp((at.x - w->rect.x) / w->rect.w, 0.0f, 1.0f);
-        s->set_value(s->min_value + k * (s->max_value - s->min_value));
-      }
-    } else if (live<InputField>(t)) {
-      press = {Press::Kind::Field, t.handle(), w->rect, true};
-      field = &t;
-    } else if (auto* j = live<VirtualJoystick>(t)) {
-      press = {Press::Kind::Joystick, t.handle(), w->rect, true};
-      const float radius = std::min(w->rect.w, w->rect.h) * 0.5f;
-      j->press(at.x - (w->rect.x + w->rect.w * 0.5f), at.y - (w->rect.y + w->rect.h * 0.5f),
-               radius);
-    }
-  }
-  // Touching anything but the field that has the keyboard puts the keyboard away.
-  if (field != nullptr) {
-    focus(field, press.rect);
-  } else if (press.kind != Press::Kind::Joystick) {
-    end_editing();
-  }
-  presses_[pointer] = press;
-}
-
-void UiView::pointer_move(Scene&, int pointer, Vec2 at) {
-  if (pointer == 0) hover_ = at;
-  const auto it = presses_.find(pointer);
-  if (it == presses_.end()) return;
-  Press& p = it->second;
-  p.inside = contains(p.rect, at);
-  GameObject* o = p.target.get();
-  if (o == nullptr) return;
-  if (p.kind == Press::Kind::Slider) {
-    if (auto* s = live<Slider>(*o); s != nullptr && p.rect.w > 0) {
-      const float k = std::clamp((at.x - p.rect.x) / p.rect.w, 0.0f, 1.0f);
-      s->set_value(s->min_value + k * (s->max_value - s->min_value));
-    }
-  } else if (p.kind == Press::Kind::Joystick) {
-    if (auto* j = o->get_component<VirtualJoystick>()) {
-      const float radius = std::min(p.rect.w, p.rect.h) * 0.5f;
-      j->drag(at.x - (p.rect.x + p.rect.w * 0.5f), at.y - (p.rect.y + p.rect.h * 0.5f), radius);
-    }
-  }
-}
-
-void UiView::pointer_up(Scene&, int pointer, Vec2 at) {
-  const auto it = presses_.find(pointer);
-  if (it == presses_.end()) return;
-  const Press p = it->second;
-  presses_.erase(it);
-  const bool inside = contains(p.rect, at);
-  if (p.kind == Press::Kind::AdClose) {
-    if (inside) ad_network::close();
-    return;
-  }
-  GameObject* o = p.target.get();
-  if (o == nullptr || !o->active_in_hierarchy()) {
-    if (o != nullptr && p.kind == Press::Kind::Joystick) {
-      if (auto* j = o->get_component<VirtualJoystick>()) j->release();
-    }
-    return;
-  }
-  switch (p.kind) {
-    case Press::Kind::Button:
-      if (auto* b = o->get_component<Button>(); b != nullptr && inside) {
-        const std::string sound = b->tap_sound;  // the handler may destroy the button
-        if (b->click()) play_interface_sound(sound, kTapVolume);
-      }
-      break;
-    case Press::Kind::Toggle:
-      if (auto* t = o->get_component<Toggle>(); t != nullptr && t->enabled && inside) {
-        t->flip();
-        // After the flip: turning the sound off is silent, turning it on is heard.
-        play_interface_sound("click", kTapVolume);
-      }
-      break;
-    case Press::Kind::Joystick:
-      if (auto* j = o->get_component<VirtualJoystick>()) j->release();
-      break;
-    default:
-      break;
-  }
-}
-
-void UiView::cancel_pointers() {
-  for (const auto& [id, p] : presses_) {
-    if (p.kind != Press::Kind::Joystick) continue;
-    if (GameObject* o = p.target.get()) {
-      if (auto* j = o->get_component<VirtualJoystick>()) j->release();
-    }
-  }
-  presses_.clear();
-  hover_.reset();
-}
-
-bool UiView::tap_handler(Scene& scene, std::string_view handler) {
-  if (ad_network::overlay().showing != ad_network::Showing::Nothing) return false;
-  Button* found = nullptr;
-  scene.for_each([&](GameObject& o) {
-    if (found != nullptr || !o.active_in_hierarchy()) return;
-    for (Button* b : o.get_components<Button>()) {
-      if (found == nullptr && b->enabled && b->interactable && b->bound_to(handler)) found = b;
-    }
-  });
-  if (found == nullptr) return false;
-  flash_until_[found->game_object().handle().key()] = now_ + 0.15;
-  const std::string sound = found->tap_sound;
-  if (found->click()) play_interface_sound(sound, kTapVolume);
-  return true;
-}
-
-bool UiView::tap(GameObject& widget) {
-  if (ad_network::overlay().showing != ad_network::Showing::Nothing) return false;
-  if (!widget.active_in_hierarchy()) return false;
-  if (auto* b = live<Button>(widget); b != nullptr && b->interactable) {
-    flash_until_[widget.handle().key()] = now_ + 0.15;
-    const std::string sound = b->tap_sound;  // the handler may destroy the button
-    if (b->click()) play_interface_sound(sound, kTapVolume);
-    return true;
-  }
-  if (auto* t = live<Toggle>(widget)) {
-    t->flip();
-    play_interface_sound("click", kTapVolume);
-    return true;
-  }
-  return false;
-}
-
-void UiView::set_pad_focus(const GameObject* widget) {
-  pad_focus_ = widget != nullptr ? widget->handle() : ObjectHandle{};
-}
-
-// ---- text entry -----------------------------------------------------------------------------
-
-bool UiView::editing() const {
-  const GameObject* f = field_.get();
-  return f != nullptr && f->active_in_hierarchy() && live<InputField>(*f) != nullptr;
-}
-
-void UiView::focus(GameObject* field, Rect at) {
-  if (keyboard_ && field_.get() == field) return;
-  field_ = field->handle();
-  keyboard_ = true;
-  field_since_ = now_;
-  // Where the field is laid out (anchors included), for the IME's box.
-  if (on_text_entry) on_text_entry(true, at);
-}
-
-void UiView::end_editing() {
-  if (!keyboard_) return;
-  keyboard_ = false;
-  field_ = {};
-  if (on_text_entry) on_text_entry(false, {});
-}
-
-void UiView::text_input(std::string_view utf8) {
-  if (!editing()) return;
-  auto* f = field_.get()->get_component<InputField>();
-  f->set_text(f->text() + std::string(utf8));
-  field_since_ = now_;  // the caret shows while typing
-}
-
-void UiView::backspace() {
-  if (!editing()) return;
-  auto* f = field_.get()->get_component<InputField>();
-  std::string t = f->text();
-  pop_character(t);
-  f->set_text(t);
-  field_since_ = now_;
+UiRect UiView::advert_close() const {
+  const Rect r = ad_close_rect(visible_);
+  return {r.x, r.y, r.w, r.h};
 }
 
 // ---- drawing --------------------------------------------------------------------------------
@@ -511,7 +287,7 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
   GameObject& o = *n.obj;
   Rect rect = n.rect;
   const Pen pen{r, n.scale, n.alpha};
-  const bool owner_pressed = n.owner != nullptr && pressed_look(&n.owner->game_object());
+  const bool owner_pressed = n.owner != nullptr && pointers_.pressed(&n.owner->game_object());
   const bool owner_disabled = n.owner != nullptr && (!n.owner->interactable || !n.owner->enabled);
   if (owner_pressed) rect.y += kPressDrop * n.scale;
 
@@ -541,12 +317,12 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
       pen.texture(picture(r, image->picture), rect, c);
     } else if (button != nullptr) {
       const float radius = std::min(rect.h * 0.5f / n.scale, 16.0f);
-      const bool pressed = pressed_look(&o);
+      const bool pressed = pointers_.pressed(&o);
       if (!button->interactable) {
         c = greyed(c);
       } else if (pressed) {
         c = scaled(c, 0.78f);
-      } else if (hover_ && contains(n.rect, *hover_)) {
+      } else if (const auto at = pointers_.hovered(); at && contains(n.rect, *at)) {
         c = scaled(c, 1.12f);
       }
       // A darker lip under the face reads as a key that can be pushed down.
@@ -604,7 +380,7 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
 
   const float alpha = owner_disabled ? 0.5f : 1.0f;
   if (live<InputField>(o)) {
-    const bool focused = field_.get() == &o;
+    const bool focused = pointers_.field() == &o;
     pen.outline(rect, focused ? kAccent : Color{1, 1, 1, 0.35f}, focused ? 3.0f : 2.0f,
                 std::min(rect.h * 0.5f / n.scale, 12.0f));
     const auto* label = live<Label>(o);
@@ -612,7 +388,8 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
     draw_label(r, n, rect, alpha, empty && !focused);
     // The caret blinks after the text, steady for a moment after each key.
     if (focused && label != nullptr &&
-        (std::fmod(time - field_since_, 1.0) < 0.55 || time - field_since_ < 0.6)) {
+        (std::fmod(time - pointers_.field_since(), 1.0) < 0.55 ||
+         time - pointers_.field_since() < 0.6)) {
       TextStyle style;
       style.size = static_cast<float>(std::max(label->font_size, 1));
       const float w = label->text.empty() ? 0.0f : r.measure_text(label->text, style).x;
@@ -636,18 +413,15 @@ void UiView::place_banner(Renderer& renderer, int height) {
 }
 
 void UiView::draw(Renderer& renderer, Scene& scene, int width, int height, double real_time) {
-  now_ = real_time;
+  pointers_.set_time(real_time);
   screen_ = platform::ui_screen(width, height, renderer.canvas_inset_top(),
                                 renderer.canvas_inset_bottom());
   visible_ = renderer.canvas().visible(width, height);
-  for (auto it = flash_until_.begin(); it != flash_until_.end();) {
-    it = it->second <= now_ ? flash_until_.erase(it) : std::next(it);
-  }
-  if (keyboard_ && !editing()) end_editing();  // the field went with its panel
+  if (!pointers_.editing()) pointers_.end_editing();  // the field went with its panel
   const std::vector<Node> nodes = layout(scene);
   for (const Node& n : nodes) draw_node(renderer, n, real_time);
   // The gamepad's focus: a gold frame that breathes, over everything but the adverts.
-  if (const GameObject* f = pad_focus_.get()) {
+  if (const GameObject* f = pointers_.pad_focus()) {
     for (const Node& n : nodes) {
       if (n.obj != f) continue;
       const float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(real_time) * 6.0f);
@@ -759,9 +533,7 @@ void UiView::draw_ads(Renderer& r, Rect visible, double time) {
               TextStyle{18, Color::hex(0x1d2433), HAlign::Center});
   if (ad.close_offered) {
     const Rect c = ad_close_rect(visible);
-    const bool down = std::any_of(presses_.begin(), presses_.end(), [](const auto& kv) {
-      return kv.second.kind == Press::Kind::AdClose && kv.second.inside;
-    });
+    const bool down = pointers_.advert_close_held();
     r.draw_rect(c, down ? Color::hex(0x8a8f9c) : Color::hex(0xf6f6f2), c.w * 0.5f);
     r.draw_text("×", c, TextStyle{44, Color::hex(0x1d2433), HAlign::Center});
   }
