@@ -1,6 +1,6 @@
 // The desktop front end: opens the window, turns SDL events into engine input (pointers and
 // fingers to the UI layer, arrows/WASD to the axes, Escape to the back key, focus, game
-// controllers through platform/render/gamepad.h), plays
+// controllers through platform/input/gamepad.h), plays
 // frames at a steady rate (60 a second unless --fps says otherwise), and takes screenshots
 // for scripted runs.
 // Leans on platform/render (Window, Renderer, SceneView, UiView), SDL2 and the engine.
@@ -8,6 +8,7 @@
 
 #include "app/window_frames.h"
 #include "feedback/feedback.h"
+#include "feedback/pictures.h"
 
 #include <SDL2/SDL.h>
 #include <malloc.h>
@@ -25,8 +26,7 @@
 #include "platform/audio/audio_sdl.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/render/gamepad.h"
-#include "platform/render/icons.h"
+#include "platform/input/gamepad.h"
 #include "platform/render/renderer.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_view.h"
@@ -98,7 +98,7 @@ int run_window(platform::Engine& engine, const harness::Options& options, std::u
     std::cerr << "tarvosh: cannot open a window (the log says why); try --headless" << std::endl;
     return 1;
   }
-  window->set_icon(render::paint_app_icon(64));
+  window->set_icon(feedback::paint_app_icon(64));
   int rc = 0;
   {
     render::Renderer renderer(*window);
