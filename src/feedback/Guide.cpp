@@ -155,10 +155,21 @@ void Guide::refresh_items() {
     from = who->position();
     facing = who->forward();
   }
-  game_object().scene().for_each([&](platform::GameObject& o) {
-    if (!o.active_in_hierarchy() || !is_item_tag(o.tag)) return;
-    items_.push_back({o.handle(), o.position(), type_of(o.name)});
-  });
+  // The items placed, in scene order, found again only when objects come or go.
+  const platform::Scene& scene = game_object().scene();
+  if (!item_objects_seen_ || scene.structure_version() != item_objects_version_) {
+    item_objects_.clear();
+    scene.for_each([&](platform::GameObject& o) {
+      if (is_item_tag(o.tag)) item_objects_.push_back(o.handle());
+    });
+    item_objects_version_ = scene.structure_version();
+    item_objects_seen_ = true;
+  }
+  for (const platform::ObjectHandle& h : item_objects_) {
+    platform::GameObject* o = h.get();
+    if (o == nullptr || !o->active_in_hierarchy()) continue;
+    items_.push_back({o->handle(), o->position(), type_of(o->name)});
+  }
   mission_types_.clear();
   mission_left_.clear();
   if (placed != nullptr) {
@@ -409,7 +420,7 @@ namespace {
 class GuideWatch : public platform::MomentWatch {
  public:
   void watch(platform::Scene& scene, platform::Moments& moments) override {
-    platform::GameObject* o = scene.find("Guide");
+    platform::GameObject* o = guide_.get(scene);
     const Guide* g = o != nullptr ? o->get_component<Guide>() : nullptr;
     for (const std::string& name : Guide::moment_names()) {
       const bool on = g != nullptr && g->enabled && g->moment(name);
@@ -417,6 +428,9 @@ class GuideWatch : public platform::MomentWatch {
       if (!on && moments.shown(name)) moments.end(name);
     }
   }
+
+ private:
+  platform::KeptFind guide_{"Guide"};
 };
 
 const platform::MomentWatchRegistration guide_watch(Guide::moment_names(),

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,11 @@ class Guide : public platform::Component {
   platform::CompRef<platform::Slider> slider_;
 
   std::vector<Item> items_;
+  // Every object tagged as an item (shown or not), in scene order, as of the scene's
+  // structure_version when it was looked for.
+  std::vector<platform::ObjectHandle> item_objects_;
+  std::uint64_t item_objects_version_ = 0;
+  bool item_objects_seen_ = false;
   std::vector<int> mission_types_;  // every item of the mission, collected or not
   std::vector<bool> mission_left_;
   int nearest_ = -1;
