@@ -33,13 +33,25 @@ const Senses::Look& Senses::look() const {
   if (look_.scene == s && look_.frame == engine_.frame_count() && look_.drawn) return look_;
   look_.scene = s;
   look_.frame = engine_.frame_count();
+  look_.widgets_seen = false;  // a button's flags may change without the tree changing
+  // What is drawn changes only with the tree or an active flag: while neither has, the last
+  // look (and what was picked out of it) still shows the screen.
+  const std::uint64_t serial = s != nullptr ? s->serial() : 0;
+  const std::uint64_t structure = s != nullptr ? s->structure_version() : 0;
+  const std::uint64_t activity = s != nullptr ? s->activity_version() : 0;
+  if (look_.drawn && look_.serial == serial && look_.structure == structure &&
+      look_.activity == activity) {
+    return look_;
+  }
+  look_.serial = serial;
+  look_.structure = structure;
+  look_.activity = activity;
   // A walk still going over the last look keeps it; this one is gathered beside it.
   if (!look_.drawn || look_.drawn.use_count() > 1) look_.drawn = std::make_shared<Drawn>();
   Drawn& d = *look_.drawn;
   d.all.clear();
   static std::uint64_t looks = 0;
   d.look = ++looks;
-  look_.widgets_seen = false;
   if (s != nullptr) {
     for (platform::GameObject* r : s->roots()) gather(*r, d.all);
   }

@@ -83,11 +83,12 @@ class Senses {
   bool type(std::string_view name, std::string_view text) const;
 
  private:
-  // One look at the screen per frame: every drawn object and every button that answers a
-  // tap, gathered in one walk that skips hidden branches; the drawn objects of a name or a
-  // tag are picked out at the frame's first question about them, and kept for the rest of
-  // it. A tap may change the screen, so it looks again after one; a walk over what was drawn
-  // goes on over the look it began with (it holds that look; the next is gathered beside it).
+  // One look at the screen per frame: every drawn object (gathered again only when the
+  // scene's tree or an active flag changed) and every button that answers a tap, in one walk
+  // that skips hidden branches; the drawn objects of a name or a tag are picked out at the
+  // first question about them, and kept with the look. A tap may change the screen, so it
+  // looks again after one; a walk over what was drawn goes on over the look it began with
+  // (it holds that look; the next is gathered beside it).
   struct Drawn {
     std::vector<platform::GameObject*> all;
     std::uint64_t look = 0;  // which look `all` is
@@ -106,6 +107,8 @@ class Senses {
     const platform::Scene* scene = nullptr;
     std::uint64_t frame = ~std::uint64_t{0};
     std::shared_ptr<Drawn> drawn;
+    // The scene's serial and counters `drawn` was gathered at.
+    std::uint64_t serial = 0, structure = 0, activity = 0;
     bool widgets_seen = false;
     std::vector<platform::Button*> buttons;
   };
