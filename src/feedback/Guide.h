@@ -16,6 +16,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 class AudioSource;
@@ -111,11 +112,9 @@ class Guide : public platform::Component {
   platform::CompRef<platform::Slider> slider_;
 
   std::vector<Item> items_;
-  // Every object tagged as an item (shown or not), in scene order, as of the scene's
-  // structure_version when it was looked for.
-  std::vector<platform::ObjectHandle> item_objects_;
-  std::uint64_t item_objects_version_ = 0;
-  bool item_objects_seen_ = false;
+  // Every object tagged as an item, and every soldier, shown or not, in scene order.
+  platform::KeptTagged item_objects_{{"coin", "jar", "lamp"}};
+  platform::KeptTagged soldiers_{{"Enemy"}};
   std::vector<int> mission_types_;  // every item of the mission, collected or not
   std::vector<bool> mission_left_;
   int nearest_ = -1;

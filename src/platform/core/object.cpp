@@ -188,6 +188,7 @@ Component& GameObject::add_component(std::unique_ptr<Component> component) {
   component->owner_ = this;
   Component& ref = *component;
   components_.push_back(std::move(component));
+  scene_->note_structure();
   scene_->register_component(&ref);
   return ref;
 }
@@ -335,6 +336,19 @@ GameObject* KeptFind::get(const Scene& scene) {
     asked_ = true;
   }
   return found_.get();
+}
+
+const std::vector<ObjectHandle>& KeptTagged::get(const Scene& scene) {
+  if (!asked_ || scene.serial() != serial_ || scene.structure_version() != structure_) {
+    found_.clear();
+    scene.for_each([&](GameObject& o) {
+      if (std::find(tags_.begin(), tags_.end(), o.tag) != tags_.end()) found_.push_back(o.handle());
+    });
+    serial_ = scene.serial();
+    structure_ = scene.structure_version();
+    asked_ = true;
+  }
+  return found_;
 }
 
 void Scene::attach_root(GameObject* object) {

@@ -90,6 +90,20 @@ class Scene {
   std::uint64_t activity_version_ = 0;
 };
 
+// Every object whose tag is one of a few, shown or not, in scene order, asked for every
+// frame: the scene is walked again only when its tree has changed since.
+class KeptTagged {
+ public:
+  explicit KeptTagged(std::vector<std::string> tags) : tags_(std::move(tags)) {}
+  const std::vector<ObjectHandle>& get(const Scene& scene);
+
+ private:
+  std::vector<std::string> tags_;
+  std::uint64_t serial_ = 0, structure_ = 0;
+  bool asked_ = false;
+  std::vector<ObjectHandle> found_;
+};
+
 // A lookup by name (Scene::find) asked every frame: the scene is walked again only when its
 // tree or an active flag has changed since the last answer, which otherwise still holds.
 class KeptFind {
