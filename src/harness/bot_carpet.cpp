@@ -34,7 +34,10 @@ constexpr int kNX = 49;
 constexpr float kY0 = 0.0f, kDY = 0.25f;
 constexpr int kNY = 61;
 constexpr float kDZ = 1.0f;
-constexpr int kCells = kNX * kNY;
+// A column of the grid is kept a little longer than its cells, so the passes below work on
+// whole runs of cells at a time; the cells past the top are shut, and so never chosen.
+constexpr int kPitch = 64;
+constexpr int kCells = kNX * kPitch;
 // How far one layer may move from the last, in cells, and what each move costs.
 constexpr int kMaxDX = 2, kMaxDY = 2;
 constexpr std::array<float, kMaxDX + 1> kSideCost = {0.0f, 0.4f, 1.6f};
@@ -137,7 +140,13 @@ class Layer {
   // The layer's costs from its marks.
   void build(const std::vector<std::uint32_t>& marks, const std::vector<Box>& obstacles,
              const std::vector<Item>& items) {
-    for (auto& c : cost_) c.fill(0.0f);
+    for (auto& c : cost_) {
+      for (int ix = 0; ix < kNX; ++ix) {
+        const auto column = static_cast<std::size_t>(ix * kPitch);
+        std::fill(c.data() + column, c.data() + column + kNY, 0.0f);
+        std::fill(c.data() + column + kNY, c.data() + column + kPitch, kInf);
+      }
+    }
     for (auto& n : near_) n.fill(false);
     for (std::uint32_t m : marks) {
       if ((m & kItemMark) != 0) {
@@ -186,9 +195,7 @@ class Layer {
     return cost_[static_cast<std::size_t>(heading)][static_cast<std::size_t>(cell)];
   }
   const float* costs(int heading) const { return cost_[static_cast<std::size_t>(heading)].data(); }
-  bool near(int heading, int cell) const {
-    return near_[static_cast<std::size_t>(heading)][static_cast<std::size_t>(cell)];
-  }
+  const bool* nears(int heading) const { return near_[static_cast<std::size_t>(heading)].data(); }
 
  private:
   // Adds `add` to the cells strictly inside x0..x1, y0..y1.
@@ -202,10 +209,10 @@ class Layer {
     // A shut cell stays shut: infinity plus any cost here (never minus infinity) is infinity,
     // so every cell takes the sum, without a branch.
     for (int ix = ix0; ix <= ix1; ++ix) {
-      for (int iy = iy0; iy <= iy1; ++iy) cost[static_cast<std::size_t>(ix * kNY + iy)] += add;
+      for (int iy = iy0; iy <= iy1; ++iy) cost[static_cast<std::size_t>(ix * kPitch + iy)] += add;
       if (near && iy0 <= iy1) {
-        std::fill(&close[static_cast<std::size_t>(ix * kNY + iy0)],
-                  &close[static_cast<std::size_t>(ix * kNY + iy1)] + 1, true);
+        std::fill(&close[static_cast<std::size_t>(ix * kPitch + iy0)],
+                  &close[static_cast<std::size_t>(ix * kPitch + iy1)] + 1, true);
       }
     }
   }
@@ -231,21 +238,19 @@ cheapest_line(const std::vector<Box>& obstacles, const std::vector<Item>& items,
               float z0, float z1, const Room& room, float open_until) {
   const int layers = std::max(1, static_cast<int>(std::ceil((z1 - z0) / kDZ)));
   std::vector<float> cost(kCells, kInf), climbed(kCells), next(kCells);
-  std::vector<signed char> climb(kCells, 0);
-  // For each layer and cell, the move that led there (sideways and up or down, in cells)
-  // and whether it passed close to an obstacle.
-  struct Came {
-    signed char dx = 0, dy = 0;
-    bool near = false;
-  };
-  std::vector<Came> came(static_cast<std::size_t>(layers) * kCells);
+  // For each layer and cell, the move that led there: sideways (in cells), up or down
+  // before it (kept per cell of the column it came from), and whether it passed close to
+  // an obstacle. Each in a list of its own, so they are written a run of cells at a time.
+  const std::size_t all = static_cast<std::size_t>(layers) * kCells;
+  std::vector<signed char> came_dx(all), came_climb(all);
+  std::vector<unsigned char> came_near(all);
   auto layer_room = std::make_unique<Layer>(room);  // big for the stack
   Layer& layer = *layer_room;
   std::vector<std::uint32_t> marks, built_from;
   const int sx = std::clamp(static_cast<int>(std::lround((x0 - kX0) / kDX)), 0, kNX - 1);
   const int sy = std::clamp(static_cast<int>(std::lround((y0 - kY0) / kDY)), 0, kNY - 1);
-  cost[static_cast<std::size_t>(sx * kNY + sy)] = 0;
-  auto at = [](int ix, int iy) { return static_cast<std::size_t>(ix * kNY + iy); };
+  cost[static_cast<std::size_t>(sx * kPitch + sy)] = 0;
+  auto at = [](int ix, int iy) { return static_cast<std::size_t>(ix * kPitch + iy); };
   for (int k = 0; k < layers; ++k) {
     const float z = z0 + kDZ * static_cast<float>(k + 1);
     // Most layers are made of what made the last one: built again only when that changes.
@@ -261,15 +266,16 @@ cheapest_line(const std::vector<Box>& obstacles, const std::vector<Item>& items,
     // infinity and so never wins, as if it were skipped.
     // Moves kept as wide as the costs, and chosen without a branch, so that both can be
     // worked on several cells at once.
-    std::array<float, kNY> best;
-    std::array<std::int32_t, kNY> how;
+    std::array<float, kPitch> best;
+    std::array<std::int32_t, kPitch> how;
+    signed char* climb = &came_climb[static_cast<std::size_t>(k) * kCells];
     for (int ix = 0; ix < kNX; ++ix) {
       const float* column = &cost[at(ix, 0)];
       best.fill(kInf);
       how.fill(0);
       for (int d = -kMaxDY; d <= kMaxDY; ++d) {
         const float step = kClimbCost[static_cast<std::size_t>(std::abs(d))];
-        for (int iy = std::max(0, d); iy < std::min(kNY, kNY + d); ++iy) {
+        for (int iy = std::max(0, d); iy < std::min(kPitch, kPitch + d); ++iy) {
           const auto i = static_cast<std::size_t>(iy);
           const float c = column[iy - d] + step;
           const std::int32_t lower = -static_cast<std::int32_t>(c < best[i]);
@@ -278,11 +284,14 @@ cheapest_line(const std::vector<Box>& obstacles, const std::vector<Item>& items,
         }
       }
       std::copy(best.begin(), best.end(), &climbed[at(ix, 0)]);
-      for (int iy = 0; iy < kNY; ++iy) {
+      for (int iy = 0; iy < kPitch; ++iy) {
         climb[at(ix, iy)] = static_cast<signed char>(how[static_cast<std::size_t>(iy)]);
       }
     }
-    Came* moves = &came[static_cast<std::size_t>(k) * kCells];
+    signed char* side = &came_dx[static_cast<std::size_t>(k) * kCells];
+    unsigned char* tight = &came_near[static_cast<std::size_t>(k) * kCells];
+    const bool* near_straight = layer.nears(kStraight);
+    const bool* near_slanting = layer.nears(kSlanting);
     bool open = false;
     for (int ix = 0; ix < kNX; ++ix) {
       best.fill(kInf);
@@ -293,7 +302,7 @@ cheapest_line(const std::vector<Box>& obstacles, const std::vector<Item>& items,
         const float* here = layer.costs(d == 0 ? kStraight : kSlanting) + at(ix, 0);
         const float* came_from = &climbed[at(from, 0)];
         const float step = kSideCost[static_cast<std::size_t>(std::abs(d))];
-        for (int iy = 0; iy < kNY; ++iy) {
+        for (int iy = 0; iy < kPitch; ++iy) {
           const auto i = static_cast<std::size_t>(iy);
           const float c = came_from[iy] + step + here[iy];
           const std::int32_t lower = -static_cast<std::int32_t>(c < best[i]);
@@ -303,15 +312,16 @@ cheapest_line(const std::vector<Box>& obstacles, const std::vector<Item>& items,
       }
       std::copy(best.begin(), best.end(), &next[at(ix, 0)]);
       std::int32_t reached = 0;
-      for (int iy = 0; iy < kNY; ++iy) reached |= best[static_cast<std::size_t>(iy)] != kInf;
+      for (int iy = 0; iy < kPitch; ++iy) reached |= best[static_cast<std::size_t>(iy)] != kInf;
       open = open || reached != 0;
       // The move into every cell: one not reached is never followed back (what leads to a
       // reached cell was reached), so what it holds does not matter.
-      for (int iy = 0; iy < kNY; ++iy) {
-        const int d = how[static_cast<std::size_t>(iy)];
-        const int heading = d == 0 ? kStraight : kSlanting;
-        moves[at(ix, iy)] = {static_cast<signed char>(d), climb[at(ix - d, iy)],
-                             layer.near(heading, static_cast<int>(at(ix, iy)))};
+      for (int iy = 0; iy < kPitch; ++iy) {
+        const std::int32_t d = how[static_cast<std::size_t>(iy)];
+        const std::size_t cell = at(ix, iy);
+        side[cell] = static_cast<signed char>(d);
+        tight[cell] =
+            static_cast<unsigned char>(d == 0 ? near_straight[cell] : near_slanting[cell]);
       }
     }
     if (!open) {
@@ -324,11 +334,13 @@ cheapest_line(const std::vector<Box>& obstacles, const std::vector<Item>& items,
   int cell = static_cast<int>(std::min_element(cost.begin(), cost.end()) - cost.begin());
   std::vector<Waypoint> line(static_cast<std::size_t>(layers) + 1);
   for (int k = layers - 1; k >= 0; --k) {
-    const int ix = cell / kNY, iy = cell % kNY;
-    const Came& m = came[static_cast<std::size_t>(k) * kCells + static_cast<std::size_t>(cell)];
+    const int ix = cell / kPitch, iy = cell % kPitch;
+    const std::size_t moves = static_cast<std::size_t>(k) * kCells;
+    const int dx = came_dx[moves + static_cast<std::size_t>(cell)];
+    const int dy = came_climb[moves + at(ix - dx, iy)];
     line[static_cast<std::size_t>(k) + 1] = {z0 + kDZ * static_cast<float>(k + 1), cell_x(ix),
-                                             cell_y(iy), m.near};
-    cell = (ix - m.dx) * kNY + (iy - m.dy);
+                                             cell_y(iy), came_near[moves + std::size_t(cell)] != 0};
+    cell = (ix - dx) * kPitch + (iy - dy);
   }
   line[0] = {z0, x0, y0, line.size() > 1 && line[1].tight};
   return line;

@@ -203,10 +203,6 @@ std::string GameObject::path() const {
 
 Component::~Component() = default;
 
-bool Component::is_active_and_enabled() const {
-  return enabled && owner_ != nullptr && owner_->active_in_hierarchy();
-}
-
 std::string_view Component::type_name() const {
   const ComponentInfo* info = Registry::instance().find(std::type_index(typeid(*this)));
   return info != nullptr ? std::string_view(info->name) : std::string_view("Component");

@@ -187,7 +187,9 @@ class Component {
 
   GameObject& game_object() const { return *owner_; }
   GameObject* owner() const { return owner_; }
-  bool is_active_and_enabled() const;
+  bool is_active_and_enabled() const {
+    return enabled && owner_ != nullptr && owner_->active_in_hierarchy();
+  }
   bool started() const { return started_; }
 
   // Callbacks from the engine. Defaults do nothing.
