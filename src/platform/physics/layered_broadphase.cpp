@@ -3,6 +3,10 @@
 // centimetres a step rarely has to move in its tree.
 #include "platform/physics/layered_broadphase.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace platform {
 
 // Index
@@ -47,14 +51,27 @@ bool sets_meet(int group_a, int mask_a, int group_b, int mask_b) {
 
 // --- walkers -----------------------------------------------------------------------------
 
+using ProxyPair = std::pair<btBroadphaseProxy*, btBroadphaseProxy*>;
+
+// Overlaps the cache does not hold yet, smaller id first, kept aside so that they enter it
+// in an order of their own rather than the order a walk met them in.
 struct PairMaker : btDbvt::ICollide {
-  explicit PairMaker(btOverlappingPairCache& c) : cache(c) {}
+  PairMaker(btOverlappingPairCache& c, std::vector<ProxyPair>& f) : cache(c), fresh(f) {}
   void Process(const btDbvtNode* a, const btDbvtNode* b) override {
-    cache.addOverlappingPair(static_cast<btBroadphaseProxy*>(a->data),
-                             static_cast<btBroadphaseProxy*>(b->data));
+    auto* pa = static_cast<btBroadphaseProxy*>(a->data);
+    auto* pb = static_cast<btBroadphaseProxy*>(b->data);
+    if (cache.findPair(pa, pb) != nullptr) return;
+    if (pb->m_uniqueId < pa->m_uniqueId) std::swap(pa, pb);
+    fresh.emplace_back(pa, pb);
   }
   btOverlappingPairCache& cache;
+  std::vector<ProxyPair>& fresh;
 };
+
+bool by_ids(const ProxyPair& x, const ProxyPair& y) {
+  if (x.first->m_uniqueId != y.first->m_uniqueId) return x.first->m_uniqueId < y.first->m_uniqueId;
+  return x.second->m_uniqueId < y.second->m_uniqueId;
+}
 
 struct RayWalker : btDbvt::ICollide {
   explicit RayWalker(btBroadphaseRayCallback& c) : callback(c) {}
@@ -170,13 +187,21 @@ void LayeredBroadphase::aabbTest(const btVector3& aabb_min, const btVector3& aab
 }
 
 void LayeredBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
-  PairMaker maker(cache_);
+  fresh_.clear();
+  PairMaker maker(cache_, fresh_);
   for (const auto& [i, j] : walks_) {
     Set& a = *sets_[static_cast<std::size_t>(i)];
     Set& b = *sets_[static_cast<std::size_t>(j)];
     // Bullet's tree walk: the same root twice is the set against itself, each pair once.
     a.tree.collideTTpersistentStack(a.tree.m_root, b.tree.m_root, maker);
   }
+  // New pairs enter the cache in the order of their bodies' ids. The cache's order is the
+  // order the narrow phase makes contact manifolds in and the solver meets them in, so this
+  // keeps the simulation the same whatever shape the trees are in, or however the overlaps
+  // are found. (Bullet's sortOverlappingPairs would free every pair's algorithm and with it
+  // the contact points the bodies rest on.)
+  std::sort(fresh_.begin(), fresh_.end(), by_ids);
+  for (const auto& [a, b] : fresh_) cache_.addOverlappingPair(a, b);
   // Pairs whose fat boxes no longer overlap. Removal moves the last pair into the gap.
   btBroadphasePairArray& pairs = cache_.getOverlappingPairArray();
   for (int k = 0; k < pairs.size();) {

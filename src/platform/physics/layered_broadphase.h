@@ -54,6 +54,8 @@ class LayeredBroadphase final : public btBroadphaseInterface {
   std::vector<std::unique_ptr<Set>> sets_;  // in the order first met: walks are deterministic
   std::vector<std::pair<int, int>> walks_;  // pairs of sets whose bodies may meet (i <= j)
   btAlignedObjectArray<const btDbvtNode*> ray_stack_;
+  // A step's pairs that the cache lacks, smaller id first (the cache's own order).
+  std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> fresh_;
   int next_id_ = 0;
 };
 

@@ -139,6 +139,60 @@ TEST(LayeredBroadphase, CrowdPairsAreTheOverlapsTheLayersAllow) {
   EXPECT_GT(checked_out, 100000);
 }
 
+// The same pile of boxes dropped on a floor twice, once with each box put straight in its
+// place and once with every box first parked somewhere else and then moved there, so that
+// the trees are built in another shape and walked in another order: the simulation ends the
+// same to the last bit. The order new pairs enter the pair cache is the order contacts are
+// made and solved in; if it followed the tree walk, the piles would end apart.
+TEST(LayeredBroadphase, ASimulationDoesNotDependOnTheTreesShape) {
+  auto drop = [](bool parked) {
+    PhysicsWorld w;
+    BodyDef floor;
+    floor.shape = ShapeDef::box({6, 0.5f, 6});
+    floor.position = {0, -0.5f, 0};
+    w.add_body(floor);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> spread(-1.5f, 1.5f), far(-40.0f, 40.0f);
+    std::vector<BodyHandle> boxes;
+    for (int i = 0; i < 40; ++i) {
+      BodyDef d;
+      d.shape = ShapeDef::box({0.3f, 0.3f, 0.3f});
+      d.type = BodyType::Dynamic;
+      d.freeze_rotation = false;
+      const Vec3 at{spread(rng), 0.4f + 0.35f * static_cast<float>(i / 4), spread(rng)};
+      // Each box jumps into place (a new body's box is not the one a move gives it): from
+      // the pile's own arrangement higher up, or from anywhere.
+      const Vec3 anywhere{far(rng), 50.0f + far(rng), far(rng)};
+      d.position = parked ? anywhere : at + Vec3{0, 100, 0};
+      boxes.push_back(w.add_body(d));
+      w.set_transform(boxes.back(), at, {});
+    }
+    if (parked) {  // the parked boxes leave their trees' places in another order
+      for (std::size_t i = boxes.size(); i-- > 0;) {
+        const Vec3 at = w.get_transform(boxes[i])->position;
+        w.set_transform(boxes[i], at + Vec3{0, 30, 0}, {});
+        w.set_transform(boxes[i], at, {});
+      }
+    }
+    for (int step = 0; step < 300; ++step) w.step(kStep);
+    std::vector<BodyTransform> end;
+    for (BodyHandle b : boxes) end.push_back(*w.get_transform(b));
+    return end;
+  };
+  const auto straight = drop(false);
+  const auto parked = drop(true);
+  ASSERT_EQ(straight.size(), parked.size());
+  int moved = 0;
+  for (std::size_t i = 0; i < straight.size(); ++i) {
+    EXPECT_EQ(straight[i].position.x, parked[i].position.x) << "box " << i;
+    EXPECT_EQ(straight[i].position.y, parked[i].position.y) << "box " << i;
+    EXPECT_EQ(straight[i].position.z, parked[i].position.z) << "box " << i;
+    EXPECT_EQ(straight[i].rotation.w, parked[i].rotation.w) << "box " << i;
+    if (straight[i].rotation.w < 0.999f) ++moved;
+  }
+  EXPECT_GT(moved, 10) << "the pile should tumble, or the test shows nothing";
+}
+
 // A ray down a line of bodies in different trees (static, kinematic, other layers) hits the
 // nearest, and one that it ignores lets it through to the next.
 TEST(LayeredBroadphase, RaysFindTheNearestBodyInAnyTree) {
