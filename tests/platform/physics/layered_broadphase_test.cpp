@@ -1,6 +1,7 @@
-// The broadphase's trees per layer set, seen through PhysicsWorld: in a wandering crowd of
-// trigger spheres on three layers (one of them blind to itself, one hearing only another),
-// static and moving, teleported, disabled, removed and added, the pairs the events describe
+// The broadphase's trees (and lists) per layer set, seen through PhysicsWorld: in a wandering
+// crowd of trigger spheres on three layers (one of them blind to itself, one hearing only
+// another), static and moving, some standing still for a while, teleported, disabled,
+// removed and added, the pairs the events describe
 // are at every step exactly the overlapping pairs the layer rule allows; rays find the
 // nearest body whatever tree it sits in. Leans on platform/physics_world.h only.
 #include "platform/physics/physics_world.h"
@@ -38,7 +39,12 @@ Key key(BodyHandle x, BodyHandle y) {
   return std::minmax(x.value(), y.value());
 }
 
-TEST(LayeredBroadphase, CrowdPairsAreTheOverlapsTheLayersAllow) {
+// The crowd's size: at 60 the two layers that never meet themselves (kept as lists) are
+// walked against each other body by body; at 240 both lists are long enough for the walk
+// to make a tree of one of them.
+class CrowdPairs : public ::testing::TestWithParam<int> {};
+
+TEST_P(CrowdPairs, AreTheOverlapsTheLayersAllow) {
   PhysicsWorld w;
   std::mt19937 rng(23);
   std::uniform_real_distribution<float> in_room(-3.0f, 3.0f), nudge(-0.15f, 0.15f);
@@ -63,7 +69,7 @@ TEST(LayeredBroadphase, CrowdPairsAreTheOverlapsTheLayersAllow) {
     m.body = w.add_body(d);
     crowd.push_back(m);
   };
-  for (int i = 0; i < 60; ++i) add(i);
+  for (int i = 0; i < GetParam(); ++i) add(i);
 
   std::set<Key> present;
   auto forget = [&](BodyHandle b) {
@@ -73,7 +79,10 @@ TEST(LayeredBroadphase, CrowdPairsAreTheOverlapsTheLayersAllow) {
   int checked_in = 0, checked_out = 0;
   for (int step = 0; step < 200; ++step) {
     for (Member& m : crowd) {
-      if (m.fixed) continue;
+      // Some stand still for stretches, so that a list meets a tree that kept its boxes
+      // with bodies that kept theirs, and others that moved.
+      const bool resting = (m.body.index % 4 == 1) && (step / 25) % 2 == 0;
+      if (m.fixed || resting) continue;
       m.at = {std::clamp(m.at.x + nudge(rng), -3.0f, 3.0f), 0,
               std::clamp(m.at.z + nudge(rng), -3.0f, 3.0f)};
       w.move_kinematic(m.body, m.at, {});
@@ -138,6 +147,7 @@ TEST(LayeredBroadphase, CrowdPairsAreTheOverlapsTheLayersAllow) {
   EXPECT_GT(checked_in, 2000);
   EXPECT_GT(checked_out, 100000);
 }
+INSTANTIATE_TEST_SUITE_P(LayeredBroadphase, CrowdPairs, ::testing::Values(60, 240));
 
 // The same pile of boxes dropped on a floor twice, once with each box put straight in its
 // place and once with every box first parked somewhere else and then moved there, so that
