@@ -32,6 +32,7 @@ PLATFORM_SIBLINGS = {
     "ui": set(),
     "services": set(),
     "render": {"animation", "audio", "physics", "services", "ui"},
+    "input": {"render", "services", "ui"},
 }
 
 GAME_ORDER = [

@@ -1,6 +1,6 @@
 // The desktop front end: opens the window, turns SDL events into engine input (pointers and
 // fingers to the UI layer, arrows/WASD to the axes, Escape to the back key, focus, game
-// controllers through platform/render/gamepad.h), plays
+// controllers through platform/input/gamepad.h), plays
 // frames at a steady rate (60 a second unless --fps says otherwise), and takes screenshots
 // for scripted runs.
 // Leans on platform/render (Window, Renderer, SceneView, UiView), SDL2 and the engine.
@@ -25,7 +25,7 @@
 #include "platform/audio/audio_sdl.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/render/gamepad.h"
+#include "platform/input/gamepad.h"
 #include "platform/render/icons.h"
 #include "platform/render/renderer.h"
 #include "platform/render/scene_view.h"

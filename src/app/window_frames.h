@@ -17,7 +17,7 @@
 #include "platform/animation/figure_library.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/render/gamepad.h"
+#include "platform/input/gamepad.h"
 #include "platform/render/renderer.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_view.h"
@@ -329,7 +329,7 @@ class FrontEnd {
   platform::FigureLibrary figures_;
   render::SceneView view_;
   render::UiView ui_;
-  render::Gamepad pad_;
+  platform::Gamepad pad_;
   render::FrameArea area_;  // where the game's frame sits in the window
   Feedback feedback_;
   CuesView cues_;

@@ -1,5 +1,5 @@
 // Game controllers into the game's input: the modes and buttons are listed in gamepad.h.
-#include "platform/render/gamepad.h"
+#include "platform/input/gamepad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "platform/ui/joystick.h"
 #include "platform/ui/ui.h"
 
-namespace platform::render {
+namespace platform {
 namespace {
 
 constexpr float kDeadZone = 0.22f;    // of the stick's travel, ignored (pads rest off centre)
@@ -45,13 +45,13 @@ bool under_a_panel(const GameObject& o) {
   return false;
 }
 
-Vec2 centre(const UiView::Placed& p) {
+Vec2 centre(const render::UiView::Placed& p) {
   return {p.rect.x + p.rect.w * 0.5f, p.rect.y + p.rect.h * 0.5f};
 }
 
 }  // namespace
 
-Gamepad::Gamepad(Engine& engine, UiView& ui) : engine_(engine), ui_(ui) {}
+Gamepad::Gamepad(Engine& engine, render::UiView& ui) : engine_(engine), ui_(ui) {}
 
 Gamepad::~Gamepad() {
   for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
@@ -153,7 +153,7 @@ Vec2 Gamepad::d_pad() const {
 // loose buttons drawn over it (a pause button over the game); walking when the on-screen
 // joystick is up and no such panel covers it; otherwise every button on the screen.
 Gamepad::Group Gamepad::group(Scene& scene) {
-  const std::vector<UiView::Placed> placed = ui_.placed(scene);
+  const std::vector<render::UiView::Placed> placed = ui_.placed(scene);
   Group g;
   std::size_t panel = placed.size();
   for (std::size_t i = placed.size(); i-- > 0;) {
@@ -168,7 +168,7 @@ Gamepad::Group Gamepad::group(Scene& scene) {
   }
   const bool joystick_on_top = std::any_of(
       placed.begin() + static_cast<std::ptrdiff_t>(panel == placed.size() ? 0 : panel + 1),
-      placed.end(), [](const UiView::Placed& p) { return live<VirtualJoystick>(*p.obj); });
+      placed.end(), [](const render::UiView::Placed& p) { return live<VirtualJoystick>(*p.obj); });
   if (joystick_on_top) {
     g.mode = Mode::Walk;
     return g;
@@ -220,14 +220,14 @@ void Gamepad::keep_focus(const Group& g) {
 void Gamepad::move_focus(Scene& scene, Vec2 d) {
   const Group g = group(scene);
   keep_focus(g);
-  const std::vector<UiView::Placed> placed = ui_.placed(scene);
-  auto find = [&](const GameObject* o) -> const UiView::Placed* {
+  const std::vector<render::UiView::Placed> placed = ui_.placed(scene);
+  auto find = [&](const GameObject* o) -> const render::UiView::Placed* {
     for (const auto& p : placed) {
       if (p.obj == o) return &p;
     }
     return nullptr;
   };
-  const UiView::Placed* from = find(focus_.get());
+  const render::UiView::Placed* from = find(focus_.get());
   if (from == nullptr) return;
   // Canvas y grows downwards; a push up means smaller y.
   const Vec2 way{d.x, -d.y};
@@ -235,7 +235,7 @@ void Gamepad::move_focus(Scene& scene, Vec2 d) {
   GameObject* best = nullptr;
   float best_score = 0;
   for (GameObject* o : g.widgets) {
-    const UiView::Placed* p = find(o);
+    const render::UiView::Placed* p = find(o);
     if (p == nullptr || o == focus_.get()) continue;
     const Vec2 to = centre(*p);
     const float vx = to.x - c.x, vy = to.y - c.y;
@@ -263,7 +263,7 @@ void Gamepad::release_axes() {
 }
 
 void Gamepad::step_slider(Scene& scene, int steps) {
-  for (const UiView::Placed& p : ui_.placed(scene)) {
+  for (const render::UiView::Placed& p : ui_.placed(scene)) {
     auto* s = live<Slider>(*p.obj);
     if (s == nullptr) continue;
     const float step = s->whole_numbers ? 1.0f : (s->max_value - s->min_value) / 10;
@@ -388,4 +388,4 @@ void Gamepad::update(double dt) {
   ui_.set_pad_focus(in_use_ ? focus_.get() : nullptr);
 }
 
-}  // namespace platform::render
+}  // namespace platform

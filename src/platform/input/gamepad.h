@@ -31,11 +31,12 @@
 namespace platform {
 class Engine;
 class Scene;
+namespace render {
+class UiView;
+}  // namespace render
 }  // namespace platform
 
-namespace platform::render {
-
-class UiView;
+namespace platform {
 
 // Plugs in a pad of our own through SDL's virtual joystick, laid out as a game controller
 // (every axis and button SDL names), for play scripts and tests that drive the game by pad.
@@ -46,7 +47,7 @@ class Gamepad {
  public:
   enum class Mode { Walk, Menu };
 
-  Gamepad(Engine& engine, UiView& ui);
+  Gamepad(Engine& engine, render::UiView& ui);
   ~Gamepad();
   Gamepad(const Gamepad&) = delete;
   Gamepad& operator=(const Gamepad&) = delete;
@@ -85,7 +86,7 @@ class Gamepad {
   Vec2 d_pad() const;  // -1, 0 or 1 each, y up
 
   Engine& engine_;
-  UiView& ui_;
+  render::UiView& ui_;
   std::vector<SDL_GameController*> pads_;
   ObjectHandle focus_;
   bool chosen_ = false;  // the player moved the focus there (else it follows the default)
@@ -95,4 +96,4 @@ class Gamepad {
   double repeat_in_ = 0;  // seconds to the next repeat
 };
 
-}  // namespace platform::render
+}  // namespace platform
