@@ -31,8 +31,8 @@ PLATFORM_SIBLINGS = {
     "audio": set(),
     "ui": set(),
     "services": set(),
-    "render": {"animation", "audio", "physics", "services", "ui"},
-    "input": {"render", "services", "ui"},
+    "input": {"audio", "services", "ui"},
+    "render": {"animation", "input", "physics", "services", "ui"},
 }
 
 GAME_ORDER = [

@@ -61,7 +61,7 @@ struct AxisKeys {
 class FrontEnd {
  public:
   FrontEnd(platform::Engine& engine, render::Window& window, render::Renderer& renderer)
-      : engine_(engine), window_(window), renderer_(renderer), pad_(engine, ui_) {
+      : engine_(engine), window_(window), renderer_(renderer), pad_(engine, ui_.pointers()) {
     // The figures' files are read as they are first drawn.
     view_.set_figures(&figures_);
     // Pads plugged in before the start count too; SDL's mapping database (and

@@ -210,7 +210,7 @@ struct PlayScript::Pad {
     }
     if (own_driver) {
       ui.set_screen(platform::ui_screen(1280, 720));
-      gamepad = std::make_unique<platform::Gamepad>(engine, ui);
+      gamepad = std::make_unique<platform::Gamepad>(engine, ui.pointers());
     }
     return true;
   }

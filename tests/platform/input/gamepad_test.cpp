@@ -38,7 +38,7 @@ class GamepadTest : public testing_support::EngineTest {
     joystick_ = SDL_JoystickOpen(device_);
     ASSERT_NE(joystick_, nullptr) << SDL_GetError();
     ui_.set_screen(platform::ui_screen(1280, 720));
-    pad_ = std::make_unique<Gamepad>(engine(), ui_);
+    pad_ = std::make_unique<Gamepad>(engine(), ui_.pointers());
     script_ = std::make_unique<harness::PlayScript>(engine(), 60, out_);
     script_->set_frame_runner([this](double dt) {
       SDL_Event e;

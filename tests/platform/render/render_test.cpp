@@ -16,7 +16,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "platform/render/icons.h"
+#include "platform/render/pictures.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_view.h"
 #include "platform/render/window.h"
@@ -141,16 +141,18 @@ TEST_F(RenderTest, SceneWithFogIconsAndLabelsInEveryScript) {
       "live there.\nﺔﺒﻌﻠﻟﺍ ﺖﻬﺘﻧﺍ",
       {para.x + 16, para.y + 12, para.w - 32, para.h - 24}, wrapped);
 
-  ItemIcons icons(*renderer_);
+  // The game's pictures, as the UI view gets them by name.
+  PictureBook icons(*renderer_);
+  auto item = [&](int i) { return icons.get("item:" + std::to_string(i)); };
   const Rect bar{24, 600, 26 * 46.0f + 8, 96};
   renderer_->draw_rect(bar, Color::hex(0x111520, 0.8f), 16);
   for (int i = 0; i < 26; ++i) {
     const Rect slot{32 + 46.0f * i, 606, 44, 44};
-    renderer_->draw_texture(icons.empty_slot_icon(), slot);
-    renderer_->draw_texture(i < 25 ? icons.item_icon(i) : icons.empty_slot_icon(), slot);
+    renderer_->draw_texture(icons.get("slot_empty"), slot);
+    renderer_->draw_texture(i < 25 ? item(i) : icons.get("slot_empty"), slot);
   }
   for (int i = 0; i < 8; ++i) {
-    renderer_->draw_texture(icons.item_icon(i * 3), {32 + 84.0f * i, 650 - 2, 44, 44});
+    renderer_->draw_texture(item(i * 3), {32 + 84.0f * i, 650 - 2, 44, 44});
   }
 
   const auto img = finish_and_read("render_scene.png");
