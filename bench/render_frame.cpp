@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/render/icons.h"
+#include "platform/render/pictures.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 
@@ -30,7 +30,8 @@ using platform::Quat;
 struct Stage {
   std::unique_ptr<Window> window;
   std::unique_ptr<Renderer> renderer;
-  std::unique_ptr<ItemIcons> icons;
+  std::unique_ptr<PictureBook> icons;  // the game's pictures, as the UI shows them
+  std::vector<TextureId> items;        // items 0, 3, 6, ... 21
   std::string error;
 };
 
@@ -61,7 +62,9 @@ Stage& stage(int width, int height) {
     return s;
   }
   s.renderer = std::make_unique<Renderer>(*s.window);
-  s.icons = std::make_unique<ItemIcons>(*s.renderer);
+  s.icons = std::make_unique<PictureBook>(*s.renderer);
+  s.items.clear();
+  for (int i = 0; i < 8; ++i) s.items.push_back(s.icons->get("item:" + std::to_string(i * 3)));
   return s;
 }
 
@@ -95,7 +98,7 @@ void draw_meshes(Renderer& r, bool materials) {
   }
 }
 
-void draw_labels(Renderer& r, ItemIcons& icons, int frame, int changing) {
+void draw_labels(Renderer& r, const std::vector<TextureId>& items, int frame, int changing) {
   const auto& texts = label_texts();
   for (int i = 0; i < 40; ++i) {
     const Rect rect{20 + 316.0f * (i % 4), 20 + 66.0f * (i / 4), 300, 56};
@@ -105,7 +108,7 @@ void draw_labels(Renderer& r, ItemIcons& icons, int frame, int changing) {
     r.draw_text(text, rect, TextStyle{26, Color{}, HAlign::Center});
   }
   for (int i = 0; i < 8; ++i)
-    r.draw_texture(icons.item_icon(i * 3), {400 + 60.0f * i, 660, 52, 52});
+    r.draw_texture(items[static_cast<std::size_t>(i)], {400 + 60.0f * i, 660, 52, 52});
 }
 
 void run(benchmark::State& state, bool meshes, bool labels, int changing, bool materials = false) {
@@ -126,7 +129,7 @@ void run(benchmark::State& state, bool meshes, bool labels, int changing, bool m
     st.renderer->begin_frame(w, h, look);
     st.renderer->set_follow_camera({0, 0, 0}, {0, 0, 1});
     if (meshes) draw_meshes(*st.renderer, materials);
-    if (labels) draw_labels(*st.renderer, *st.icons, frame, changing);
+    if (labels) draw_labels(*st.renderer, st.items, frame, changing);
     st.renderer->end_frame();
     glFinish();  // count the frame only once the (software) GPU has drawn it
     ++frame;

@@ -1,4 +1,4 @@
-// tarvosh_icons OUT_DIR: paints the game's icon (platform/render/icons.h) into OUT_DIR as
+// tarvosh_icons OUT_DIR: paints the game's icon (feedback/pictures.h) into OUT_DIR as
 // PNG files: the page's home-screen icons (icon-192.png, icon-512.png and the full-bleed
 // icon-maskable-512.png) and the desktop's hicolor sizes
 // (hicolor/NxN/apps/org.tarvosh.Tarvosh.png). The build runs it; nothing here is drawn by hand. The
@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/render/icons.h"
+#include "feedback/pictures.h"
 #include "platform/render/png.h"
 
 namespace render = platform::render;
@@ -89,13 +89,13 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path out = argv[1];
   bool ok = true;
-  ok &= write(out / "icon-192.png", render::paint_app_icon(192));
-  ok &= write(out / "icon-512.png", render::paint_app_icon(512));
-  ok &= write(out / "icon-maskable-512.png", render::paint_app_icon(512, true));
+  ok &= write(out / "icon-192.png", feedback::paint_app_icon(192));
+  ok &= write(out / "icon-512.png", feedback::paint_app_icon(512));
+  ok &= write(out / "icon-maskable-512.png", feedback::paint_app_icon(512, true));
   for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
     const std::string dir = std::to_string(size) + "x" + std::to_string(size);
     ok &= write(out / "hicolor" / dir / "apps" / "org.tarvosh.Tarvosh.png",
-                render::paint_app_icon(size));
+                feedback::paint_app_icon(size));
   }
   return ok ? 0 : 1;
 }

@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "feedback/Guide.h"
+#include "feedback/pictures.h"
 #include "platform/core/engine.h"
 #include "platform/core/moments.h"
 #include "platform/core/scene.h"
-#include "platform/render/icons.h"
 #include "state/GameManager.h"
 
 namespace app {
@@ -119,7 +119,7 @@ void CuesView::paint(render::Renderer& r) {
   if (painted_for_ == &r) return;
   painted_for_ = &r;
   pictures_.hand = r.create_texture(paint_hand(128));
-  pictures_.life = r.create_texture(render::paint_ui_picture(render::UiPicture::Life));
+  pictures_.life = r.create_texture(feedback::paint_ui_picture(feedback::UiPicture::Life));
 }
 
 void CuesView::ring(render::Renderer& r, Vec2 at, float radius, float filled, Color on, Color off,

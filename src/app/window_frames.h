@@ -17,7 +17,7 @@
 #include "platform/animation/figure_library.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/render/gamepad.h"
+#include "platform/input/gamepad.h"
 #include "platform/render/renderer.h"
 #include "platform/render/scene_view.h"
 #include "platform/render/ui_view.h"
@@ -61,7 +61,7 @@ struct AxisKeys {
 class FrontEnd {
  public:
   FrontEnd(platform::Engine& engine, render::Window& window, render::Renderer& renderer)
-      : engine_(engine), window_(window), renderer_(renderer), pad_(engine, ui_) {
+      : engine_(engine), window_(window), renderer_(renderer), pad_(engine, ui_.pointers()) {
     // The figures' files are read as they are first drawn.
     view_.set_figures(&figures_);
     // Pads plugged in before the start count too; SDL's mapping database (and
@@ -329,7 +329,7 @@ class FrontEnd {
   platform::FigureLibrary figures_;
   render::SceneView view_;
   render::UiView ui_;
-  render::Gamepad pad_;
+  platform::Gamepad pad_;
   render::FrameArea area_;  // where the game's frame sits in the window
   Feedback feedback_;
   CuesView cues_;

@@ -8,13 +8,13 @@
 
 #include "carpet/CarpetBehaviour.h"
 #include "carpet/CarpetWind.h"
+#include "feedback/pictures.h"
 #include "feedback/win_card.h"
 #include "onfoot/PlayerBehaviour.h"
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/moments.h"
 #include "platform/core/scene.h"
-#include "platform/render/icons.h"
 #include "platform/services/device.h"
 #include "platform/services/prefs.h"
 #include "state/GameManager.h"
@@ -218,10 +218,11 @@ void Feedback::draw(render::Renderer& r, platform::Scene& scene, const platform:
   if (moments.shown(feedback::kWinCard)) {
     if (painted_for_ != &r) {
       painted_for_ = &r;
-      pictures_.flag = r.create_texture(render::paint_ui_picture(render::UiPicture::Flag));
-      pictures_.coin = r.create_texture(render::paint_item_icon(5));
-      pictures_.life = r.create_texture(render::paint_ui_picture(render::UiPicture::Life));
-      pictures_.diamond = r.create_texture(render::paint_ui_picture(render::UiPicture::Diamond));
+      pictures_.flag = r.create_texture(feedback::paint_ui_picture(feedback::UiPicture::Flag));
+      pictures_.coin = r.create_texture(feedback::paint_item_icon(5));
+      pictures_.life = r.create_texture(feedback::paint_ui_picture(feedback::UiPicture::Life));
+      pictures_.diamond =
+          r.create_texture(feedback::paint_ui_picture(feedback::UiPicture::Diamond));
     }
     // The card's age is on the game clock: a frozen game (a gate, an advert) holds it where
     // it is, as it holds the wait before the next mission.

@@ -10,11 +10,11 @@
 
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
+#include "platform/input/joystick.h"
 #include "platform/navigation/nav_agent.h"
 #include "platform/physics/physics.h"
 #include "platform/render/shape_hint.h"
 #include "platform/services/ads_sdk.h"
-#include "platform/ui/joystick.h"
 #include "platform/ui/ui.h"
 
 namespace harness {

@@ -26,7 +26,7 @@
 #include "platform/core/random.h"
 #include "platform/core/readout.h"
 #include "platform/core/settings.h"
-#include "platform/render/gamepad.h"
+#include "platform/input/gamepad.h"
 #include "platform/render/ui_view.h"
 #include "platform/services/ads_hooks.h"
 #include "platform/services/ads_sdk.h"
@@ -191,7 +191,7 @@ struct PlayScript::Pad {
   int device = -1;
   SDL_Joystick* joystick = nullptr;
   platform::render::UiView ui;
-  std::unique_ptr<platform::render::Gamepad> gamepad;
+  std::unique_ptr<platform::Gamepad> gamepad;
   std::vector<SDL_GameControllerButton> to_release;  // let go after the next frame
 
   bool open(platform::Engine& engine, bool own_driver, std::string& got) {
@@ -202,7 +202,7 @@ struct PlayScript::Pad {
       got = std::string("no game controller support: ") + SDL_GetError();
       return false;
     }
-    device = platform::render::attach_virtual_pad("Play script pad");
+    device = platform::attach_virtual_pad("Play script pad");
     joystick = device >= 0 ? SDL_JoystickOpen(device) : nullptr;
     if (joystick == nullptr) {
       got = std::string("no virtual game controller: ") + SDL_GetError();
@@ -210,7 +210,7 @@ struct PlayScript::Pad {
     }
     if (own_driver) {
       ui.set_screen(platform::ui_screen(1280, 720));
-      gamepad = std::make_unique<platform::render::Gamepad>(engine, ui);
+      gamepad = std::make_unique<platform::Gamepad>(engine, ui.pointers());
     }
     return true;
   }

@@ -5,12 +5,8 @@
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
-#include "platform/render/icons.h"
 
 namespace mission {
-
-// The renderer paints the items by number: one picture for each item of the table.
-static_assert(kItemNames.size() == platform::render::kItemIconCount);
 
 int items_for_mission(int mission) {
   auto& rnd = platform::random();

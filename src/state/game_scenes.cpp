@@ -15,10 +15,16 @@ const platform::SceneListRegistration scene_list_registration(std::vector<std::s
     std::string(kMainMenuScene), std::string(kLoadingScene), std::string(kMapScenes[0]),
     std::string(kMapScenes[1]), std::string(kMapScenes[2]), std::string(kMapScenes[3])});
 
-// The advert network's own adverts advertise this game.
+// The advert network's own adverts advertise this game: its diamond, and a coin, jars of
+// each shape and the lamp (pictures of feedback/pictures.h).
 const bool house_advert_named = [] {
-  platform::ad_network::set_house_advert({std::string(kProductTitle), std::string(kProductLine),
-                                          std::string(kBannerHeadline), std::string(kBannerLine)});
+  platform::ad_network::set_house_advert({std::string(kProductTitle),
+                                          std::string(kProductLine),
+                                          std::string(kBannerHeadline),
+                                          std::string(kBannerLine),
+                                          "diamond",
+                                          {"item:0", "item:5", "item:10", "item:15", "item:24"},
+                                          std::string(kVideoLine)});
   return true;
 }();
 

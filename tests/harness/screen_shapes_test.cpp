@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/core/scene.h"
+#include "platform/input/joystick.h"
 #include "platform/render/ui_view.h"
-#include "platform/ui/joystick.h"
 #include "platform/ui/ui.h"
 #include "support/fixture.h"
 

@@ -9,7 +9,7 @@
 #include "harness/recorder.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
-#include "platform/ui/joystick.h"
+#include "platform/input/joystick.h"
 #include "platform/ui/ui.h"
 #include "support/fixture.h"
 

@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/navigation/navigation.h"
 #include "platform/navigation/navmesh_internal.h"
+#include "platform/navigation/path_tree.h"
 
 namespace platform {
 
@@ -30,6 +31,29 @@ constexpr float kArriveDistance = 0.05f;
 // How far ahead avoidance looks, in seconds. With DetourCrowd's 2.5 s an agent walking to a
 // point near a wall starts slowing for the wall 3 m early, as if it were braking.
 constexpr float kAvoidanceHorizon = 1.0f;
+// Shared ways kept at once (one per destination polygon that several agents head for): the
+// chased figure's current polygon and the few he just left, plus a waypoint or two that
+// walkers share.
+constexpr std::size_t kMaxFields = 8;
+// A corridor read off a shared way holds at most this many polygons: DetourCrowd gives each
+// corridor room for 256 and wants fewer than that in it. An agent farther out walks to the
+// last of them, by when the rest of the way fits.
+constexpr int kMaxFieldCorridor = 255;
+// Agents on a shared way sample their avoidance velocities fully within this distance of
+// their destination, where they meet and surround it; farther out, on the way there, a
+// coarser pattern does (a few samples instead of a couple of dozen).
+constexpr float kFullAvoidanceRange = 8.0f;
+// How far ahead the coarse avoidance looks, in seconds; its agents also look for neighbours
+// and walls only as far as they can cover in that time.
+constexpr float kCoarseHorizon = 0.5f;
+// A path is never shorter than the straight line between its ends: an agent farther than a
+// limit from its path's end, by more than this slack (the path's ends are the agent's and
+// the target's points held onto their polygons), is farther than the limit along the path
+// too, and the path need not be walked to know it.
+constexpr float kStraightLineSlack = 0.1f;
+// Avoidance parameter sets: full, and the coarse one for the way there.
+constexpr unsigned char kFullAvoidance = 0;
+constexpr unsigned char kCoarseAvoidance = 1;
 
 bool pending_state(unsigned char s) {
   return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
@@ -67,8 +91,11 @@ struct NavCrowd::Impl {
     float applied_speed = -1.0f;  // what the crowd currently has, to skip needless updates
     unsigned char applied_flags = 0;
     float applied_range = -1.0f;
+    unsigned char applied_avoidance = kFullAvoidance;
     bool cache_valid = false;
     float cached_remaining = 0.0f;
+    // Its corridor is read off the shared way to its destination (no search of its own).
+    bool on_field = false;
   };
 
   std::shared_ptr<const NavMesh> mesh;
@@ -90,6 +117,65 @@ struct NavCrowd::Impl {
     bool valid = false;
   };
   Nearest last_destination;
+
+  struct Field {
+    nav_internal::PathTree tree;
+    std::uint64_t used = 0;  // the update it was last read in
+  };
+  std::vector<Field> fields;  // at most kMaxFields
+  std::uint64_t updates = 0;
+  int field_builds = 0;
+
+  // The shared way to the destination polygon, searched when a second agent heads there;
+  // null for a destination only one agent has (its own corridor search costs no more).
+  const nav_internal::PathTree* field_for(const Slot& self) {
+    const dtPolyRef ref = self.destination_ref;
+    for (Field& f : fields) {
+      if (f.tree.goal() != ref) continue;
+      f.used = updates;
+      return &f.tree;
+    }
+    const bool shared = std::any_of(slots.begin(), slots.end(), [&](const Slot& o) {
+      return &o != &self && o.alive && o.has_destination && o.destination_ref == ref;
+    });
+    if (!shared) return nullptr;
+    Field* f = nullptr;
+    if (fields.size() < kMaxFields) {
+      f = &fields.emplace_back();
+    } else {
+      f = &*std::min_element(fields.begin(), fields.end(),
+                             [](const Field& a, const Field& b) { return a.used < b.used; });
+    }
+    f->tree.build(*mesh->impl_->nav, filter, ref, xyz(self.destination));
+    f->used = updates;
+    ++field_builds;
+    return &f->tree;
+  }
+
+  // Puts the agent on the shared way to its destination: its corridor becomes the tree's
+  // polygons from where it stands, and its move request is met at once. False when there
+  // is no shared way, or it cannot reach the destination along it (it then searches alone).
+  bool follow_field(int idx, Slot& s) {
+    dtCrowdAgent* ag = crowd->getEditableAgent(idx);
+    if (ag->state != DT_CROWDAGENT_STATE_WALKING) return false;
+    const nav_internal::PathTree* tree = field_for(s);
+    if (tree == nullptr) return false;
+    dtPolyRef path[kMaxFieldCorridor];
+    const int n = tree->chain(ag->corridor.getFirstPoly(), path, kMaxFieldCorridor);
+    if (n == 0) return false;
+    const float* pos = xyz(s.destination);
+    ag->corridor.setCorridor(pos, path, n);
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    ag->targetRef = s.destination_ref;
+    dtVcopy(ag->targetPos, pos);
+    ag->partial = false;
+    ag->targetReplan = false;
+    ag->targetReplanTime = 0.0f;
+    ag->targetPathqRef = DT_PATHQ_INVALID;
+    s.deferred = false;
+    s.on_field = true;
+    return true;
+  }
 
   dtPolyRef nearest_destination(const Vec3& target, float* pos) {
     Nearest& n = last_destination;
@@ -118,7 +204,13 @@ struct NavCrowd::Impl {
     oa.adaptiveRings = 2;
     oa.adaptiveDepth = 2;
     oa.horizTime = kAvoidanceHorizon;
-    made->setObstacleAvoidanceParams(0, &oa);
+    made->setObstacleAvoidanceParams(kFullAvoidance, &oa);
+    // Seven samples round the desired velocity, no refinement, a shorter look ahead.
+    oa.horizTime = kCoarseHorizon;
+    oa.adaptiveDivs = 6;
+    oa.adaptiveRings = 1;
+    oa.adaptiveDepth = 1;
+    made->setObstacleAvoidanceParams(kCoarseAvoidance, &oa);
     return made;
   }
 
@@ -178,36 +270,43 @@ struct NavCrowd::Impl {
   dtCrowdAgent* agent(AgentHandle h) { return crowd->getEditableAgent(static_cast<int>(h.index)); }
 
   // How far the agent looks for other agents and for walls: what it can cover within the
-  // avoidance look-ahead and the coming frame at its top speed, plus its own radius and the
-  // widest neighbour's, so that an agent it touches is always among its neighbours. What is
-  // farther it could not reach within the look-ahead; a shorter range would miss what it can.
-  float query_range(const AgentDef& d) const {
-    return d.radius + std::max(widest, d.radius) + d.speed * (kAvoidanceHorizon + frame_dt);
+  // avoidance look-ahead (full or coarse) and the coming frame at its top speed, plus its own
+  // radius and the widest neighbour's, so that an agent it touches is among its neighbours.
+  // What is farther it could not reach within the look-ahead; a shorter range would miss
+  // what it can.
+  float query_range(const AgentDef& d, unsigned char avoidance = kFullAvoidance) const {
+    const float horizon = avoidance == kCoarseAvoidance ? kCoarseHorizon : kAvoidanceHorizon;
+    return d.radius + std::max(widest, d.radius) + d.speed * (horizon + frame_dt);
   }
 
-  dtCrowdAgentParams params(const AgentDef& d, float speed, unsigned char flags) const {
+  dtCrowdAgentParams params(const AgentDef& d, float speed, unsigned char flags,
+                            unsigned char avoidance = kFullAvoidance) const {
     dtCrowdAgentParams p{};
     p.radius = d.radius;
     p.height = d.height;
     p.maxAcceleration = d.acceleration;
     p.maxSpeed = speed;
-    p.collisionQueryRange = query_range(d);
+    p.collisionQueryRange = query_range(d, avoidance);
     p.pathOptimizationRange = d.radius * 30.0f;
     p.separationWeight = 2.0f;
     p.updateFlags = flags;
-    p.obstacleAvoidanceType = 0;
+    p.obstacleAvoidanceType = avoidance;
     p.queryFilterType = 0;
     return p;
   }
 
-  void apply(int idx, Slot& s, float speed, unsigned char flags) {
-    const float range = query_range(s.def);
-    if (s.applied_speed == speed && s.applied_flags == flags && s.applied_range == range) return;
-    const dtCrowdAgentParams p = params(s.def, speed, flags);
+  void apply(int idx, Slot& s, float speed, unsigned char flags,
+             unsigned char avoidance = kFullAvoidance) {
+    const float range = query_range(s.def, avoidance);
+    if (s.applied_speed == speed && s.applied_flags == flags && s.applied_range == range &&
+        s.applied_avoidance == avoidance)
+      return;
+    const dtCrowdAgentParams p = params(s.def, speed, flags, avoidance);
     crowd->updateAgentParameters(idx, &p);
     s.applied_speed = speed;
     s.applied_flags = flags;
     s.applied_range = range;
+    s.applied_avoidance = avoidance;
   }
 
   // Slide the current path's end to the new destination along the mesh surface. Works for a
@@ -225,6 +324,8 @@ struct NavCrowd::Impl {
 
   // Hand the slot's destination to the crowd in the cheapest way its state allows.
   void route(int idx, Slot& s) {
+    if (follow_field(idx, s)) return;
+    s.on_field = false;
     dtCrowdAgent* ag = crowd->getEditableAgent(idx);
     const float* pos = xyz(s.destination);
     if (pending_state(ag->targetState) && ag->targetState != DT_CROWDAGENT_TARGET_REQUESTING) {
@@ -304,6 +405,7 @@ struct NavCrowd::Impl {
     const dtCrowdAgent* ag = crowd->getAgent(static_cast<int>(h.index));
     if (s.has_destination && ag->targetState != DT_CROWDAGENT_TARGET_FAILED &&
         ag->targetState != DT_CROWDAGENT_TARGET_NONE && ag->corridor.getPathCount() > 0) {
+      if (dtVdist(ag->npos, ag->corridor.getTarget()) > limit + kStraightLineSlack) return true;
       constexpr int kFirst = 4;
       float pts[kFirst * 3];
       int n = 0;
@@ -325,13 +427,25 @@ struct NavCrowd::Impl {
     const AgentDef& d = s.def;
     float speed = d.speed;
     unsigned char flags = steer_flags(d);
+    unsigned char avoidance = kFullAvoidance;
+    if (s.on_field) {
+      // The shared way is already the shortest and is read afresh at each new destination:
+      // the corridor's own shortcuts would only be thrown away.
+      flags &= static_cast<unsigned char>(~(DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO));
+      if (dtVdist2DSqr(ag->npos, xyz(s.destination)) > kFullAvoidanceRange * kFullAvoidanceRange)
+        avoidance = kCoarseAvoidance;
+    }
     const bool moving = s.has_destination && ag->state == DT_CROWDAGENT_STATE_WALKING &&
                         ag->targetState == DT_CROWDAGENT_TARGET_VALID;
     const bool brakes = d.auto_braking && d.acceleration > 0.0f;
-    if (moving && (d.stopping_distance > 0.0f || brakes || !d.auto_braking)) {
-      // Farthest from the destination that the speed may need to change.
-      const float horizon =
-          d.stopping_distance + (brakes ? d.speed * d.speed / (2.0f * d.acceleration) : 0.0f);
+    // Farthest from the destination that the speed may need to change.
+    const float horizon =
+        d.stopping_distance + (brakes ? d.speed * d.speed / (2.0f * d.acceleration) : 0.0f);
+    // Nothing below changes the speed of an agent farther than this from its path's end.
+    const float nearest_change = std::max(horizon, d.auto_braking ? 0.0f : d.radius * 2.0f);
+    const bool near_end = dtVdist2DSqr(ag->npos, ag->corridor.getTarget()) <=
+                          dtSqr(nearest_change + kStraightLineSlack);
+    if (moving && near_end && (d.stopping_distance > 0.0f || brakes || !d.auto_braking)) {
       const Corners c = corners(ag);
       float path_left = corner_path_length(ag->npos, c);
       if (!c.reaches_end() && path_left <= horizon) {
@@ -366,7 +480,7 @@ struct NavCrowd::Impl {
     // stood still by the game) needs no velocity sampling: with a top speed of zero every
     // sample is the zero velocity, which is what it gets without them.
     if (moving && speed == 0.0f) flags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
-    apply(idx, s, speed, flags);
+    apply(idx, s, speed, flags, avoidance);
   }
 };
 
@@ -470,6 +584,7 @@ void NavCrowd::reset_path(AgentHandle h) {
   if (!s) return;
   c.crowd->resetMoveTarget(static_cast<int>(h.index));
   s->has_destination = false;
+  s->on_field = false;
   s->deferred = false;
   s->arrived = false;
   s->cache_valid = false;
@@ -527,7 +642,8 @@ bool NavCrowd::warp(AgentHandle h, Vec3 position) {
   s->deferred = false;
   s->arrived = false;
   s->cache_valid = false;
-  if (s->has_destination)
+  s->on_field = false;
+  if (s->has_destination && !c.follow_field(static_cast<int>(h.index), *s))
     c.crowd->requestMoveTarget(static_cast<int>(h.index), s->destination_ref, xyz(s->destination));
   return true;
 }
@@ -598,6 +714,7 @@ void NavCrowd::update(float dt) {
   }
   c.crowd->update(dt, nullptr);
   c.apply_deferred();
+  ++c.updates;
   for (Impl::Slot& s : c.slots) s.cache_valid = false;
 }
 

@@ -19,6 +19,7 @@ namespace platform {
 //   NavPath ............... result of a path query
 //   NavMesh ............... build(), baked data, nearest_point(), find_path()
 //   AgentHandle/AgentDef .. a crowd agent and its settings
+//   NavField .............. the way to one goal from anywhere on a mesh, shared by chasers
 //   NavCrowd .............. agents on one mesh: destinations, positions, update(dt)
 
 // An oriented box in world space.
@@ -110,10 +111,37 @@ class NavMesh {
 
  private:
   friend class NavCrowd;
+  friend class NavField;
   struct Impl;
   explicit NavMesh(std::unique_ptr<Impl> impl);
   static std::shared_ptr<NavMesh> from_detour_data(unsigned char* data, int size,
                                                    const NavMeshDef& def);
+  std::unique_ptr<Impl> impl_;
+};
+
+// The shortest ways to one goal from every polygon of a mesh at once: one search from the
+// goal outward (the crowd keeps one per destination that several agents share, instead of
+// a path search per agent). Aiming again at a point on the same polygon keeps the ways;
+// only a goal on another polygon searches again.
+class NavField {
+ public:
+  explicit NavField(std::shared_ptr<const NavMesh> mesh);
+  ~NavField();
+  NavField(const NavField&) = delete;
+  NavField& operator=(const NavField&) = delete;
+
+  // Aims at the nearest point on the mesh to goal (within 2 m across, 4 m up and down).
+  // False, and no ways at all, when the mesh is not that near.
+  bool aim(Vec3 goal);
+  // The straight path from the nearest point on the mesh to from, along the field, to the
+  // goal last aimed at. NoPath when from is off the mesh or cannot
+  // reach the goal (an island).
+  NavPath path_from(Vec3 from) const;
+  // How many times the ways have been searched.
+  int builds() const;
+
+ private:
+  struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,7 +1,7 @@
-// The UI layer: layout of the RectTransform tree, hit testing and the widgets' behaviour
-// under pointers, text entry, and the drawing of every widget and advert.
+// The UI layer: layout of the RectTransform tree (handed to the pointer routing as well),
+// and the drawing of every widget and advert.
 //
-// Index: helpers | layout and hits | pointers | text entry | drawing | adverts
+// Index: helpers | layout | drawing | adverts
 #include "platform/render/ui_view.h"
 
 #include <algorithm>
@@ -11,12 +11,11 @@
 #include <utility>
 
 #include "platform/animation/animator.h"
-#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "platform/render/icons.h"
+#include "platform/input/joystick.h"
+#include "platform/render/pictures.h"
 #include "platform/services/ads_sdk.h"
-#include "platform/ui/joystick.h"
 #include "platform/ui/ui.h"
 
 namespace platform::render {
@@ -26,7 +25,6 @@ namespace {
 
 constexpr Color kAccent = Color::hex(0xf4c430);
 constexpr float kPressDrop = 3;  // canvas units a pressed button sinks
-constexpr float kTapVolume = 0.6f;
 
 Color from_ui(const platform::Color& c) {
   return {c.r, c.g, c.b, c.a};
@@ -69,12 +67,6 @@ T* live(const GameObject& o) {
   return c != nullptr && c->enabled ? c : nullptr;
 }
 
-// Removes the last UTF-8 character.
-void pop_character(std::string& s) {
-  while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80) s.pop_back();
-  if (!s.empty()) s.pop_back();
-}
-
 std::string fit_key(const std::string& text, float size, Rect box, bool wrap, float scale) {
   std::string key = text;
   key += '\x1f';
@@ -102,33 +94,14 @@ struct UiView::Node {
   float alpha = 1;
 };
 
-struct UiView::Press {
-  enum class Kind { Nothing, Button, Toggle, Slider, Field, Joystick, AdClose };
-  Kind kind = Kind::Nothing;
-  ObjectHandle target;
-  Rect rect;
-  bool inside = true;
-};
-
-struct UiView::Pictures {
-  Renderer* renderer = nullptr;
-  // The carpet controls' signs, painted on first use.
-  std::unordered_map<std::string, TextureId> carpet_signs;
-  std::unique_ptr<ItemIcons> items;
-  TextureId diamond, punch, jump, heart, life, flag;
-};
-
-UiView::UiView() = default;
-UiView::~UiView() {
-  if (pictures_ && pictures_->renderer != nullptr) {
-    for (TextureId t : {pictures_->diamond, pictures_->punch, pictures_->jump, pictures_->heart,
-                        pictures_->life, pictures_->flag})
-      pictures_->renderer->destroy_texture(t);
-    for (const auto& [name, t] : pictures_->carpet_signs) pictures_->renderer->destroy_texture(t);
-  }
+UiView::UiView() : pointers_(*this) {
+  pointers_.on_text_entry = [this](bool on, UiRect field) {
+    if (on_text_entry) on_text_entry(on, {field.x, field.y, field.w, field.h});
+  };
 }
+UiView::~UiView() = default;
 
-// ---- layout and hits ------------------------------------------------------------------------
+// ---- layout ---------------------------------------------------------------------------------
 
 namespace {
 
@@ -207,304 +180,33 @@ std::vector<UiView::Placed> UiView::placed(Scene& scene) const {
   return out;
 }
 
-const UiView::Node* UiView::hit(const std::vector<Node>& nodes, Vec2 at) const {
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-    const GameObject& o = *it->obj;
-    const bool takes_touch = live<Panel>(o) || live<platform::Image>(o) || live<Button>(o) ||
-                             live<Toggle>(o) || live<Slider>(o) || live<InputField>(o) ||
-                             live<VirtualJoystick>(o);
-    if (takes_touch && contains(it->rect, at) && may_take_touches(o)) return &*it;
+std::vector<PlacedWidget> UiView::widgets(Scene& scene) const {
+  std::vector<PlacedWidget> out;
+  for (const Node& n : layout(scene)) {
+    out.push_back({n.obj, {n.rect.x, n.rect.y, n.rect.w, n.rect.h}, n.owner});
   }
-  return nullptr;
+  return out;
 }
 
-bool UiView::pressed_look(const GameObject* button) const {
-  if (button == nullptr) return false;
-  for (const auto& [id, p] : presses_) {
-    if (p.kind == Press::Kind::Button && p.inside && p.target.get() == button) return true;
-  }
-  const auto f = flash_until_.find(button->handle().key());
-  return f != flash_until_.end() && f->second > now_;
-}
-
-// ---- pointers -------------------------------------------------------------------------------
-
-void UiView::pointer_down(Scene& scene, int pointer, Vec2 at) {
-  if (presses_.count(pointer)) pointer_up(scene, pointer, at);  // a lost "up"
-  Press press;
-  const ad_network::Overlay ad = ad_network::overlay();
-  if (ad.showing != ad_network::Showing::Nothing) {
-    // A full-screen advert takes every touch; only its close button does anything.
-    const Rect close = ad_close_rect(visible_);
-    if (ad.close_offered && contains(close, at)) press = {Press::Kind::AdClose, {}, close, true};
-    presses_[pointer] = press;
-    return;
-  }
-
-  const std::vector<Node> nodes = layout(scene);
-  const Node* n = hit(nodes, at);
-  GameObject* field = nullptr;
-  if (n != nullptr) {
-    // A picture inside a button passes the touch to its button; a panel keeps it.
-    const Node* w = n;
-    GameObject& o = *n->obj;
-    const bool widget = live<Button>(o) || live<Toggle>(o) || live<Slider>(o) ||
-                        live<InputField>(o) || live<VirtualJoystick>(o);
-    if (!widget && !live<Panel>(o) && n->owner != nullptr) {
-      for (const Node& m : nodes) {
-        if (m.obj == &n->owner->game_object()) w = &m;
-      }
-    }
-    GameObject& t = *w->obj;
-    if (auto* b = live<Button>(t); b != nullptr && b->interactable) {
-      press = {Press::Kind::Button, t.handle(), w->rect, true};
-    } else if (live<Toggle>(t)) {
-      press = {Press::Kind::Toggle, t.handle(), w->rect, true};
-    } else if (auto* s = live<Slider>(t)) {
-      press = {Press::Kind::Slider, t.handle(), w->rect, true};
-      if (w->rect.w > 0) {
-        const float k = std::clamp((at.x - w->rect.x) / w->rect.w, 0.0f, 1.0f);
-        s->set_value(s->min_value + k * (s->max_value - s->min_value));
-      }
-    } else if (live<InputField>(t)) {
-      press = {Press::Kind::Field, t.handle(), w->rect, true};
-      field = &t;
-    } else if (auto* j = live<VirtualJoystick>(t)) {
-      press = {Press::Kind::Joystick, t.handle(), w->rect, true};
-      const float radius = std::min(w->rect.w, w->rect.h) * 0.5f;
-      j->press(at.x - (w->rect.x + w->rect.w * 0.5f), at.y - (w->rect.y + w->rect.h * 0.5f),
-               radius);
-    }
-  }
-  // Touching anything but the field that has the keyboard puts the keyboard away.
-  if (field != nullptr) {
-    focus(field, press.rect);
-  } else if (press.kind != Press::Kind::Joystick) {
-    end_editing();
-  }
-  presses_[pointer] = press;
-}
-
-void UiView::pointer_move(Scene&, int pointer, Vec2 at) {
-  if (pointer == 0) hover_ = at;
-  const auto it = presses_.find(pointer);
-  if (it == presses_.end()) return;
-  Press& p = it->second;
-  p.inside = contains(p.rect, at);
-  GameObject* o = p.target.get();
-  if (o == nullptr) return;
-  if (p.kind == Press::Kind::Slider) {
-    if (auto* s = live<Slider>(*o); s != nullptr && p.rect.w > 0) {
-      const float k = std::clamp((at.x - p.rect.x) / p.rect.w, 0.0f, 1.0f);
-      s->set_value(s->min_value + k * (s->max_value - s->min_value));
-    }
-  } else if (p.kind == Press::Kind::Joystick) {
-    if (auto* j = o->get_component<VirtualJoystick>()) {
-      const float radius = std::min(p.rect.w, p.rect.h) * 0.5f;
-      j->drag(at.x - (p.rect.x + p.rect.w * 0.5f), at.y - (p.rect.y + p.rect.h * 0.5f), radius);
-    }
-  }
-}
-
-void UiView::pointer_up(Scene&, int pointer, Vec2 at) {
-  const auto it = presses_.find(pointer);
-  if (it == presses_.end()) return;
-  const Press p = it->second;
-  presses_.erase(it);
-  const bool inside = contains(p.rect, at);
-  if (p.kind == Press::Kind::AdClose) {
-    if (inside) ad_network::close();
-    return;
-  }
-  GameObject* o = p.target.get();
-  if (o == nullptr || !o->active_in_hierarchy()) {
-    if (o != nullptr && p.kind == Press::Kind::Joystick) {
-      if (auto* j = o->get_component<VirtualJoystick>()) j->release();
-    }
-    return;
-  }
-  switch (p.kind) {
-    case Press::Kind::Button:
-      if (auto* b = o->get_component<Button>(); b != nullptr && inside) {
-        const std::string sound = b->tap_sound;  // the handler may destroy the button
-        if (b->click()) play_interface_sound(sound, kTapVolume);
-      }
-      break;
-    case Press::Kind::Toggle:
-      if (auto* t = o->get_component<Toggle>(); t != nullptr && t->enabled && inside) {
-        t->flip();
-        // After the flip: turning the sound off is silent, turning it on is heard.
-        play_interface_sound("click", kTapVolume);
-      }
-      break;
-    case Press::Kind::Joystick:
-      if (auto* j = o->get_component<VirtualJoystick>()) j->release();
-      break;
-    default:
-      break;
-  }
-}
-
-void UiView::cancel_pointers() {
-  for (const auto& [id, p] : presses_) {
-    if (p.kind != Press::Kind::Joystick) continue;
-    if (GameObject* o = p.target.get()) {
-      if (auto* j = o->get_component<VirtualJoystick>()) j->release();
-    }
-  }
-  presses_.clear();
-  hover_.reset();
-}
-
-bool UiView::tap_handler(Scene& scene, std::string_view handler) {
-  if (ad_network::overlay().showing != ad_network::Showing::Nothing) return false;
-  Button* found = nullptr;
-  scene.for_each([&](GameObject& o) {
-    if (found != nullptr || !o.active_in_hierarchy()) return;
-    for (Button* b : o.get_components<Button>()) {
-      if (found == nullptr && b->enabled && b->interactable && b->bound_to(handler)) found = b;
-    }
-  });
-  if (found == nullptr) return false;
-  flash_until_[found->game_object().handle().key()] = now_ + 0.15;
-  const std::string sound = found->tap_sound;
-  if (found->click()) play_interface_sound(sound, kTapVolume);
-  return true;
-}
-
-bool UiView::tap(GameObject& widget) {
-  if (ad_network::overlay().showing != ad_network::Showing::Nothing) return false;
-  if (!widget.active_in_hierarchy()) return false;
-  if (auto* b = live<Button>(widget); b != nullptr && b->interactable) {
-    flash_until_[widget.handle().key()] = now_ + 0.15;
-    const std::string sound = b->tap_sound;  // the handler may destroy the button
-    if (b->click()) play_interface_sound(sound, kTapVolume);
-    return true;
-  }
-  if (auto* t = live<Toggle>(widget)) {
-    t->flip();
-    play_interface_sound("click", kTapVolume);
-    return true;
-  }
-  return false;
-}
-
-void UiView::set_pad_focus(const GameObject* widget) {
-  pad_focus_ = widget != nullptr ? widget->handle() : ObjectHandle{};
-}
-
-// ---- text entry -----------------------------------------------------------------------------
-
-bool UiView::editing() const {
-  const GameObject* f = field_.get();
-  return f != nullptr && f->active_in_hierarchy() && live<InputField>(*f) != nullptr;
-}
-
-void UiView::focus(GameObject* field, Rect at) {
-  if (keyboard_ && field_.get() == field) return;
-  field_ = field->handle();
-  keyboard_ = true;
-  field_since_ = now_;
-  // Where the field is laid out (anchors included), for the IME's box.
-  if (on_text_entry) on_text_entry(true, at);
-}
-
-void UiView::end_editing() {
-  if (!keyboard_) return;
-  keyboard_ = false;
-  field_ = {};
-  if (on_text_entry) on_text_entry(false, {});
-}
-
-void UiView::text_input(std::string_view utf8) {
-  if (!editing()) return;
-  auto* f = field_.get()->get_component<InputField>();
-  f->set_text(f->text() + std::string(utf8));
-  field_since_ = now_;  // the caret shows while typing
-}
-
-void UiView::backspace() {
-  if (!editing()) return;
-  auto* f = field_.get()->get_component<InputField>();
-  std::string t = f->text();
-  pop_character(t);
-  f->set_text(t);
-  field_since_ = now_;
+UiRect UiView::advert_close() const {
+  const Rect r = ad_close_rect(visible_);
+  return {r.x, r.y, r.w, r.h};
 }
 
 // ---- drawing --------------------------------------------------------------------------------
 
-// The names picture() below draws; the two are kept side by side so they change together.
 bool UiView::known_picture(const std::string& name) {
-  if (name.rfind("item:", 0) == 0) {
-    char* end = nullptr;
-    const long i = std::strtol(name.c_str() + 5, &end, 10);
-    return name.size() > 5 && end != nullptr && *end == '\0' && i >= 0 && i < kItemIconCount;
-  }
-  for (const char* n : {"slot_empty", "diamond", "icon:punch", "icon:jump", "icon:heart",
-                        "icon:life", "icon:flag", "icon:pause", "icon:play", "icon:speed"}) {
-    if (name == n) return true;
-  }
-  return false;
+  const PictureSource& source = picture_source();
+  return source.knows && source.knows(name);
 }
 
 TextureId UiView::picture(Renderer& r, const std::string& name) {
-  if (!pictures_ || pictures_->renderer != &r) {
-    pictures_ = std::make_unique<Pictures>();
-    pictures_->renderer = &r;
-    pictures_->items = std::make_unique<ItemIcons>(r);
-    pictures_->diamond = r.create_texture(paint_ui_picture(UiPicture::Diamond));
-    pictures_->punch = r.create_texture(paint_ui_picture(UiPicture::Punch));
-    pictures_->jump = r.create_texture(paint_ui_picture(UiPicture::Jump));
-    pictures_->heart = r.create_texture(paint_ui_picture(UiPicture::Heart));
-    pictures_->life = r.create_texture(paint_ui_picture(UiPicture::Life));
-    pictures_->flag = r.create_texture(paint_ui_picture(UiPicture::Flag));
+  if (!pictures_ || &pictures_->renderer() != &r) {
+    // Drawn on another renderer now: the last one's textures are left to it.
+    if (pictures_) pictures_->release();
+    pictures_ = std::make_unique<PictureBook>(r);
   }
-  if (const TextureId sign = carpet_sign(name); !sign.is_null()) return sign;
-  if (name.rfind("item:", 0) == 0) {
-    char* end = nullptr;
-    const long i = std::strtol(name.c_str() + 5, &end, 10);
-    if (end != nullptr && *end == '\0' && i >= 0 && i < kItemIconCount) {
-      return pictures_->items->item_icon(static_cast<int>(i));
-    }
-  } else if (name == "slot_empty") {
-    return pictures_->items->empty_slot_icon();
-  } else if (name == "diamond") {
-    return pictures_->diamond;
-  } else if (name == "icon:punch") {
-    return pictures_->punch;
-  } else if (name == "icon:jump") {
-    return pictures_->jump;
-  } else if (name == "icon:heart") {
-    return pictures_->heart;
-  } else if (name == "icon:life") {
-    return pictures_->life;
-  } else if (name == "icon:flag") {
-    return pictures_->flag;
-  }
-  if (!warned_pictures_[name]) {
-    warned_pictures_[name] = true;
-    log::warning("ui: no picture named '" + name +
-                 "' (item:0..item:24, slot_empty, diamond, icon:punch, icon:jump, icon:heart, "
-                 "icon:life, icon:flag, icon:pause, icon:play, icon:speed); drawing the "
-                 "empty slot");
-  }
-  return pictures_->items->empty_slot_icon();
-}
-
-TextureId UiView::carpet_sign(const std::string& name) {
-  static const std::pair<const char*, CarpetSign> kSigns[] = {
-      {"icon:pause", CarpetSign::Pause},
-      {"icon:play", CarpetSign::Play},
-      {"icon:speed", CarpetSign::Speed},
-  };
-  for (const auto& [sign_name, which] : kSigns) {
-    if (name != sign_name) continue;
-    auto& t = pictures_->carpet_signs[name];
-    if (t.is_null()) t = pictures_->renderer->create_texture(paint_carpet_sign(which));
-    return t;
-  }
-  return {};
+  return pictures_->get(name);
 }
 
 float UiView::fitted_size(Renderer& r, const std::string& text, float size, Rect box, bool wrap) {
@@ -585,7 +287,7 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
   GameObject& o = *n.obj;
   Rect rect = n.rect;
   const Pen pen{r, n.scale, n.alpha};
-  const bool owner_pressed = n.owner != nullptr && pressed_look(&n.owner->game_object());
+  const bool owner_pressed = n.owner != nullptr && pointers_.pressed(&n.owner->game_object());
   const bool owner_disabled = n.owner != nullptr && (!n.owner->interactable || !n.owner->enabled);
   if (owner_pressed) rect.y += kPressDrop * n.scale;
 
@@ -615,12 +317,12 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
       pen.texture(picture(r, image->picture), rect, c);
     } else if (button != nullptr) {
       const float radius = std::min(rect.h * 0.5f / n.scale, 16.0f);
-      const bool pressed = pressed_look(&o);
+      const bool pressed = pointers_.pressed(&o);
       if (!button->interactable) {
         c = greyed(c);
       } else if (pressed) {
         c = scaled(c, 0.78f);
-      } else if (hover_ && contains(n.rect, *hover_)) {
+      } else if (const auto at = pointers_.hovered(); at && contains(n.rect, *at)) {
         c = scaled(c, 1.12f);
       }
       // A darker lip under the face reads as a key that can be pushed down.
@@ -678,7 +380,7 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
 
   const float alpha = owner_disabled ? 0.5f : 1.0f;
   if (live<InputField>(o)) {
-    const bool focused = field_.get() == &o;
+    const bool focused = pointers_.field() == &o;
     pen.outline(rect, focused ? kAccent : Color{1, 1, 1, 0.35f}, focused ? 3.0f : 2.0f,
                 std::min(rect.h * 0.5f / n.scale, 12.0f));
     const auto* label = live<Label>(o);
@@ -686,7 +388,8 @@ void UiView::draw_node(Renderer& r, const Node& n, double time) {
     draw_label(r, n, rect, alpha, empty && !focused);
     // The caret blinks after the text, steady for a moment after each key.
     if (focused && label != nullptr &&
-        (std::fmod(time - field_since_, 1.0) < 0.55 || time - field_since_ < 0.6)) {
+        (std::fmod(time - pointers_.field_since(), 1.0) < 0.55 ||
+         time - pointers_.field_since() < 0.6)) {
       TextStyle style;
       style.size = static_cast<float>(std::max(label->font_size, 1));
       const float w = label->text.empty() ? 0.0f : r.measure_text(label->text, style).x;
@@ -710,18 +413,15 @@ void UiView::place_banner(Renderer& renderer, int height) {
 }
 
 void UiView::draw(Renderer& renderer, Scene& scene, int width, int height, double real_time) {
-  now_ = real_time;
+  pointers_.set_time(real_time);
   screen_ = platform::ui_screen(width, height, renderer.canvas_inset_top(),
                                 renderer.canvas_inset_bottom());
   visible_ = renderer.canvas().visible(width, height);
-  for (auto it = flash_until_.begin(); it != flash_until_.end();) {
-    it = it->second <= now_ ? flash_until_.erase(it) : std::next(it);
-  }
-  if (keyboard_ && !editing()) end_editing();  // the field went with its panel
+  if (!pointers_.editing()) pointers_.end_editing();  // the field went with its panel
   const std::vector<Node> nodes = layout(scene);
   for (const Node& n : nodes) draw_node(renderer, n, real_time);
   // The gamepad's focus: a gold frame that breathes, over everything but the adverts.
-  if (const GameObject* f = pad_focus_.get()) {
+  if (const GameObject* f = pointers_.pad_focus()) {
     for (const Node& n : nodes) {
       if (n.obj != f) continue;
       const float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(real_time) * 6.0f);
@@ -752,8 +452,9 @@ void UiView::draw_ads(Renderer& r, Rect visible, double time) {
     r.draw_rect(b, Color::hex(0xfdf6e3), 0);
     r.draw_rect({b.x, top ? b.y + b.h - 3 : b.y, b.w, 3}, kAccent, 0);
     const float cx = b.x + b.w * 0.5f, k = h / 64.0f;
-    r.draw_texture(picture(r, "diamond"), {cx - 330 * k, b.y + 6 * k, 52 * k, 52 * k});
     const ad_network::HouseAdvert& house = ad_network::house_advert();
+    if (!house.picture.empty())
+      r.draw_texture(picture(r, house.picture), {cx - 330 * k, b.y + 6 * k, 52 * k, 52 * k});
     r.draw_text(house.banner_headline, {cx - 266 * k, b.y + 2 * k, 460 * k, 36 * k},
                 TextStyle{25 * k, Color::hex(0x1d2433), HAlign::Left});
     r.draw_text(house.banner_line, {cx - 266 * k, b.y + 34 * k, 460 * k, 24 * k},
@@ -772,7 +473,7 @@ void UiView::draw_ads(Renderer& r, Rect visible, double time) {
   const Rect screen{visible.x + (visible.w - 1040) * 0.5f, visible.y + (visible.h - 585) * 0.5f,
                     1040, 585};
   if (ad.showing == ad_network::Showing::RewardedVideo) {
-    // The "video": a dusk sky with dunes and a diamond that rises and turns.
+    // The "video": a dusk sky with dunes and the advert's picture rising and turning.
     r.draw_rect(screen, Color::hex(0x2b1f4d), 12);
     r.draw_rect({screen.x, screen.y + screen.h * 0.45f, screen.w, screen.h * 0.2f},
                 Color::hex(0x5a3d7a, 0.8f), 0);
@@ -789,9 +490,11 @@ void UiView::draw_ads(Renderer& r, Rect visible, double time) {
     const float bob = std::sin(t * 2.2f) * 18;
     const float spin = 0.55f + 0.45f * std::fabs(std::cos(t * 1.6f));
     const float size = 170;
-    r.draw_texture(picture(r, "diamond"), {screen.x + screen.w * 0.5f - size * spin * 0.5f,
-                                           screen.y + 120 + bob, size * spin, size});
-    r.draw_text("Watch to the end for a diamond", {screen.x, screen.y + 20, screen.w, 60},
+    if (const std::string& name = ad_network::house_advert().picture; !name.empty()) {
+      r.draw_texture(picture(r, name), {screen.x + screen.w * 0.5f - size * spin * 0.5f,
+                                        screen.y + 120 + bob, size * spin, size});
+    }
+    r.draw_text(ad_network::house_advert().video_line, {screen.x, screen.y + 20, screen.w, 60},
                 TextStyle{34, Color::hex(0xfff3b8), HAlign::Center});
     const float progress = std::clamp(
         1.0f - static_cast<float>(ad.seconds_left / ad_network::kVideoSeconds), 0.0f, 1.0f);
@@ -811,10 +514,12 @@ void UiView::draw_ads(Renderer& r, Rect visible, double time) {
     const ad_network::HouseAdvert& house = ad_network::house_advert();
     r.draw_text(house.title, {screen.x, screen.y + 30, screen.w, 90},
                 TextStyle{64, Color::hex(0xfff3b8), HAlign::Center});
-    for (int i = 0; i < 5; ++i) {
-      const float s = 110 + 12 * std::sin(t * 3 + i);
-      r.draw_texture(picture(r, "item:" + std::to_string(i * 5 + (i == 4 ? 4 : 0))),
-                     {screen.x + 120 + i * 180.0f, screen.y + 230 + (110 - s) * 0.5f, s, s});
+    // Up to five pictures in a row, gently pulsing.
+    for (std::size_t i = 0; i < house.pictures.size() && i < 5; ++i) {
+      const float f = static_cast<float>(i);
+      const float s = 110 + 12 * std::sin(t * 3 + f);
+      r.draw_texture(picture(r, house.pictures[i]),
+                     {screen.x + 120 + f * 180.0f, screen.y + 230 + (110 - s) * 0.5f, s, s});
     }
     r.draw_text(house.line, {screen.x, screen.y + 420, screen.w, 60},
                 TextStyle{30, Color{}, HAlign::Center});
@@ -828,9 +533,7 @@ void UiView::draw_ads(Renderer& r, Rect visible, double time) {
               TextStyle{18, Color::hex(0x1d2433), HAlign::Center});
   if (ad.close_offered) {
     const Rect c = ad_close_rect(visible);
-    const bool down = std::any_of(presses_.begin(), presses_.end(), [](const auto& kv) {
-      return kv.second.kind == Press::Kind::AdClose && kv.second.inside;
-    });
+    const bool down = pointers_.advert_close_held();
     r.draw_rect(c, down ? Color::hex(0x8a8f9c) : Color::hex(0xf6f6f2), c.w * 0.5f);
     r.draw_text("×", c, TextStyle{44, Color::hex(0x1d2433), HAlign::Center});
   }

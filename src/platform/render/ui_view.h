@@ -1,8 +1,10 @@
 // The window's UI layer: draws the scene's widgets on the 1280x720 canvas (panels, pictures,
 // fitted labels, buttons pressed and disabled, toggles, sliders, text entry with a caret, the
-// joystick) and the local ad network's adverts over them; turns pointer and key events into
-// taps, drags and typed text (no renderer needed, so tests drive it headless).
-// Leans on platform/ui.h, joystick.h, ads_sdk.h and Renderer.
+// joystick) and the local ad network's adverts over them. Its layout tells the pointer
+// routing (platform/input/) where things are, and what that decides shows here: pressed
+// buttons, the hovered one, the caret, the pad's focus (no renderer needed for the routing,
+// so tests drive it headless).
+// Leans on platform/ui.h, joystick.h, pointer_router.h, ads_sdk.h and Renderer.
 #pragma once
 
 #include <functional>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/input/pointer_router.h"
 #include "platform/render/render_types.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/ui.h"
@@ -26,7 +29,7 @@ class Button;
 
 namespace platform::render {
 
-class ItemIcons;
+class PictureBook;
 
 // The close button of a full-screen advert; `visible` is the canvas area that covers the
 // window.
@@ -35,46 +38,48 @@ Rect ad_close_rect(Rect visible);
 // sideways gives it 32 of its 360 density-independent points.
 float banner_pixels(int window_height);
 
-class UiView {
+class UiView : private WidgetLayout {
  public:
   UiView();
-  ~UiView();
+  ~UiView() override;
   UiView(const UiView&) = delete;
   UiView& operator=(const UiView&) = delete;
 
+  // Who gets a press, the keyboard's field and the pad's focus: decided by the pointer
+  // routing (platform/input/pointer_router.h) over this view's layout. The calls below
+  // hand straight to it, for the window and the play scripts that hold a UiView.
+  PointerRouter& pointers() { return pointers_; }
+  const PointerRouter& pointers() const { return pointers_; }
+
   // ---- pointers (the mouse is pointer 0, each finger its own), canvas units ------------
-  // Down picks the top-most widget under the point; a panel over others takes the touch
-  // and gives it to nobody, unless it lets touches through (Panel::takes_touches). A button taps
-  // when the pointer comes up still over it.
-  void pointer_down(Scene& scene, int pointer, Vec2 at);
-  void pointer_move(Scene& scene, int pointer, Vec2 at);
-  void pointer_up(Scene& scene, int pointer, Vec2 at);
-  // Lets go of everything without tapping (the window lost the focus, the scene changed).
-  void cancel_pointers();
-  // Where the mouse rests, for the hover look (none: off the window).
-  void hover(std::optional<Vec2> at) { hover_ = at; }
+  void pointer_down(Scene& scene, int pointer, Vec2 at) {
+    pointers_.pointer_down(scene, pointer, at);
+  }
+  void pointer_move(Scene& scene, int pointer, Vec2 at) {
+    pointers_.pointer_move(scene, pointer, at);
+  }
+  void pointer_up(Scene& scene, int pointer, Vec2 at) { pointers_.pointer_up(scene, pointer, at); }
+  void cancel_pointers() { pointers_.cancel_pointers(); }
+  void hover(std::optional<Vec2> at) { pointers_.hover(at); }
 
   // ---- text entry ----------------------------------------------------------------------
-  bool editing() const;
-  void text_input(std::string_view utf8);  // appended to the focused field
-  void backspace();                        // removes the last character (not byte)
-  void end_editing();
+  bool editing() const { return pointers_.editing(); }
+  void text_input(std::string_view utf8) { pointers_.text_input(utf8); }
+  void backspace() { pointers_.backspace(); }
+  void end_editing() { pointers_.end_editing(); }
   // Told when a field takes or gives up the keyboard (the window starts SDL text input
   // and puts the IME's box at `field`).
   std::function<void(bool on, Rect field)> on_text_entry;
 
   // ---- keys standing for on-screen buttons -----------------------------------------------
-  // Taps the first active, interactable button bound to `handler` (as a finger would) and
-  // shows it pressed for a moment. False when there is none.
-  bool tap_handler(Scene& scene, std::string_view handler);
-  // Taps this button (or flips this toggle) as a finger would, with its sound and the
-  // pressed look; false when it takes no tap now (inactive, not interactable, an advert up).
-  bool tap(GameObject& widget);
+  bool tap_handler(Scene& scene, std::string_view handler) {
+    return pointers_.tap_handler(scene, handler);
+  }
+  bool tap(GameObject& widget) { return pointers_.tap(widget); }
 
-  // ---- a game controller's focus -----------------------------------------------------
-  // The widget a gamepad would press, drawn with a highlight round it (none: no highlight).
-  void set_pad_focus(const GameObject* widget);
-  const GameObject* pad_focus() const { return pad_focus_.get(); }
+  // ---- a game controller's focus: drawn with a highlight round it ----------------------
+  void set_pad_focus(const GameObject* widget) { pointers_.set_pad_focus(widget); }
+  const GameObject* pad_focus() const { return pointers_.pad_focus(); }
 
   // ---- drawing ---------------------------------------------------------------------------
   // Keeps a strip of the window free for the banner while one shows, so the canvas (and
@@ -84,7 +89,8 @@ class UiView {
   // Queues the UI pass of the scene and the adverts; width and height are the frame's.
   void draw(Renderer& renderer, Scene& scene, int width, int height, double real_time);
 
-  // Whether `name` is a built-in picture an Image may show (what the install check asks).
+  // Whether `name` is a picture an Image may show: one the game's picture source knows
+  // (pictures.h; what the install check asks).
   static bool known_picture(const std::string& name);
 
   // ---- layout ----------------------------------------------------------------------------
@@ -102,33 +108,21 @@ class UiView {
 
  private:
   struct Node;
-  struct Press;
-  struct Pictures;
+  // What the pointer routing reads of the layout.
+  std::vector<PlacedWidget> widgets(Scene& scene) const override;
+  UiRect advert_close() const override;
   std::vector<Node> layout(Scene& scene) const;
-  const Node* hit(const std::vector<Node>& nodes, Vec2 at) const;
-  bool pressed_look(const GameObject* button) const;
-  void focus(GameObject* field, Rect at);
   void draw_node(Renderer& r, const Node& n, double time);
   void draw_label(Renderer& r, const Node& n, Rect box, float alpha, bool placeholder);
   void draw_ads(Renderer& r, Rect visible, double time);
   float fitted_size(Renderer& r, const std::string& text, float size, Rect box, bool wrap);
   TextureId picture(Renderer& r, const std::string& name);
-  // "icon:pause", "icon:play" or "icon:speed"; an empty id for any other name.
-  TextureId carpet_sign(const std::string& name);
 
-  std::map<int, Press> presses_;
-  ObjectHandle field_;  // the text entry field that has the keyboard
-  bool keyboard_ = false;
-  double field_since_ = 0;
-  std::optional<Vec2> hover_;
-  std::map<std::uint64_t, double> flash_until_;  // buttons tapped from the keyboard
-  ObjectHandle pad_focus_;
-  double now_ = 0;
+  PointerRouter pointers_;
   Rect visible_{0, 0, kCanvasWidth, kCanvasHeight};
   platform::UiScreen screen_;
-  std::unique_ptr<Pictures> pictures_;
+  std::unique_ptr<PictureBook> pictures_;
   std::unordered_map<std::string, float> fit_cache_;
-  std::unordered_map<std::string, bool> warned_pictures_;
 };
 
 }  // namespace platform::render

@@ -150,13 +150,18 @@ struct Overlay {
 Overlay overlay();
 
 // What the local network's own adverts show: the product they advertise, named by the
-// game (the network knows no product). The interstitial shows the title and line, a banner
-// its headline over its line.
+// game (the network knows no product). The interstitial shows the title and line over a row
+// of `pictures`, a banner `picture` beside its headline over its line, and the rewarded video
+// `picture` turning under its `video_line` (pictures by name, as an Image widget gives them;
+// "" shows none).
 struct HouseAdvert {
   std::string title;
   std::string line;
   std::string banner_headline;
   std::string banner_line;
+  std::string picture;
+  std::vector<std::string> pictures;
+  std::string video_line;
 };
 void set_house_advert(HouseAdvert advert);
 const HouseAdvert& house_advert();

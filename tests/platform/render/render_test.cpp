@@ -16,7 +16,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "platform/render/icons.h"
+#include "platform/render/pictures.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_view.h"
 #include "platform/render/window.h"
@@ -141,16 +141,18 @@ TEST_F(RenderTest, SceneWithFogIconsAndLabelsInEveryScript) {
       "live there.\nﺔﺒﻌﻠﻟﺍ ﺖﻬﺘﻧﺍ",
       {para.x + 16, para.y + 12, para.w - 32, para.h - 24}, wrapped);
 
-  ItemIcons icons(*renderer_);
+  // The game's pictures, as the UI view gets them by name.
+  PictureBook icons(*renderer_);
+  auto item = [&](int i) { return icons.get("item:" + std::to_string(i)); };
   const Rect bar{24, 600, 26 * 46.0f + 8, 96};
   renderer_->draw_rect(bar, Color::hex(0x111520, 0.8f), 16);
   for (int i = 0; i < 26; ++i) {
     const Rect slot{32 + 46.0f * i, 606, 44, 44};
-    renderer_->draw_texture(icons.empty_slot_icon(), slot);
-    renderer_->draw_texture(i < 25 ? icons.item_icon(i) : icons.empty_slot_icon(), slot);
+    renderer_->draw_texture(icons.get("slot_empty"), slot);
+    renderer_->draw_texture(i < 25 ? item(i) : icons.get("slot_empty"), slot);
   }
   for (int i = 0; i < 8; ++i) {
-    renderer_->draw_texture(icons.item_icon(i * 3), {32 + 84.0f * i, 650 - 2, 44, 44});
+    renderer_->draw_texture(item(i * 3), {32 + 84.0f * i, 650 - 2, 44, 44});
   }
 
   const auto img = finish_and_read("render_scene.png");
@@ -259,6 +261,60 @@ TEST_F(RenderTest, LabelsSurviveCacheEvictionWithinAFrame) {
     EXPECT_GT(test_support::count_differing(img, pixels({40, 40 + 60.0f * i, 400, 50}), {0, 0, 0}),
               30)
         << "label " << i + 1;
+  }
+}
+
+// Panels and labels read from one texture (the text atlas with its white block), so a UI
+// of them is one draw whatever their order.
+TEST_F(RenderTest, PanelsAndLabelsGoToTheGpuInOneDraw) {
+  const Size size = window_->drawable_size();
+  FrameLook look;
+  look.clear = Color::hex(0x000000);
+  renderer_->begin_frame(size.width, size.height, look);
+  for (int i = 0; i < 8; ++i) {
+    const Rect row{40, 40 + 80.0f * i, 500, 70};
+    renderer_->draw_rect(row, kPanel, 12);
+    renderer_->draw_text("Row " + std::to_string(i + 1), row, {});
+    renderer_->draw_rect_outline(row, Color::hex(0xf4c430), 3, 12);
+  }
+  const auto img = finish_and_read("render_one_draw.png");
+  EXPECT_EQ(renderer_->stats().ui_draw_calls, 1);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_GT(test_support::count_differing(img, pixels({60, 50 + 80.0f * i, 300, 50}), kPanelRgb),
+              30)
+        << "row " << i + 1;
+  }
+}
+
+// A small atlas fills up within a frame: it starts over, the labels queued before still show,
+// and so does a run too wide for any page (a texture of its own); the next frame draws again.
+TEST_F(RenderTest, AFullTextAtlasStartsOverAndEveryLabelStillShows) {
+  RendererDef def;
+  def.text_atlas_side = 256;
+  def.text_atlas_pages = 1;
+  renderer_.reset();
+  renderer_ = std::make_unique<Renderer>(*window_, def);
+  ASSERT_TRUE(renderer_->ok());
+  const Size size = window_->drawable_size();
+  FrameLook look;
+  look.clear = Color::hex(0x000000);
+  TextStyle style;
+  style.size = 40;
+  auto label = [](int i) { return "Level " + std::to_string(i + 1); };
+  auto box = [](int i) { return Rect{40 + 300.0f * (i % 4), 20 + 60.0f * (i / 4), 290, 56}; };
+  for (int frame = 0; frame < 2; ++frame) {
+    renderer_->begin_frame(size.width, size.height, look);
+    for (int i = 0; i < 40; ++i) renderer_->draw_text(label(i + frame * 40), box(i), style);
+    const Rect wide{40, 640, 1200, 60};
+    renderer_->draw_text("A line far wider than one page of this small atlas", wide, style);
+    const auto img = finish_and_read("render_atlas_" + std::to_string(frame) + ".png");
+    EXPECT_GT(renderer_->stats().atlas_restarts, 0) << "frame " << frame;
+    for (int i = 0; i < 40; ++i) {
+      EXPECT_GT(test_support::count_differing(img, pixels(box(i)), {0, 0, 0}), 30)
+          << "frame " << frame << ", " << label(i + frame * 40);
+    }
+    EXPECT_GT(test_support::count_differing(img, pixels({900, 640, 300, 60}), {0, 0, 0}), 30)
+        << "frame " << frame << ", the wide line's end";
   }
 }
 

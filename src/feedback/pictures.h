@@ -1,24 +1,25 @@
-// Procedural pictures of the 25 collectible items (six coins, eighteen jars, one golden oil
-// lamp), of an empty inventory slot and of a few UI signs (diamond, punch, jump), painted on
-// the CPU with anti-aliased distance shapes and uploaded as Renderer textures. No image
-// files: everything is drawn here.
+// The game's pictures: the 25 collectible items (six coins, eighteen jars, one golden oil
+// lamp), an empty inventory slot, a few UI signs (diamond, punch, jump, ...), the carpet's
+// controls and the game's own icon, painted on the CPU with anti-aliased distance shapes. No
+// image files: everything is drawn here. They reach the window's Image widgets by name
+// through the engine's picture source (platform/render/pictures.h), registered here:
+//   item:0 .. item:24   the items, in the order of mission::kItemNames
+//   slot_empty          an empty inventory slot (also what an unknown name shows)
+//   diamond             the diamond of the counters
+//   icon:punch icon:jump icon:heart icon:life icon:flag    UI signs
+//   icon:pause icon:play icon:speed                        the carpet's controls
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string_view>
 
+#include "platform/render/pictures.h"
 #include "platform/render/render_types.h"
 
-namespace platform::render {
+namespace feedback {
 
-class Renderer;
+using platform::render::Image;
 
-inline constexpr int kItemIconCount = 25;
-
-// Item pictures are numbered 0..24, in the order of the game's item table (the game names
-// them; the painter only knows their shapes: six coins, eighteen jars, the lamp).
-
+// Item pictures are numbered 0..24, in the order of the item table (mission/items.h).
 // Square RGBA pictures of `size` pixels. An index outside 0..24 paints the empty slot.
 Image paint_item_icon(int index, int size = 128);
 Image paint_empty_slot(int size = 128);
@@ -39,22 +40,7 @@ Image paint_carpet_sign(CarpetSign which, int size = 128);
 // the lamp inside the middle 60 %, for launchers that cut their own shape out of it.
 Image paint_app_icon(int size, bool full_bleed = false);
 
-// The pictures as textures, painted and uploaded once.
-class ItemIcons {
- public:
-  explicit ItemIcons(Renderer& renderer, int size = 128);
-  ~ItemIcons();
-  ItemIcons(const ItemIcons&) = delete;
-  ItemIcons& operator=(const ItemIcons&) = delete;
+// The pictures above by the names listed at the top, as the engine's picture source.
+platform::render::PictureSource game_pictures();
 
-  // Picture `index` (0..24); any other index logs a warning and gives the empty slot.
-  TextureId item_icon(int index) const;
-  TextureId empty_slot_icon() const { return empty_; }
-
- private:
-  Renderer& renderer_;
-  std::array<TextureId, kItemIconCount> items_{};
-  TextureId empty_;
-};
-
-}  // namespace platform::render
+}  // namespace feedback

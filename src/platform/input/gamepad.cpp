@@ -1,5 +1,5 @@
 // Game controllers into the game's input: the modes and buttons are listed in gamepad.h.
-#include "platform/render/gamepad.h"
+#include "platform/input/gamepad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,12 +7,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "platform/render/ui_view.h"
+#include "platform/input/joystick.h"
+#include "platform/input/pointer_router.h"
 #include "platform/services/ads_sdk.h"
-#include "platform/ui/joystick.h"
 #include "platform/ui/ui.h"
 
-namespace platform::render {
+namespace platform {
 namespace {
 
 constexpr float kDeadZone = 0.22f;    // of the stick's travel, ignored (pads rest off centre)
@@ -45,13 +45,13 @@ bool under_a_panel(const GameObject& o) {
   return false;
 }
 
-Vec2 centre(const UiView::Placed& p) {
+Vec2 centre(const PlacedWidget& p) {
   return {p.rect.x + p.rect.w * 0.5f, p.rect.y + p.rect.h * 0.5f};
 }
 
 }  // namespace
 
-Gamepad::Gamepad(Engine& engine, UiView& ui) : engine_(engine), ui_(ui) {}
+Gamepad::Gamepad(Engine& engine, PointerRouter& pointers) : engine_(engine), pointers_(pointers) {}
 
 Gamepad::~Gamepad() {
   for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
@@ -120,7 +120,7 @@ bool Gamepad::handle(const SDL_Event& e) {
 
 void Gamepad::set_in_use(bool in_use) {
   in_use_ = in_use;
-  if (!in_use) ui_.set_pad_focus(nullptr);
+  if (!in_use) pointers_.set_pad_focus(nullptr);
 }
 
 Vec2 Gamepad::stick() const {
@@ -153,7 +153,7 @@ Vec2 Gamepad::d_pad() const {
 // loose buttons drawn over it (a pause button over the game); walking when the on-screen
 // joystick is up and no such panel covers it; otherwise every button on the screen.
 Gamepad::Group Gamepad::group(Scene& scene) {
-  const std::vector<UiView::Placed> placed = ui_.placed(scene);
+  const std::vector<PlacedWidget> placed = pointers_.layout().widgets(scene);
   Group g;
   std::size_t panel = placed.size();
   for (std::size_t i = placed.size(); i-- > 0;) {
@@ -168,7 +168,7 @@ Gamepad::Group Gamepad::group(Scene& scene) {
   }
   const bool joystick_on_top = std::any_of(
       placed.begin() + static_cast<std::ptrdiff_t>(panel == placed.size() ? 0 : panel + 1),
-      placed.end(), [](const UiView::Placed& p) { return live<VirtualJoystick>(*p.obj); });
+      placed.end(), [](const PlacedWidget& p) { return live<VirtualJoystick>(*p.obj); });
   if (joystick_on_top) {
     g.mode = Mode::Walk;
     return g;
@@ -220,14 +220,14 @@ void Gamepad::keep_focus(const Group& g) {
 void Gamepad::move_focus(Scene& scene, Vec2 d) {
   const Group g = group(scene);
   keep_focus(g);
-  const std::vector<UiView::Placed> placed = ui_.placed(scene);
-  auto find = [&](const GameObject* o) -> const UiView::Placed* {
+  const std::vector<PlacedWidget> placed = pointers_.layout().widgets(scene);
+  auto find = [&](const GameObject* o) -> const PlacedWidget* {
     for (const auto& p : placed) {
       if (p.obj == o) return &p;
     }
     return nullptr;
   };
-  const UiView::Placed* from = find(focus_.get());
+  const PlacedWidget* from = find(focus_.get());
   if (from == nullptr) return;
   // Canvas y grows downwards; a push up means smaller y.
   const Vec2 way{d.x, -d.y};
@@ -235,7 +235,7 @@ void Gamepad::move_focus(Scene& scene, Vec2 d) {
   GameObject* best = nullptr;
   float best_score = 0;
   for (GameObject* o : g.widgets) {
-    const UiView::Placed* p = find(o);
+    const PlacedWidget* p = find(o);
     if (p == nullptr || o == focus_.get()) continue;
     const Vec2 to = centre(*p);
     const float vx = to.x - c.x, vy = to.y - c.y;
@@ -263,7 +263,7 @@ void Gamepad::release_axes() {
 }
 
 void Gamepad::step_slider(Scene& scene, int steps) {
-  for (const UiView::Placed& p : ui_.placed(scene)) {
+  for (const PlacedWidget& p : pointers_.layout().widgets(scene)) {
     auto* s = live<Slider>(*p.obj);
     if (s == nullptr) continue;
     const float step = s->whole_numbers ? 1.0f : (s->max_value - s->min_value) / 10;
@@ -275,7 +275,7 @@ void Gamepad::step_slider(Scene& scene, int steps) {
 
 void Gamepad::press(SDL_GameControllerButton button) {
   Scene* scene = engine_.scene();
-  if (scene == nullptr || ui_.editing()) return;
+  if (scene == nullptr || pointers_.editing()) return;
   const bool back = button == SDL_CONTROLLER_BUTTON_B || button == SDL_CONTROLLER_BUTTON_BACK;
   const ad_network::Overlay ad = ad_network::overlay();
   if (ad.showing != ad_network::Showing::Nothing) {
@@ -287,13 +287,13 @@ void Gamepad::press(SDL_GameControllerButton button) {
   if (g.mode == Mode::Walk) {
     switch (button) {
       case SDL_CONTROLLER_BUTTON_A:
-        ui_.tap_handler(*scene, "jump");
+        pointers_.tap_handler(*scene, "jump");
         break;
       case SDL_CONTROLLER_BUTTON_X:
-        ui_.tap_handler(*scene, "hand_attack");
+        pointers_.tap_handler(*scene, "hand_attack");
         break;
       case SDL_CONTROLLER_BUTTON_Y:
-        ui_.tap_handler(*scene, "ui_pause_move");
+        pointers_.tap_handler(*scene, "ui_pause_move");
         break;
       case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
         step_slider(*scene, -1);
@@ -302,7 +302,7 @@ void Gamepad::press(SDL_GameControllerButton button) {
         step_slider(*scene, 1);
         break;
       case SDL_CONTROLLER_BUTTON_START:
-        if (!ui_.tap_handler(*scene, "pause")) engine_.input().press_escape();
+        if (!pointers_.tap_handler(*scene, "pause")) engine_.input().press_escape();
         break;
       default:
         if (back) engine_.input().press_escape();
@@ -313,7 +313,7 @@ void Gamepad::press(SDL_GameControllerButton button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_A:
       keep_focus(g);
-      if (GameObject* f = focus_.get()) ui_.tap(*f);
+      if (GameObject* f = focus_.get()) pointers_.tap(*f);
       break;
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
       move_focus(*scene, {0, 1});
@@ -333,7 +333,7 @@ void Gamepad::press(SDL_GameControllerButton button) {
     default:
       // B on a panel answers it as its cancel button would; with none, it is the back key.
       if (back && g.cancel != nullptr) {
-        ui_.tap(*g.cancel);
+        pointers_.tap(*g.cancel);
       } else if (back) {
         engine_.input().press_escape();
       }
@@ -353,7 +353,7 @@ void Gamepad::update(double dt) {
   const Vec2 s = stick(), d = d_pad();
   if (s.x != 0 || s.y != 0) set_in_use(true);
   if (g.mode == Mode::Walk) {
-    ui_.set_pad_focus(nullptr);
+    pointers_.set_pad_focus(nullptr);
     held_ = {0, 0};
     const Vec2 axes = (d.x != 0 || d.y != 0) ? d : s;
     Input& in = engine_.input();
@@ -385,7 +385,7 @@ void Gamepad::update(double dt) {
     repeat_in_ = kRepeatNext;
     move_focus(*scene, want);
   }
-  ui_.set_pad_focus(in_use_ ? focus_.get() : nullptr);
+  pointers_.set_pad_focus(in_use_ ? focus_.get() : nullptr);
 }
 
-}  // namespace platform::render
+}  // namespace platform

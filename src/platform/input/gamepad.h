@@ -18,7 +18,8 @@
 // The focused button wears a gold frame while the pad is in use (the first button of the
 // panel when it opens, or its cancel button for a panel that asks for that: a confirmation
 // opens on staying); a click, a touch or a key hands the screen back to them.
-// Leans on SDL2, the engine's input, UiView (layout, taps, the highlight) and the ad network.
+// Leans on SDL2, the engine's input, the pointer routing (the layout, taps, the focus the UI
+// view frames) and the ad network.
 #pragma once
 
 #include <SDL.h>
@@ -29,13 +30,10 @@
 #include "platform/core/object.h"
 
 namespace platform {
+
 class Engine;
 class Scene;
-}  // namespace platform
-
-namespace platform::render {
-
-class UiView;
+class PointerRouter;
 
 // Plugs in a pad of our own through SDL's virtual joystick, laid out as a game controller
 // (every axis and button SDL names), for play scripts and tests that drive the game by pad.
@@ -46,7 +44,7 @@ class Gamepad {
  public:
   enum class Mode { Walk, Menu };
 
-  Gamepad(Engine& engine, UiView& ui);
+  Gamepad(Engine& engine, PointerRouter& pointers);
   ~Gamepad();
   Gamepad(const Gamepad&) = delete;
   Gamepad& operator=(const Gamepad&) = delete;
@@ -85,7 +83,7 @@ class Gamepad {
   Vec2 d_pad() const;  // -1, 0 or 1 each, y up
 
   Engine& engine_;
-  UiView& ui_;
+  PointerRouter& pointers_;
   std::vector<SDL_GameController*> pads_;
   ObjectHandle focus_;
   bool chosen_ = false;  // the player moved the focus there (else it follows the default)
@@ -95,4 +93,4 @@ class Gamepad {
   double repeat_in_ = 0;  // seconds to the next repeat
 };
 
-}  // namespace platform::render
+}  // namespace platform

@@ -4,7 +4,7 @@
 // B pauses and A continues, and at a diamond gate the D-pad moves between the panel's
 // buttons and A pays; on the carpet the stick steers and the shoulders and Y drive the
 // speed controls. Headless: no window, the UI layer laid out at 1280x720.
-#include "platform/render/gamepad.h"
+#include "platform/input/gamepad.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@
 
 namespace {
 
-using platform::render::Gamepad;
+using platform::Gamepad;
 
 class GamepadTest : public testing_support::EngineTest {
  protected:
@@ -32,13 +32,13 @@ class GamepadTest : public testing_support::EngineTest {
     EngineTest::SetUp();
     platform::set_audio_backend(std::make_unique<platform::RecordingAudio>());
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-    device_ = platform::render::attach_virtual_pad("Tarvosh test pad");
+    device_ = platform::attach_virtual_pad("Tarvosh test pad");
     ASSERT_GE(device_, 0) << SDL_GetError();
     ASSERT_TRUE(SDL_IsGameController(device_)) << "SDL maps a virtual pad like a real one";
     joystick_ = SDL_JoystickOpen(device_);
     ASSERT_NE(joystick_, nullptr) << SDL_GetError();
     ui_.set_screen(platform::ui_screen(1280, 720));
-    pad_ = std::make_unique<Gamepad>(engine(), ui_);
+    pad_ = std::make_unique<Gamepad>(engine(), ui_.pointers());
     script_ = std::make_unique<harness::PlayScript>(engine(), 60, out_);
     script_->set_frame_runner([this](double dt) {
       SDL_Event e;

@@ -1,6 +1,7 @@
-// The item pictures: in the order of the item name table (colour by colour), all different
-// from each other, with a clear background, and a safe picture for a bad index.
-#include "platform/render/icons.h"
+// The game's pictures: the items in the order of the item name table (colour by colour), all
+// different from each other, with a clear background, and a safe picture for a bad index; and
+// the names the engine's picture source answers to.
+#include "feedback/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,10 @@
 
 namespace {
 
-using namespace platform::render;
+using namespace feedback;
 
 constexpr int kSize = 64;
+constexpr int kItemIconCount = 25;
 
 struct Average {
   float r = 0, g = 0, b = 0, coverage = 0;  // colour of the opaque part, share of opaque pixels
@@ -102,6 +104,39 @@ TEST(ItemIcons, EveryPictureIsItsOwnWithAClearBackground) {
 TEST(ItemIcons, AnIndexOutsideTheTableGivesTheEmptySlot) {
   const Image empty = paint_empty_slot(kSize);
   for (int bad : {-1, 25, 1000}) EXPECT_EQ(paint_item_icon(bad, kSize).rgba, empty.rgba) << bad;
+}
+
+// The names a scene's Image widget may give, each painted as its own picture; anything else
+// is unknown (the install check reports it) and the window draws the empty slot for it.
+TEST(GamePictures, TheSourceKnowsEachNameAndPaintsItsPicture) {
+  const platform::render::PictureSource source = game_pictures();
+  ASSERT_TRUE(source.knows && source.paint);
+  const struct {
+    const char* name;
+    Image picture;
+  } known[] = {
+      {"item:0", paint_item_icon(0, kSize)},
+      {"item:24", paint_item_icon(24, kSize)},
+      {"slot_empty", paint_empty_slot(kSize)},
+      {"diamond", paint_ui_picture(UiPicture::Diamond, kSize)},
+      {"icon:punch", paint_ui_picture(UiPicture::Punch, kSize)},
+      {"icon:jump", paint_ui_picture(UiPicture::Jump, kSize)},
+      {"icon:heart", paint_ui_picture(UiPicture::Heart, kSize)},
+      {"icon:life", paint_ui_picture(UiPicture::Life, kSize)},
+      {"icon:flag", paint_ui_picture(UiPicture::Flag, kSize)},
+      {"icon:pause", paint_carpet_sign(CarpetSign::Pause, kSize)},
+      {"icon:play", paint_carpet_sign(CarpetSign::Play, kSize)},
+      {"icon:speed", paint_carpet_sign(CarpetSign::Speed, kSize)},
+  };
+  for (const auto& k : known) {
+    EXPECT_TRUE(source.knows(k.name)) << k.name;
+    EXPECT_EQ(source.paint(k.name, kSize).rgba, k.picture.rgba) << k.name;
+  }
+  for (const char* unknown : {"item:25", "item:-1", "item:", "item:3x", "Item:3", "lamp", ""})
+    EXPECT_FALSE(source.knows(unknown)) << unknown;
+  EXPECT_TRUE(source.knows(source.fallback));
+  // The window asks the one registered at start-up.
+  EXPECT_TRUE(platform::render::picture_source().knows("item:7"));
 }
 
 }  // namespace

@@ -1,21 +1,30 @@
-// Paints the item pictures: coins with a raised rim and emblem, jars in three shapes with
-// cylindrical shading and a painted band, a golden oil lamp, and the empty slot.
-// Leans on nothing but the standard library (and the Renderer to upload the results).
+// Paints the game's pictures: coins with a raised rim and emblem, jars in three shapes with
+// cylindrical shading and a painted band, a golden oil lamp, the empty slot, the UI's signs
+// and the game's icon; and hands them to the engine by name.
+// Leans on nothing but the standard library and the engine's math and Image.
 //
-// Index: painter | shapes | colours | coins | jars | lamp | empty slot | UI pictures | ItemIcons
-#include "platform/render/icons.h"
+// Index: painter | shapes | colours | coins | jars | lamp | empty slot | UI pictures |
+//        the picture source
+#include "feedback/pictures.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "mission/items.h"
 #include "platform/core/math.h"
-#include "platform/render/renderer.h"
 
-namespace platform::render {
+namespace feedback {
 namespace {
+
+using platform::kPi;
+
+// One picture for each item of the table.
+constexpr int kItemIconCount = 25;
+static_assert(mission::kItemNames.size() == kItemIconCount);
 
 // ---- painter ------------------------------------------------------------------------------
 
@@ -851,26 +860,66 @@ Image paint_carpet_sign(CarpetSign which, int size) {
   return p.finish();
 }
 
-// ---- ItemIcons ----------------------------------------------------------------------------
+// ---- the picture source -------------------------------------------------------------------
 
-ItemIcons::ItemIcons(Renderer& renderer, int size) : renderer_(renderer) {
-  for (int i = 0; i < kItemIconCount; ++i)
-    items_[i] = renderer_.create_texture(paint_item_icon(i, size));
-  empty_ = renderer_.create_texture(paint_empty_slot(size));
+namespace {
+
+// The item number of "item:N" (N 0..24 in decimal, nothing after it), else -1.
+int item_number(const std::string& name) {
+  if (name.size() <= 5 || name.rfind("item:", 0) != 0) return -1;
+  char* end = nullptr;
+  const long i = std::strtol(name.c_str() + 5, &end, 10);
+  return end != nullptr && *end == '\0' && i >= 0 && i < kItemIconCount ? static_cast<int>(i) : -1;
 }
 
-ItemIcons::~ItemIcons() {
-  for (TextureId t : items_) renderer_.destroy_texture(t);
-  renderer_.destroy_texture(empty_);
-}
+struct Named {
+  const char* name;
+  Image (*paint)(int size);
+};
 
-TextureId ItemIcons::item_icon(int index) const {
-  if (index < 0 || index >= kItemIconCount) {
-    log::warning("icons: there is no item picture " + std::to_string(index) +
-                 " (items are 0 to 24); showing the empty slot");
-    return empty_;
+const Named kNamed[] = {
+    {"slot_empty", [](int size) { return paint_empty_slot(size); }},
+    {"diamond", [](int size) { return paint_ui_picture(UiPicture::Diamond, size); }},
+    {"icon:punch", [](int size) { return paint_ui_picture(UiPicture::Punch, size); }},
+    {"icon:jump", [](int size) { return paint_ui_picture(UiPicture::Jump, size); }},
+    {"icon:heart", [](int size) { return paint_ui_picture(UiPicture::Heart, size); }},
+    {"icon:life", [](int size) { return paint_ui_picture(UiPicture::Life, size); }},
+    {"icon:flag", [](int size) { return paint_ui_picture(UiPicture::Flag, size); }},
+    {"icon:pause", [](int size) { return paint_carpet_sign(CarpetSign::Pause, size); }},
+    {"icon:play", [](int size) { return paint_carpet_sign(CarpetSign::Play, size); }},
+    {"icon:speed", [](int size) { return paint_carpet_sign(CarpetSign::Speed, size); }},
+};
+
+const Named* named(const std::string& name) {
+  for (const Named& n : kNamed) {
+    if (name == n.name) return &n;
   }
-  return items_[index];
+  return nullptr;
 }
 
-}  // namespace platform::render
+// The window's Image widgets find the game's pictures by name from the start.
+const bool registered = [] {
+  platform::render::set_picture_source(game_pictures());
+  return true;
+}();
+
+}  // namespace
+
+platform::render::PictureSource game_pictures() {
+  platform::render::PictureSource source;
+  source.knows = [](const std::string& name) {
+    return item_number(name) >= 0 || named(name) != nullptr;
+  };
+  source.paint = [](const std::string& name, int size) {
+    if (const int i = item_number(name); i >= 0) return paint_item_icon(i, size);
+    if (const Named* n = named(name)) return n->paint(size);
+    return paint_empty_slot(size);
+  };
+  source.fallback = "slot_empty";
+  source.names =
+      "item:0..item:24, slot_empty, diamond, icon:punch, icon:jump, icon:heart, icon:life, "
+      "icon:flag, icon:pause, icon:play, icon:speed";
+  return source;
+}
+
+}  // namespace feedback

@@ -1,6 +1,6 @@
 // The virtual joystick's axes: offset from the centre over the radius, clamped to the
 // unit circle, with a dead zone; written to the engine's Input.
-#include "platform/ui/joystick.h"
+#include "platform/input/joystick.h"
 
 #include <cmath>
 
