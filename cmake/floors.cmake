@@ -4,7 +4,8 @@
 #   tarvosh_game       src/state/ src/localization/ src/mission/ src/menus/ src/codes/ src/ads/
 #                      src/onfoot/ src/carpet/ src/feedback/          -> tarvosh_platform
 #   tarvosh_harness    src/harness/    play scripts, bot, recorder, options -> tarvosh_game
-#   tarvosh_front      src/app/ (all but the programs' main files)    -> tarvosh_harness
+#   tarvosh_front      src/app/ (all but the programs' main files): the start-up both
+#                      programs call, the window's frames, the desktop's window loop -> tarvosh_harness
 #
 # Every floor sees only its own folders and the floors below it: its include root is a folder
 # in the build tree holding links to just those source folders, so `#include "state/..."` from

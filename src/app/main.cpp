@@ -1,5 +1,6 @@
-// `tarvosh`: parses the command line, sets up the engine, the preference store and the
-// settings, then plays in a window, headless for N frames, or headless from a play script.
+// `tarvosh`: parses the command line, checks the install, chooses a window or headless, starts
+// the game as the browser does (app/game_start.h), then plays in the window
+// (app/front_end.h), or headless: the bot, a play script or N frames.
 
 // Where SDL starts the program itself (its Android activity), this header renames main to
 // SDL_main; on the desktop it changes nothing.
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/front_end.h"
+#include "app/game_start.h"
 #include "harness/bot.h"
 #include "harness/check.h"
 #include "harness/options.h"
@@ -25,8 +27,6 @@
 #include "platform/core/log.h"
 #include "platform/core/quit_signals.h"
 #include "platform/core/random.h"
-#include "platform/core/settings.h"
-#include "platform/services/prefs.h"
 
 namespace {
 
@@ -48,6 +48,81 @@ bool write_audio(const platform::Engine& engine, const std::filesystem::path& fi
   }
   std::printf("sound written to %s (%.1f s)\n", file.string().c_str(), seconds);
   return true;
+}
+
+// Why the start stopped, in one line on stderr (a broken first scene that a recording
+// loaded has said so in the log already).
+void say_why_not(const app::Game& game, const harness::Options& opt) {
+  switch (game.failure) {
+    case app::StartFailure::None:
+      break;
+    case app::StartFailure::PrefsInUse:
+      std::fprintf(stderr,
+                   "tarvosh: the preference file %s is in use by another copy of the game\n",
+                   opt.prefs.string().c_str());
+      break;
+    case app::StartFailure::NoWindow:
+      std::cerr << "tarvosh: cannot open a window (the log says why); try --headless" << std::endl;
+      break;
+    case app::StartFailure::NoDrawing:
+      std::cerr << "tarvosh: the graphics driver cannot run our OpenGL ES 3.0 shaders (the log "
+                   "says why); try --headless"
+                << std::endl;
+      break;
+    case app::StartFailure::CannotRecord:
+      std::cerr << "tarvosh: cannot write " << opt.record->string() << std::endl;
+      break;
+    case app::StartFailure::FirstSceneBroken:
+      if (game.problem.empty()) break;
+      std::cerr << "tarvosh: " << game.problem;
+      if (game.more_problems > 0) {
+        std::cerr << " (and " << game.more_problems << " more; see tarvosh --check)";
+      }
+      std::cerr << std::endl;
+      break;
+  }
+}
+
+// A run without a window: the bot, a play script or N frames with no input, each through
+// the recorder when one writes the game.
+int play_headless(app::Game& game, const harness::Options& opt) {
+  platform::Engine& engine = *game.engine;
+  harness::Recorder* recorder = game.recorder.get();
+  const auto recorded_frame = [&](double dt) {
+    recorder->before_frame(dt);
+    engine.frame(dt);
+    recorder->after_frame();
+  };
+  int rc = 0;
+  if (opt.autoplay) {
+    // A soak run stopped from outside ends its mission as interrupted and prints its
+    // summary instead of dying without one.
+    platform::catch_quit_signals();
+    harness::Bot bot(engine, opt.fps, std::cout);
+    if (recorder) bot.set_frame_runner(recorded_frame);
+    rc = bot.run(opt.missions_from, opt.missions_to);
+  } else if (opt.script) {
+    harness::PlayScript script(engine, opt.fps, std::cout);
+    if (recorder) script.set_frame_runner(recorded_frame);
+    rc = script.run_file(*opt.script);
+  } else {
+    long frames = opt.frames.value_or(600);
+    const double dt = 1.0 / opt.fps;
+    for (long i = 0; i < frames && !engine.quit_requested(); ++i) {
+      if (recorder) {
+        recorded_frame(dt);
+      } else {
+        engine.frame(dt);
+      }
+    }
+  }
+  if (recorder) recorder->finish();
+  if (!opt.autoplay && !opt.script) {
+    std::cout << "played " << engine.frame_count() << " frames headless; scene "
+              << (engine.scene() ? engine.scene()->name() : "(none)") << std::endl;
+  }
+  if (opt.audio_out && rc != 2 && !write_audio(engine, *opt.audio_out)) rc = 1;
+  return rc;
 }
 
 }  // namespace
@@ -93,16 +168,6 @@ int main(int argc, char** argv) {
   // A recording names its seed, so one is chosen here when none was given.
   const std::uint64_t seed = opt.seed ? *opt.seed : (opt.record ? harness::clock_seed() : 0);
   if (opt.seed || opt.record) platform::random().seed(seed);
-  platform::settings().load(opt.settings);
-
-  platform::Prefs prefs(opt.prefs);
-  if (prefs.mode() == platform::Prefs::Mode::InUse) {
-    // Two copies on one file would each save over what the other earned.
-    std::fprintf(stderr, "tarvosh: the preference file %s is in use by another copy of the game\n",
-                 opt.prefs.string().c_str());
-    return 2;
-  }
-  platform::install_prefs(&prefs);
 
   bool headless = opt.headless;
   if (!headless && !app::display_available()) {
@@ -116,67 +181,27 @@ int main(int argc, char** argv) {
     headless = true;
   }
 
-  int rc = 0;
-  {
-    platform::Engine engine;
-    if (headless) {
-      std::unique_ptr<harness::Recorder> recorder;
-      bool started = true;
-      if (opt.record) {
-        recorder = std::make_unique<harness::Recorder>(engine, *opt.record, seed);
-        if (!recorder->ok()) {
-          std::fprintf(stderr, "tarvosh: cannot write %s\n", opt.record->string().c_str());
-          return 1;
-        }
-        recorder->start("MainMenu");
-        started = engine.scene() != nullptr;  // a broken first scene leaves none
-      } else {
-        started = app::load_first_scene(engine);
-      }
-      if (!started) {
-        rc = 2;
-      } else if (opt.autoplay) {
-        // A soak run stopped from outside ends its mission as interrupted and prints its
-        // summary instead of dying without one.
-        platform::catch_quit_signals();
-        harness::Bot bot(engine, opt.fps, std::cout);
-        if (recorder) {
-          bot.set_frame_runner([&](double dt) {
-            recorder->before_frame(dt);
-            engine.frame(dt);
-            recorder->after_frame();
-          });
-        }
-        rc = bot.run(opt.missions_from, opt.missions_to);
-        if (recorder) recorder->finish();
-      } else if (opt.script) {
-        harness::PlayScript script(engine, opt.fps, std::cout);
-        if (recorder) {
-          script.set_frame_runner([&](double dt) {
-            recorder->before_frame(dt);
-            engine.frame(dt);
-            recorder->after_frame();
-          });
-        }
-        rc = script.run_file(*opt.script);
-        if (recorder) recorder->finish();
-      } else {
-        long frames = opt.frames.value_or(600);
-        const double dt = 1.0 / opt.fps;
-        for (long i = 0; i < frames && !engine.quit_requested(); ++i) {
-          if (recorder) recorder->before_frame(dt);
-          engine.frame(dt);
-          if (recorder) recorder->after_frame();
-        }
-        if (recorder) recorder->finish();
-        std::cout << "played " << engine.frame_count() << " frames headless; scene "
-                  << (engine.scene() ? engine.scene()->name() : "(none)") << std::endl;
-      }
-      if (opt.audio_out && rc != 2 && !write_audio(engine, *opt.audio_out)) rc = 1;
-    } else {
-      rc = app::run_window(engine, opt, seed);
-    }
+  app::StartOptions start;
+  start.asset_dir = opt.asset_dir;
+  start.settings = opt.settings;
+  start.prefs = opt.prefs;
+  start.record = opt.record;
+  start.seed = seed;
+  if (!headless) {
+    start.window = app::WindowStart{};
+    platform::render::WindowDef& def = start.window->def;
+    def.width = opt.width;
+    def.height = opt.height;
+    def.fullscreen = opt.fullscreen;
+    // Scripted runs go as fast as they can; each frame is fixed time.
+    def.vsync = !opt.screenshot && !opt.script;
+    if (opt.view_scale_pct) start.window->view_scale = *opt.view_scale_pct / 100.0f;
   }
-  platform::install_prefs(nullptr);
-  return rc;
+  const std::unique_ptr<app::Game> game = app::start_game(start);
+  if (!game->started()) {
+    say_why_not(*game, opt);
+    return game->exit_code();
+  }
+  if (!headless) return app::run_window(*game, opt);
+  return play_headless(*game, opt);
 }

@@ -2,7 +2,9 @@
 // the frame loop handed to the browser (emscripten_set_main_loop) instead of a loop that
 // blocks, the assets preloaded at /assets and the preference store at /save, a folder backed
 // by IndexedDB that the page mounts and reads back before main runs (src/app/web_page.html).
-// Leans on app/window_frames.h for the frames, Emscripten's html5 API for the page's size.
+// Started as the desktop is (app/game_start.h: settings, store, engine, canvas, sound, the
+// first scene); leans on app/window_frames.h for the frames, Emscripten's html5 API for the
+// page's size.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -15,21 +17,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/game_start.h"
 #include "app/window_frames.h"
 #include "harness/play_script.h"
 #include "localization/Localization.h"
 #include "menus/PauseMenuBehaviour.h"
-#include "platform/audio/audio_sdl.h"
-#include "platform/core/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/readout.h"
 #include "platform/core/scene.h"
-#include "platform/core/settings.h"
-#include "platform/navigation/baked_navmesh.h"
+#include "platform/render/view_scale.h"
 #include "platform/services/ads_sdk.h"
 #include "platform/services/prefs.h"
-#include "state/product.h"
 #include "state/saved_keys.h"
 
 namespace {
@@ -44,11 +43,14 @@ constexpr double kFramePeriod = 1.0 / 60;
 constexpr const char* kLoadingScene = "LoadingScene";
 
 struct WebGame {
-  std::unique_ptr<platform::Prefs> prefs;
-  std::unique_ptr<platform::Engine> engine;
-  std::unique_ptr<render::Window> window;
-  std::unique_ptr<render::Renderer> renderer;
-  std::unique_ptr<app::FrontEnd> front;
+  // Null until the start has run; kept when it stopped (the page may still ask the store
+  // which language to speak).
+  std::unique_ptr<app::Game> parts;
+  platform::Engine* engine = nullptr;
+  app::FrontEnd* front = nullptr;
+  // The 3D view's resolution, chosen from when the frames come: WebGL cannot wait for its
+  // drawing to finish, but a frame the browser brings late shows it was still busy.
+  render::ViewScaler scaler{kFramePeriod};
   double last = 0;     // seconds, the last game frame
   double started = 0;  // seconds, main's start
   bool first_frame_told = false;
@@ -101,9 +103,12 @@ void one_frame(void* arg) {
     game.rest_waiting = true;
     tell_page("waiting-rest", 0);
   }
-  const double dt = std::clamp(now - game.last, 0.0, 0.1);
+  const double interval = now - game.last;
+  const double dt = std::clamp(interval, 0.0, 0.1);
   game.last = now;
   game.front->frame(dt);
+  game.scaler.frame_came(interval, emscripten_get_now() / 1000.0 - now);
+  game.parts->renderer->set_view_scale(game.scaler.scale());
   if (!game.first_frame_told) {
     game.first_frame_told = true;
     tell_page("first-frame", now - game.started);
@@ -169,6 +174,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_look(const char* path) {
     j["time"] = g_game->engine->time();
     j["time_scale"] = g_game->engine->time_scale();
     j["focused"] = g_game->engine->has_focus();
+    j["view_scale"] = g_game->parts->renderer->view_scale();
     if (path != nullptr && *path != '\0') {
       platform::GameObject* o = scene.find(path);
       if (o == nullptr) o = scene.find_path(path);
@@ -252,8 +258,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tarvosh_rest_arrived() {
 // "" before the store is open (the page keeps what it knew from the last visit).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_language() {
   static std::string code;
-  code = g_game != nullptr && g_game->prefs != nullptr ? localization::saved_code() : "";
+  code = g_game != nullptr && g_game->parts != nullptr && g_game->parts->prefs != nullptr
+             ? localization::saved_code()
+             : "";
   return code.c_str();
+}
+
+// Why the start stopped, for the console.
+static const char* why_not_started(app::StartFailure failure) {
+  switch (failure) {
+    case app::StartFailure::None:
+      break;
+    case app::StartFailure::PrefsInUse:
+      return "the preference store is in use by another copy of the game";
+    case app::StartFailure::NoWindow:
+      return "cannot open a WebGL 2 canvas (the log says why)";
+    case app::StartFailure::NoDrawing:
+      return "this browser cannot run our OpenGL ES 3.0 shaders";
+    case app::StartFailure::CannotRecord:
+      return "cannot write the recording";
+    case app::StartFailure::FirstSceneBroken:
+      return "the first scene is broken";
+  }
+  return "it did not start";
 }
 
 // main's failures: the page says so instead of "Loading" (the console has the log).
@@ -267,25 +294,22 @@ int main() {
   auto* game = new WebGame;  // lives as long as the page: the browser owns the loop
   g_game = game;
   game->started = emscripten_get_now() / 1000.0;
-  platform::set_asset_dir("/assets");
-  platform::set_navmesh_dir("/assets/navmesh");
-  platform::settings().load(platform::asset_path("settings.json"));
-
-  game->prefs = std::make_unique<platform::Prefs>(kPrefsPath);
-  platform::install_prefs(game->prefs.get());
-  game->engine = std::make_unique<platform::Engine>();
-
-  render::WindowDef def;
-  def.title = std::string(state::kProductTitle);
-  page_size(def.width, def.height);
-  def.vsync = true;
-  game->window = render::Window::open(def);
-  if (!game->window) return failed(1, "cannot open a WebGL 2 canvas (the log says why)");
-  game->renderer = std::make_unique<render::Renderer>(*game->window);
-  if (!game->renderer->ok()) return failed(1, "this browser cannot run our OpenGL ES 3.0 shaders");
-  platform::open_sdl_audio();
-  platform::ad_network::set_fill(true);
-  game->front = std::make_unique<app::FrontEnd>(*game->engine, *game->window, *game->renderer);
+  app::StartOptions start;
+  start.asset_dir = "/assets";
+  start.navmesh_dir = "/assets/navmesh";
+  start.settings = "/assets/settings.json";
+  start.prefs = kPrefsPath;
+  start.window = app::WindowStart{};
+  page_size(start.window->def.width, start.window->def.height);
+  start.window->icon = false;
+  // The page's console keeps the first scene's log as it loads.
+  start.first_scene_in_one_line = false;
+  game->parts = app::start_game(start);
+  game->engine = game->parts->engine.get();
+  game->front = game->parts->front.get();
+  if (!game->parts->started()) {
+    return failed(game->parts->exit_code(), why_not_started(game->parts->failure));
+  }
   // A field taking the keyboard: the page focuses its own text box over it, which opens a
   // phone's on-screen keyboard (a canvas cannot).
   game->front->on_typing = [](bool on, render::Rect r) {
@@ -295,9 +319,6 @@ int main() {
         },
         on ? 1 : 0, r.x, r.y, r.w, r.h);
   };
-  const std::string& first = platform::scene_list().front();
-  if (!game->engine->load_scene_now(first)) return failed(2, "the first scene is broken");
-  game->engine->post_focus(true);
   game->last = emscripten_get_now() / 1000.0 - kFramePeriod;
   // main returns; the runtime stays and the browser calls one_frame at every display frame.
   emscripten_set_main_loop_arg(one_frame, game, 0, 0);

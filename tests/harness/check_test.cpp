@@ -1,7 +1,7 @@
 // The install checks, through the real program on small broken asset folders
 // (tests/fixtures/; ctest's assets.check runs --check on the shipped assets): `tarvosh --check`
 // names each kind of problem, a normal start refuses a broken install before the preference file is
-// opened, and a broken first scene is one line.
+// opened, a broken first scene is one line, and a start that stops says why with its exit code.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -102,6 +102,31 @@ TEST(AssetsCheck, ABrokenFirstSceneIsOneLineAndExitCodeTwo) {
                        "string"),
             std::string::npos)
       << r.out;
+}
+
+// A start that stops part way through says why and exits with its code, whichever part
+// (the recording's file, the first scene under a recording) stopped it.
+TEST(AssetsCheck, AStartThatStopsSaysWhyWithItsExitCode) {
+  const auto record = std::filesystem::temp_directory_path() /
+                      ("tarvosh-start-" + std::to_string(::getpid()) + ".play");
+  struct Case {
+    const char* what;
+    std::string assets, args;
+    int rc;
+    std::string says;  // a line of the output contains this
+  } cases[] = {
+      {"a recording that cannot be written", TARVOSH_TEST_DIR "/../assets",
+       "--record /nonexistent-folder/x.play", 1,
+       "tarvosh: cannot write /nonexistent-folder/x.play"},
+      {"a broken first scene under a recording", TARVOSH_TEST_DIR "/fixtures/broken_first_scene",
+       "--record '" + record.string() + "'", 2, "Label.enabled: wants true or false"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = run(c.assets, "--headless --frames 1 --prefs :memory: " + c.args);
+    EXPECT_EQ(r.rc, c.rc) << c.what << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.what << "\n" << r.out;
+  }
+  std::filesystem::remove(record);
 }
 
 }  // namespace
