@@ -6,16 +6,25 @@
 // filling the pixels costs. cpu_ms is the whole process's CPU time per frame, the software
 // renderer's threads included. view_scale 0 lets the 3D view's resolution follow the frame
 // times as the window does (scale_pct: the median scale it settled at, scale_min_pct its
-// lowest); 50 to 100 fixes it. Without a display every benchmark is skipped. Leans on the
-// real cave scene.
+// lowest); 50 to 100 fixes it. busy_pct 50: other processes keep half the machine's cores
+// busy meanwhile (one spinning process a core, started and stopped by the case), as a phone's
+// other apps would. BM_CaveMissionSceneOnly draws the frame without the UI pass: the gap to
+// BM_CaveMissionDrawOnly is what the UI costs; ui_ms is the part of it on the game's thread
+// (laying out and queueing the widgets), ui_draws the draws the UI took in the last frame;
+// DrawOnlyRunTextures gives every text run a texture of its own, as before the text atlas.
+// Without a display every benchmark is skipped. Leans on the real cave scene.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,10 +58,23 @@ struct Stage {
 };
 
 // One window at a time, of the size the case asks for (opened again when that changes).
-Stage& stage(int width, int height) {
+// `atlas` false: a text atlas too small for nearly any run, so that runs get a texture each
+// and the UI a draw per run, as before the atlas (to compare).
+Stage& stage(int width, int height, bool atlas) {
   static Stage s;
   static int open_w = 0, open_h = 0;
-  if (open_w == width && open_h == height) return s;
+  static bool open_atlas = true;
+  if (open_w == width && open_h == height) {
+    if (s.window && open_atlas != atlas) {
+      s.renderer.reset();
+      render::RendererDef def;
+      if (!atlas) def.text_atlas_side = 64;
+      s.renderer = std::make_unique<render::Renderer>(*s.window, def);
+      open_atlas = atlas;
+    }
+    return s;
+  }
+  open_atlas = atlas;
   // The same allocator settings as the front end (see app/front_end.cpp for why).
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
@@ -76,9 +98,37 @@ Stage& stage(int width, int height) {
     s.error = "cannot open a window";
     return s;
   }
-  s.renderer = std::make_unique<render::Renderer>(*s.window);
+  render::RendererDef text;
+  if (!atlas) text.text_atlas_side = 64;
+  s.renderer = std::make_unique<render::Renderer>(*s.window, text);
   return s;
 }
+
+// Processes that each keep a core busy until the case ends (or the bench dies).
+class BusyCores {
+ public:
+  explicit BusyCores(int count) {
+    for (int i = 0; i < count; ++i) {
+      const pid_t pid = fork();
+      if (pid < 0) break;
+      if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        volatile unsigned spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      pids_.push_back(pid);
+    }
+  }
+  ~BusyCores() {
+    for (const pid_t pid : pids_) kill(pid, SIGKILL);
+    for (const pid_t pid : pids_) waitpid(pid, nullptr, 0);
+  }
+  BusyCores(const BusyCores&) = delete;
+  BusyCores& operator=(const BusyCores&) = delete;
+
+ private:
+  std::vector<pid_t> pids_;
+};
 
 double process_cpu_seconds() {
   timespec t{};
@@ -88,10 +138,14 @@ double process_cpu_seconds() {
 
 // A cave mission a few seconds in: its soldiers chasing the hero, who runs a loop through
 // the middle of the cave; nobody dies, so every frame is the same kind of frame.
-void run(benchmark::State& state, bool step_game) {
+enum class Part { GameAndDrawing, Drawing, SceneOnly };
+
+void run(benchmark::State& state, Part part) {
+  const bool step_game = part == Part::GameAndDrawing;
   const int soldiers = static_cast<int>(state.range(0));
   const int pct = static_cast<int>(state.range(3));
-  Stage& st = stage(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+  Stage& st = stage(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
+                    state.range(6) != 0);
   if (!st.renderer || !st.renderer->ok()) {
     state.SkipWithError(("no display: " + st.error).c_str());
     return;
@@ -141,7 +195,11 @@ void run(benchmark::State& state, bool step_game) {
       return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
           .count();
     };
+    const auto busy_pct = static_cast<unsigned>(state.range(5));
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    BusyCores busy(static_cast<int>(cores * busy_pct / 100));
     double t = 0;
+    double ui_seconds = 0;
     const double cpu0 = process_cpu_seconds();
     for (auto _ : state) {
       const double began = steady_now();
@@ -154,7 +212,11 @@ void run(benchmark::State& state, bool step_game) {
       }
       render::UiView::place_banner(r, size.height);
       view.draw(r, scene, size.width, size.height, 1.0f / 60.0f);
-      ui.draw(r, scene, size.width, size.height, t);
+      if (part != Part::SceneOnly) {
+        const double ui_began = steady_now();
+        ui.draw(r, scene, size.width, size.height, t);
+        ui_seconds += steady_now() - ui_began;
+      }
       scales.push_back(r.view_scale());
       r.end_frame();  // waits for the (software) GPU to draw the frame before presenting it
       if (fixed_scale == 0) {
@@ -165,6 +227,8 @@ void run(benchmark::State& state, bool step_game) {
     const double cpu = process_cpu_seconds() - cpu0;
     state.counters["cpu_ms"] =
         cpu * 1e3 / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    state.counters["ui_ms"] =
+        ui_seconds * 1e3 / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     // The scale over the second half of the frames, once it has settled: its median and
@@ -178,6 +242,7 @@ void run(benchmark::State& state, bool step_game) {
     }
     r.set_view_scale(1.0f);
     r.set_wait_for_drawing(false);
+    state.counters["ui_draws"] = r.stats().ui_draw_calls;
     state.counters["meshes"] = view.stats().meshes;
     state.counters["culled"] = view.stats().culled;
     state.counters["soldiers"] = static_cast<double>(scene.find_all_with_tag("Enemy").size());
@@ -187,30 +252,48 @@ void run(benchmark::State& state, bool step_game) {
 }
 
 void BM_CaveMissionWindowFrame(benchmark::State& s) {
-  run(s, true);
+  run(s, Part::GameAndDrawing);
 }
 void BM_CaveMissionDrawOnly(benchmark::State& s) {
-  run(s, false);
+  run(s, Part::Drawing);
+}
+void BM_CaveMissionSceneOnly(benchmark::State& s) {
+  run(s, Part::SceneOnly);
 }
 
 BENCHMARK(BM_CaveMissionWindowFrame)
-    ->ArgNames({"soldiers", "width", "height", "viewport_pct", "view_scale"})
-    ->Args({6, 1280, 720, 100, 100})
-    ->Args({20, 1280, 720, 100, 100})
-    ->Args({6, 2400, 1080, 100, 100})
-    ->Args({20, 2400, 1080, 100, 100})
-    ->Args({6, 2400, 1080, 10, 100})
-    ->Args({6, 2400, 1080, 100, 0})
-    ->Args({20, 2400, 1080, 100, 0})
-    ->Args({6, 2400, 1080, 100, 50})
+    ->ArgNames({"soldiers", "width", "height", "viewport_pct", "view_scale", "busy_pct", "atlas"})
+    ->Args({6, 1280, 720, 100, 100, 0, 1})
+    ->Args({20, 1280, 720, 100, 100, 0, 1})
+    ->Args({6, 2400, 1080, 100, 100, 0, 1})
+    ->Args({20, 2400, 1080, 100, 100, 0, 1})
+    ->Args({6, 2400, 1080, 10, 100, 0, 1})
+    ->Args({6, 2400, 1080, 100, 0, 0, 1})
+    ->Args({20, 2400, 1080, 100, 0, 0, 1})
+    ->Args({6, 2400, 1080, 100, 50, 0, 1})
+    ->Args({6, 2400, 1080, 100, 0, 50, 1})
+    ->Args({20, 2400, 1080, 100, 0, 50, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(600);
 BENCHMARK(BM_CaveMissionDrawOnly)
-    ->ArgNames({"soldiers", "width", "height", "viewport_pct", "view_scale"})
-    ->Args({6, 1280, 720, 100, 100})
-    ->Args({6, 2400, 1080, 100, 100})
-    ->Args({6, 2400, 1080, 10, 100})
+    ->ArgNames({"soldiers", "width", "height", "viewport_pct", "view_scale", "busy_pct", "atlas"})
+    ->Args({6, 1280, 720, 100, 100, 0, 1})
+    ->Args({6, 2400, 1080, 100, 100, 0, 1})
+    ->Args({6, 2400, 1080, 10, 100, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(600);
+BENCHMARK(BM_CaveMissionDrawOnly)
+    ->Name("BM_CaveMissionDrawOnlyRunTextures")
+    ->ArgNames({"soldiers", "width", "height", "viewport_pct", "view_scale", "busy_pct", "atlas"})
+    ->Args({6, 2400, 1080, 100, 100, 0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(600);
+BENCHMARK(BM_CaveMissionSceneOnly)
+    ->ArgNames({"soldiers", "width", "height", "viewport_pct", "view_scale", "busy_pct", "atlas"})
+    ->Args({6, 2400, 1080, 100, 100, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(600);

@@ -26,6 +26,7 @@
 #include "platform/core/log.h"
 #include "platform/core/readout.h"
 #include "platform/core/scene.h"
+#include "platform/render/view_scale.h"
 #include "platform/services/ads_sdk.h"
 #include "platform/services/prefs.h"
 #include "state/saved_keys.h"
@@ -47,6 +48,9 @@ struct WebGame {
   std::unique_ptr<app::Game> parts;
   platform::Engine* engine = nullptr;
   app::FrontEnd* front = nullptr;
+  // The 3D view's resolution, chosen from when the frames come: WebGL cannot wait for its
+  // drawing to finish, but a frame the browser brings late shows it was still busy.
+  render::ViewScaler scaler{kFramePeriod};
   double last = 0;     // seconds, the last game frame
   double started = 0;  // seconds, main's start
   bool first_frame_told = false;
@@ -99,9 +103,12 @@ void one_frame(void* arg) {
     game.rest_waiting = true;
     tell_page("waiting-rest", 0);
   }
-  const double dt = std::clamp(now - game.last, 0.0, 0.1);
+  const double interval = now - game.last;
+  const double dt = std::clamp(interval, 0.0, 0.1);
   game.last = now;
   game.front->frame(dt);
+  game.scaler.frame_came(interval, emscripten_get_now() / 1000.0 - now);
+  game.parts->renderer->set_view_scale(game.scaler.scale());
   if (!game.first_frame_told) {
     game.first_frame_told = true;
     tell_page("first-frame", now - game.started);
@@ -167,6 +174,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tarvosh_look(const char* path) {
     j["time"] = g_game->engine->time();
     j["time_scale"] = g_game->engine->time_scale();
     j["focused"] = g_game->engine->has_focus();
+    j["view_scale"] = g_game->parts->renderer->view_scale();
     if (path != nullptr && *path != '\0') {
       platform::GameObject* o = scene.find(path);
       if (o == nullptr) o = scene.find_path(path);

@@ -320,6 +320,33 @@ await check("a tapped mission loads and the hero walks with a drag on the joysti
   return `${before.name} walked ${moved.toFixed(1)} units in ${scene}`;
 });
 
+// WebGL cannot wait for its drawing, so the game reads a frame the browser brings late as a
+// busy one: a page script holding every display frame for 50 ms makes each game frame come
+// two periods late, and the 3D view's resolution must come down (to its floor of half).
+let sceneScale;
+await check("the 3D view's resolution comes down while the page's frames come late", async () => {
+  const before = (await look()).view_scale;
+  await page.evaluate(() => {
+    window.tarvoshHold = true;
+    const hold = () => {
+      const until = performance.now() + 50;
+      while (performance.now() < until) {}
+      if (window.tarvoshHold) requestAnimationFrame(hold);
+    };
+    requestAnimationFrame(hold);
+  });
+  try {
+    const low = await waitFor("the scale to reach half", async () => {
+      const s = (await look()).view_scale;
+      return s <= 0.5 + 1e-3 ? s : null;
+    }, 40);
+    sceneScale = before;
+    return `${Math.round(before * 100)}% before, ${Math.round(low * 100)}% with the frames held`;
+  } finally {
+    await page.evaluate(() => { window.tarvoshHold = false; });
+  }
+});
+
 await check("the browser's back goes to the pause menu and not away", async () => {
   const at = page.url();
   const scene = (await look()).scene;
@@ -712,6 +739,7 @@ const mb = (b) => (b / 1e6).toFixed(2) + " MB";
 }
 if (firstLoad) notes.push(`first check's menu frame ${(firstLoad.sinceNavigation / 1000).toFixed(2)} s after navigation`);
 if (fightFps) notes.push(`cave fight ${fightFps.toFixed(0)} fps`);
+if (sceneScale) notes.push(`3D view at ${Math.round(sceneScale * 100)}% in the fight`);
 console.log("web: " + notes.join("; "));
 
 await browser.close();

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,54 @@ constexpr GLint kStoneUnit = 1, kRockUnit = 2;
 
 constexpr int kMaxQuads = 16384;  // per UI draw; 4 vertices each stay within 16-bit indices
 
+// The text atlas: pages of coverage (2048 a side by default, what every OpenGL ES 3 draws),
+// up to a budget like that of the run textures it replaces; a full atlas starts over.
+#if defined(__EMSCRIPTEN__)
+constexpr std::size_t kAtlasPages = 2;  // RGBA there: 16 MB a page
+#else
+constexpr std::size_t kAtlasPages = 4;  // one byte a texel: 4 MB a page
+#endif
+constexpr int kAtlasGap = 1;   // cleared texels right of and below each run
+constexpr int kWhiteSide = 4;  // the rectangles' white block, read in its middle
+
+// Coverage (one byte a texel) into a texture at (x, y): a red channel that the texture's
+// swizzle makes premultiplied white, or on WebGL, which has no swizzle, RGBA itself.
+void upload_coverage(int x, int y, int width, int height, const std::uint8_t* alpha) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
+  const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  std::vector<unsigned char> rgba(n * 4);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::fill_n(rgba.begin() + static_cast<std::ptrdiff_t>(i * 4), 4, alpha[i]);
+  }
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+#else
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RED, GL_UNSIGNED_BYTE, alpha);
+#endif
+}
+
+// A coverage texture of this size, all zero, filtered linearly and clamped.
+GLuint coverage_texture(int width, int height, const std::uint8_t* alpha) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+#ifdef __EMSCRIPTEN__
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+#else
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+  // Coverage in red becomes premultiplied white, which the vertex colour then tints.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+#endif
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (alpha != nullptr) upload_coverage(0, 0, width, height, alpha);
+  return t;
+}
+
 }  // namespace
 
 unsigned link_shader_program(const char* vertex, const char* fragment, const char* name) {
@@ -314,8 +363,11 @@ Rect CanvasMapping::visible(int width, int height) const {
 Renderer::Renderer(Window& window, RendererDef def)
     : window_(window),
       text_(std::move(def.fonts)),
-      runs_(def.text_cache_entries, def.text_cache_bytes,
-            [this](const RunKey&, RunTexture& t) { deferred_deletes_.push_back(t.texture); }) {
+      runs_(def.text_cache_entries, def.text_cache_bytes, [this](const RunKey&, RunTexture& t) {
+        if (t.page < 0) deferred_deletes_.push_back(t.texture);
+      }) {
+  atlas_side_ = std::clamp(def.text_atlas_side, 64, 2048);
+  atlas_pages_ = def.text_atlas_pages > 0 ? def.text_atlas_pages : kAtlasPages;
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   const char* names[kSurfaceCount] = {"plain mesh", "stone mesh", "rock mesh"};
   for (int i = 0; i < kSurfaceCount; ++i) {
@@ -395,6 +447,8 @@ Renderer::Renderer(Window& window, RendererDef def)
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+  new_atlas_page();  // the rectangles read their white from it from the first frame on
+
   slots_.resize(1);
   ok_ = true;
 }
@@ -408,6 +462,7 @@ Renderer::~Renderer() {
     glDeleteTextures(static_cast<GLsizei>(deferred_deletes_.size()), deferred_deletes_.data());
   }
   glDeleteTextures(1, &white_);
+  for (const AtlasPage& page : atlas_) glDeleteTextures(1, &page.texture);
   glDeleteTextures(1, &stone_texture_);
   glDeleteTextures(1, &rock_texture_);
   glDeleteBuffers(1, &instance_vbo_);
@@ -810,17 +865,38 @@ void Renderer::push_quad(unsigned texture, float x, float y, float w, float h, C
   }
 }
 
+void Renderer::white_for_rect(unsigned& texture, float& u, float& v) const {
+  texture = white_;
+  u = v = 0.5f;
+  if (atlas_.empty()) return;
+  const AtlasPage* page = &atlas_.front();
+  if (!batches_.empty()) {
+    for (const AtlasPage& p : atlas_) {
+      if (p.texture == batches_.back().texture) page = &p;
+    }
+  }
+  texture = page->texture;
+  u = page->white_u;
+  v = page->white_v;
+}
+
 void Renderer::draw_rect(Rect rect, Color color, float corner_radius) {
   const Rect p = canvas_.to_pixels(rect);
   const float r = std::clamp(corner_radius * canvas_.scale, 0.0f, std::min(p.w, p.h) * 0.5f);
-  push_quad(white_, p.x, p.y, p.w, p.h, color, r, 0);
+  unsigned texture;
+  float u, v;
+  white_for_rect(texture, u, v);
+  push_quad(texture, p.x, p.y, p.w, p.h, color, r, 0, u, v, u, v);
 }
 
 void Renderer::draw_rect_outline(Rect rect, Color color, float thickness, float corner_radius) {
   const Rect p = canvas_.to_pixels(rect);
   const float r = std::clamp(corner_radius * canvas_.scale, 0.0f, std::min(p.w, p.h) * 0.5f);
   const float t = std::max(thickness * canvas_.scale, 0.5f);
-  push_quad(white_, p.x, p.y, p.w, p.h, color, r, t);
+  unsigned texture;
+  float u, v;
+  white_for_rect(texture, u, v);
+  push_quad(texture, p.x, p.y, p.w, p.h, color, r, t, u, v, u, v);
 }
 
 void Renderer::draw_texture(TextureId texture, Rect rect, Color tint) {
@@ -829,36 +905,82 @@ void Renderer::draw_texture(TextureId texture, Rect rect, Color tint) {
   push_quad(slots_[texture.slot].texture, p.x, p.y, p.w, p.h, tint, 0, 0);
 }
 
+Renderer::AtlasPage* Renderer::new_atlas_page() {
+  if (atlas_.size() >= atlas_pages_) return nullptr;
+  AtlasPage page{coverage_texture(atlas_side_, atlas_side_, nullptr),
+                 ShelfPacker(atlas_side_, kAtlasGap)};
+  // The page starts as all zero: what a run's filter reads beside it.
+  const auto side = static_cast<std::size_t>(atlas_side_);
+  const std::vector<std::uint8_t> zero(side * side, 0);
+  upload_coverage(0, 0, atlas_side_, atlas_side_, zero.data());
+  atlas_.push_back(std::move(page));
+  AtlasPage& p = atlas_.back();
+  const std::optional<AtlasSpot> spot = p.packer.place(kWhiteSide, kWhiteSide);
+  const std::vector<std::uint8_t> white(kWhiteSide * kWhiteSide, 255);
+  upload_coverage(spot->x, spot->y, kWhiteSide, kWhiteSide, white.data());
+  p.white_u = static_cast<float>(spot->x + kWhiteSide / 2) / atlas_side_;
+  p.white_v = static_cast<float>(spot->y + kWhiteSide / 2) / atlas_side_;
+  return &p;
+}
+
+// Puts a run's bitmap on a page of the atlas, with its gap cleared; false when it is too big
+// for one. A full atlas draws what is queued and starts over, empty.
+bool Renderer::place_on_atlas(const AlphaBitmap& bitmap, RunTexture& run) {
+  const int w = bitmap.width + kAtlasGap, h = bitmap.height + kAtlasGap;
+  if (w > atlas_side_ || h > atlas_side_ - kWhiteSide - kAtlasGap) return false;
+  AtlasPage* page = nullptr;
+  std::optional<AtlasSpot> spot;
+  for (AtlasPage& p : atlas_) {
+    if ((spot = p.packer.place(bitmap.width, bitmap.height))) {
+      page = &p;
+      break;
+    }
+  }
+  if (!spot && (page = new_atlas_page()) != nullptr) {
+    spot = page->packer.place(bitmap.width, bitmap.height);
+  }
+  if (!spot) {
+    // Quads queued this frame still read the pages as they are.
+    flush_ui();
+    runs_.clear();
+    for (AtlasPage& p : atlas_) {
+      p.packer.reset();
+      p.packer.place(kWhiteSide, kWhiteSide);  // the white block stays where it was
+    }
+    page = &atlas_.front();
+    spot = page->packer.place(bitmap.width, bitmap.height);
+    ++stats_.atlas_restarts;
+  }
+  // The run with its gap, so what an earlier run left there is cleared.
+  std::vector<std::uint8_t> padded(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  for (int y = 0; y < bitmap.height; ++y) {
+    std::copy_n(bitmap.alpha.begin() + static_cast<std::ptrdiff_t>(y) * bitmap.width, bitmap.width,
+                padded.begin() + static_cast<std::ptrdiff_t>(y) * w);
+  }
+  glBindTexture(GL_TEXTURE_2D, page->texture);
+  upload_coverage(spot->x, spot->y, w, h, padded.data());
+  const auto side = static_cast<float>(atlas_side_);
+  run.texture = page->texture;
+  run.page = static_cast<int>(page - atlas_.data());
+  run.u0 = static_cast<float>(spot->x) / side;
+  run.v0 = static_cast<float>(spot->y) / side;
+  run.u1 = static_cast<float>(spot->x + bitmap.width) / side;
+  run.v1 = static_cast<float>(spot->y + bitmap.height) / side;
+  return true;
+}
+
 const Renderer::RunTexture* Renderer::run_texture(const RunKey& key) {
   if (const RunTexture* hit = runs_.find(key)) return hit;
   const AlphaBitmap bitmap = text_.rasterize(key);
   if (bitmap.width <= 0 || bitmap.height <= 0) return nullptr;
   RunTexture t{0, bitmap.width, bitmap.height};
-  glGenTextures(1, &t.texture);
-  glBindTexture(GL_TEXTURE_2D, t.texture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-#ifdef __EMSCRIPTEN__
-  // WebGL has no texture swizzle: the coverage goes up as premultiplied white itself.
-  std::vector<unsigned char> white(bitmap.alpha.size() * 4);
-  for (std::size_t i = 0; i < bitmap.alpha.size(); ++i) {
-    std::fill_n(white.begin() + static_cast<std::ptrdiff_t>(i * 4), 4, bitmap.alpha[i]);
+  std::size_t cost = 0;  // a run on the atlas takes none of the texture budget: its page is paid
+  if (!place_on_atlas(bitmap, t)) {
+    t.texture = coverage_texture(bitmap.width, bitmap.height, bitmap.alpha.data());
+    cost = bitmap.alpha.size();
   }
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width, bitmap.height, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, white.data());
-#else
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, bitmap.width, bitmap.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-               bitmap.alpha.data());
-  // Coverage in red becomes premultiplied white, which the vertex colour then tints.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
-#endif
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   ++stats_.text_runs_rasterized;
-  return &runs_.insert(key, t, bitmap.alpha.size());
+  return &runs_.insert(key, t, cost);
 }
 
 Vec2 Renderer::draw_text(const std::string& utf8, Rect rect, const TextStyle& style) {
@@ -873,7 +995,8 @@ Vec2 Renderer::draw_text(const std::string& utf8, Rect rect, const TextStyle& st
     if (!t) continue;
     // Whole pixels keep glyph edges as sharp as FreeType made them.
     push_quad(t->texture, static_cast<float>(ox + run.x), static_cast<float>(oy + run.y),
-              static_cast<float>(t->width), static_cast<float>(t->height), style.color, 0, 0);
+              static_cast<float>(t->width), static_cast<float>(t->height), style.color, 0, 0, t->u0,
+              t->v0, t->u1, t->v1);
   }
   return {static_cast<float>(layout.width) / canvas_.scale,
           static_cast<float>(layout.height) / canvas_.scale};
@@ -1003,6 +1126,7 @@ Image Renderer::read_pixels() {
   return image;
 }
 
+#ifndef __EMSCRIPTEN__
 bool Renderer::read_pixels_png(const std::filesystem::path& path) {
   const Image image = read_pixels();
   std::vector<std::uint8_t> rgb;
@@ -1013,6 +1137,7 @@ bool Renderer::read_pixels_png(const std::filesystem::path& path) {
   }
   return png::write_file(path, image.width, image.height, 3, rgb);
 }
+#endif
 
 void Renderer::end_frame() {
   flush_ui();

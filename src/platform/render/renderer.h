@@ -13,6 +13,7 @@
 
 #include "platform/animation/figure_model.h"
 #include "platform/core/math.h"
+#include "platform/render/atlas.h"
 #include "platform/render/lru_cache.h"
 #include "platform/render/meshes.h"
 #include "platform/render/render_types.h"
@@ -97,6 +98,11 @@ struct FollowCamera {
 struct RendererDef {
   std::size_t text_cache_entries = 1024;     // glyph-run textures kept between frames
   std::size_t text_cache_bytes = 16u << 20;  // ... and their texture memory
+  // The text atlas that holds the runs: pages of this many texels a side, at most this many
+  // pages (0: as the platform suits); full, it starts over. Runs too big for a page get a
+  // texture of their own, counted in the cache's memory.
+  int text_atlas_side = 2048;
+  std::size_t text_atlas_pages = 0;
   FontFiles fonts = find_fonts();
 };
 
@@ -105,6 +111,7 @@ struct FrameStats {
   int mesh_draw_calls = 0;  // instanced draws they became
   int ui_draw_calls = 0;
   int text_runs_rasterized = 0;  // cache misses this frame
+  int atlas_restarts = 0;        // the text atlas filled up and started over
 };
 
 class Renderer {
@@ -163,6 +170,8 @@ class Renderer {
   // Reads the finished frame from the back buffer (UI included), the whole window with any
   // letterbox bars; call before end_frame.
   Image read_pixels();
+  // The same frame written as a PNG file; only the desktop build has it (the browser's has
+  // no PNG writer).
   bool read_pixels_png(const std::filesystem::path& path);
   void end_frame();  // draws the UI and presents the frame
   const FrameStats& stats() const { return stats_; }
@@ -202,9 +211,20 @@ class Renderer {
     std::uint32_t generation = 1;
     bool used = false;
   };
+  // A text run's bitmap: a place on an atlas page (`page` >= 0), or a texture of its own
+  // for a run too big for a page.
   struct RunTexture {
     unsigned texture = 0;
     int width = 0, height = 0;
+    int page = -1;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  };
+  // A page of the text atlas: one texture holding many runs and a white block for the
+  // rectangles, so that labels and panels go to the GPU in one draw.
+  struct AtlasPage {
+    unsigned texture = 0;
+    ShelfPacker packer;
+    float white_u = 0, white_v = 0;  // the middle of its white block
   };
 
   // Per-instance data as the mesh shader reads it.
@@ -246,6 +266,11 @@ class Renderer {
   void use_mesh_state();
   void use_mesh_program(int surface);
   const RunTexture* run_texture(const RunKey& key);
+  bool place_on_atlas(const AlphaBitmap& bitmap, RunTexture& run);
+  AtlasPage* new_atlas_page();
+  // The texture and texture coordinates a plain rectangle reads white from: the atlas page
+  // the UI is drawing from, so that it joins the batch of the text around it.
+  void white_for_rect(unsigned& texture, float& u, float& v) const;
 
   Window& window_;
   bool ok_ = false;
@@ -286,6 +311,9 @@ class Renderer {
 
   TextEngine text_;
   LruCache<RunKey, RunTexture, RunKeyHash> runs_;
+  std::vector<AtlasPage> atlas_;
+  int atlas_side_ = 2048;
+  std::size_t atlas_pages_ = 1;
 
   float view_scale_ = 1;
   int view_width_ = 1280, view_height_ = 720;

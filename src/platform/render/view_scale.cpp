@@ -62,4 +62,9 @@ void ViewScaler::frame_took(double busy) {
   hold_ = kHoldFrames;
 }
 
+void ViewScaler::frame_came(double interval, double work) {
+  if (!(interval >= 0 && interval < 0.1) || !(work >= 0)) return;
+  frame_took(std::max(work, interval - period_));
+}
+
 }  // namespace platform::render

@@ -20,6 +20,12 @@ class ViewScaler {
   // A frame's work took `busy` seconds: the game, drawing and the GPU finishing it, not any
   // wait for the display or for the next frame's start.
   void frame_took(double busy);
+  // For a loop that does not see its drawing finish (a browser's: WebGL has no glFinish that
+  // waits for the GPU): this frame came `interval` seconds after the last one and the game's
+  // thread worked `work` of them. A frame later than its period shows that the drawing (or
+  // the page) was busy for the lateness; otherwise the thread's own work is what it took.
+  // A gap of a tenth of a second or more (a hidden page, a stall) is not counted.
+  void frame_came(double interval, double work);
   float scale() const { return scale_; }
   double period() const { return period_; }
 

@@ -49,8 +49,11 @@ bool display_available(std::string* why) {
 }
 
 std::unique_ptr<Window> Window::open(const WindowDef& def) {
-  // On X11 an ES context through EGL is what the phone builds use too.
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // On X11 SDL makes the OpenGL ES context through GLX when the driver offers ES profiles
+  // there (Mesa does), else through EGL. GLX it is when it can: Mesa's software renderer
+  // presents a GLX frame through shared memory, but an EGL one as a copy of every pixel
+  // down the X connection, which took half of a 2400x1080 frame's wall time.
+  // SDL_VIDEO_X11_FORCE_EGL=1 in the environment still picks EGL.
   // On a phone the back button is the game's Escape key (SDLK_AC_BACK), never a way out of
   // the activity behind the game's back. Desktop builds ignore this hint.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");

@@ -264,6 +264,60 @@ TEST_F(RenderTest, LabelsSurviveCacheEvictionWithinAFrame) {
   }
 }
 
+// Panels and labels read from one texture (the text atlas with its white block), so a UI
+// of them is one draw whatever their order.
+TEST_F(RenderTest, PanelsAndLabelsGoToTheGpuInOneDraw) {
+  const Size size = window_->drawable_size();
+  FrameLook look;
+  look.clear = Color::hex(0x000000);
+  renderer_->begin_frame(size.width, size.height, look);
+  for (int i = 0; i < 8; ++i) {
+    const Rect row{40, 40 + 80.0f * i, 500, 70};
+    renderer_->draw_rect(row, kPanel, 12);
+    renderer_->draw_text("Row " + std::to_string(i + 1), row, {});
+    renderer_->draw_rect_outline(row, Color::hex(0xf4c430), 3, 12);
+  }
+  const auto img = finish_and_read("render_one_draw.png");
+  EXPECT_EQ(renderer_->stats().ui_draw_calls, 1);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_GT(test_support::count_differing(img, pixels({60, 50 + 80.0f * i, 300, 50}), kPanelRgb),
+              30)
+        << "row " << i + 1;
+  }
+}
+
+// A small atlas fills up within a frame: it starts over, the labels queued before still show,
+// and so does a run too wide for any page (a texture of its own); the next frame draws again.
+TEST_F(RenderTest, AFullTextAtlasStartsOverAndEveryLabelStillShows) {
+  RendererDef def;
+  def.text_atlas_side = 256;
+  def.text_atlas_pages = 1;
+  renderer_.reset();
+  renderer_ = std::make_unique<Renderer>(*window_, def);
+  ASSERT_TRUE(renderer_->ok());
+  const Size size = window_->drawable_size();
+  FrameLook look;
+  look.clear = Color::hex(0x000000);
+  TextStyle style;
+  style.size = 40;
+  auto label = [](int i) { return "Level " + std::to_string(i + 1); };
+  auto box = [](int i) { return Rect{40 + 300.0f * (i % 4), 20 + 60.0f * (i / 4), 290, 56}; };
+  for (int frame = 0; frame < 2; ++frame) {
+    renderer_->begin_frame(size.width, size.height, look);
+    for (int i = 0; i < 40; ++i) renderer_->draw_text(label(i + frame * 40), box(i), style);
+    const Rect wide{40, 640, 1200, 60};
+    renderer_->draw_text("A line far wider than one page of this small atlas", wide, style);
+    const auto img = finish_and_read("render_atlas_" + std::to_string(frame) + ".png");
+    EXPECT_GT(renderer_->stats().atlas_restarts, 0) << "frame " << frame;
+    for (int i = 0; i < 40; ++i) {
+      EXPECT_GT(test_support::count_differing(img, pixels(box(i)), {0, 0, 0}), 30)
+          << "frame " << frame << ", " << label(i + frame * 40);
+    }
+    EXPECT_GT(test_support::count_differing(img, pixels({900, 640, 300, 60}), {0, 0, 0}), 30)
+        << "frame " << frame << ", the wide line's end";
+  }
+}
+
 // The canvas keeps its aspect: in a window taller than 16:9 the bars above and below show
 // the scene, and a full-canvas rectangle covers only the middle.
 TEST_F(RenderTest, CanvasIsLetterboxedInANarrowWindow) {

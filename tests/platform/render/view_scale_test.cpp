@@ -68,4 +68,31 @@ TEST(ViewScaler, SettlesWhereThePixelsFitAndComesBackWhenTheLoadGoes) {
   EXPECT_FLOAT_EQ(after.back(), 1.0f);
 }
 
+// A browser's loop sees only when its frames come and how long its own thread worked: a
+// frame a period late is a busy frame, one on time with little work leaves room.
+TEST(ViewScaler, FramesThatComeLateCountAsBusy) {
+  const struct {
+    const char* what;
+    double interval, work;  // of every frame
+    float at_end;
+  } cases[] = {
+      {"frames on time with little work keep full resolution", kPeriod, 0.004, 1.0f},
+      {"a little jitter is not lateness", kPeriod * 1.05, 0.004, 1.0f},
+      {"every other display frame missed", 2 * kPeriod, 0.004, 0.5f},
+      {"on time but the thread itself is busy", kPeriod, 0.016, 0.5f},
+      {"a hidden page's gaps are not counted", 0.5, 0.004, 1.0f},
+      {"a clock that goes wrong is ignored", -kPeriod, 0.004, 1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewScaler s(kPeriod);
+    for (int i = 0; i < 600; ++i) s.frame_came(c.interval, c.work);
+    EXPECT_FLOAT_EQ(s.scale(), c.at_end);
+  }
+  ViewScaler s(kPeriod);
+  for (int i = 0; i < 600; ++i) s.frame_came(2 * kPeriod, 0.004);
+  for (int i = 0; i < 1200; ++i) s.frame_came(kPeriod, 0.004);
+  EXPECT_FLOAT_EQ(s.scale(), 1.0f) << "back to full once the frames come on time";
+}
+
 }  // namespace
