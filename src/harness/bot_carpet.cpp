@@ -241,9 +241,12 @@ cheapest_line(const std::vector<Box>& obstacles, const std::vector<Item>& items,
   // For each layer and cell, the move that led there: sideways (in cells), up or down
   // before it (kept per cell of the column it came from), and whether it passed close to
   // an obstacle. Each in a list of its own, so they are written a run of cells at a time.
+  // Every cell of every layer is written before it is read, so the lists are kept from
+  // one line to the next (a few megabytes, made and cleared again many times a mission).
   const std::size_t all = static_cast<std::size_t>(layers) * kCells;
-  std::vector<signed char> came_dx(all), came_climb(all);
-  std::vector<unsigned char> came_near(all);
+  thread_local std::vector<signed char> came_dx, came_climb;
+  thread_local std::vector<unsigned char> came_near;
+  if (came_dx.size() < all) came_dx.resize(all), came_climb.resize(all), came_near.resize(all);
   auto layer_room = std::make_unique<Layer>(room);  // big for the stack
   Layer& layer = *layer_room;
   std::vector<std::uint32_t> marks, built_from;
