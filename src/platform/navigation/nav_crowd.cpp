@@ -46,6 +46,11 @@ constexpr float kFullAvoidanceRange = 8.0f;
 // How far ahead the coarse avoidance looks, in seconds; its agents also look for neighbours
 // and walls only as far as they can cover in that time.
 constexpr float kCoarseHorizon = 0.5f;
+// A path is never shorter than the straight line between its ends: an agent farther than a
+// limit from its path's end, by more than this slack (the path's ends are the agent's and
+// the target's points held onto their polygons), is farther than the limit along the path
+// too, and the path need not be walked to know it.
+constexpr float kStraightLineSlack = 0.1f;
 // Avoidance parameter sets: full, and the coarse one for the way there.
 constexpr unsigned char kFullAvoidance = 0;
 constexpr unsigned char kCoarseAvoidance = 1;
@@ -400,6 +405,7 @@ struct NavCrowd::Impl {
     const dtCrowdAgent* ag = crowd->getAgent(static_cast<int>(h.index));
     if (s.has_destination && ag->targetState != DT_CROWDAGENT_TARGET_FAILED &&
         ag->targetState != DT_CROWDAGENT_TARGET_NONE && ag->corridor.getPathCount() > 0) {
+      if (dtVdist(ag->npos, ag->corridor.getTarget()) > limit + kStraightLineSlack) return true;
       constexpr int kFirst = 4;
       float pts[kFirst * 3];
       int n = 0;
@@ -432,10 +438,14 @@ struct NavCrowd::Impl {
     const bool moving = s.has_destination && ag->state == DT_CROWDAGENT_STATE_WALKING &&
                         ag->targetState == DT_CROWDAGENT_TARGET_VALID;
     const bool brakes = d.auto_braking && d.acceleration > 0.0f;
-    if (moving && (d.stopping_distance > 0.0f || brakes || !d.auto_braking)) {
-      // Farthest from the destination that the speed may need to change.
-      const float horizon =
-          d.stopping_distance + (brakes ? d.speed * d.speed / (2.0f * d.acceleration) : 0.0f);
+    // Farthest from the destination that the speed may need to change.
+    const float horizon =
+        d.stopping_distance + (brakes ? d.speed * d.speed / (2.0f * d.acceleration) : 0.0f);
+    // Nothing below changes the speed of an agent farther than this from its path's end.
+    const float nearest_change = std::max(horizon, d.auto_braking ? 0.0f : d.radius * 2.0f);
+    const bool near_end = dtVdist2DSqr(ag->npos, ag->corridor.getTarget()) <=
+                          dtSqr(nearest_change + kStraightLineSlack);
+    if (moving && near_end && (d.stopping_distance > 0.0f || brakes || !d.auto_braking)) {
       const Corners c = corners(ag);
       float path_left = corner_path_length(ag->npos, c);
       if (!c.reaches_end() && path_left <= horizon) {

@@ -1,9 +1,10 @@
-// The Bullet broadphase of our physics world: one bounding-volume tree per layer set (the
-// bodies that share a layer, a mask and whether they are static), and two trees walked
-// against each other only when the layer rule lets their bodies meet. A crowd on one layer
-// whose mask leaves its own layer out is never walked against itself, so its members'
-// overlaps are never found, let alone turned into pairs. Leans on Bullet's btDbvt and its
-// hashed pair cache; the layer rule is Bullet's own group/mask test.
+// The Bullet broadphase of our physics world: the bodies of each layer set (those that share
+// a layer, a mask and whether they are static) kept together, and two sets walked against
+// each other only when the layer rule lets their bodies meet. A crowd on one layer whose
+// mask leaves its own layer out is never walked against itself, so its members' overlaps are
+// never found, let alone turned into pairs, and its boxes are kept in a flat list rather
+// than a tree. Leans on Bullet's btDbvt and its hashed pair cache; the layer rule is
+// Bullet's own group/mask test.
 #pragma once
 
 #include <btBulletCollisionCommon.h>
@@ -40,8 +41,8 @@ class LayeredBroadphase final : public btBroadphaseInterface {
   void getBroadphaseAabb(btVector3& aabb_min, btVector3& aabb_max) const override;
   void printStats() override {}
 
-  // For tests and benchmarks: how many layer sets there are, and how many tree walks a step
-  // makes between them.
+  // For tests and benchmarks: how many layer sets there are, and how many walks a step makes
+  // between them.
   std::size_t set_count() const { return sets_.size(); }
   std::size_t walk_count() const { return walks_.size(); }
 
@@ -49,11 +50,17 @@ class LayeredBroadphase final : public btBroadphaseInterface {
   struct Set;
   struct Proxy;
   int set_for(int group, int mask, bool fixed);  // the set's index, made if new
+  void walk_list_tree(const Set& list, const Set& tree);
+  void walk_lists(const Set& a, const Set& b);
 
   btHashedOverlappingPairCache cache_;
   std::vector<std::unique_ptr<Set>> sets_;  // in the order first met: walks are deterministic
   std::vector<std::pair<int, int>> walks_;  // pairs of sets whose bodies may meet (i <= j)
   btAlignedObjectArray<const btDbvtNode*> ray_stack_;
+  // A step's pairs that the cache lacks, smaller id first (the cache's own order).
+  std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> fresh_;
+  std::vector<const btDbvtNode*> stack_;  // scratch for a box's descent through a tree
+  btDbvt step_tree_;                      // scratch: two long lists meet through a tree of one
   int next_id_ = 0;
 };
 

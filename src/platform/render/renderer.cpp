@@ -1167,6 +1167,7 @@ Image Renderer::read_pixels() {
   return image;
 }
 
+#ifndef __EMSCRIPTEN__
 bool Renderer::read_pixels_png(const std::filesystem::path& path) {
   const Image image = read_pixels();
   std::vector<std::uint8_t> rgb;
@@ -1177,6 +1178,7 @@ bool Renderer::read_pixels_png(const std::filesystem::path& path) {
   }
   return png::write_file(path, image.width, image.height, 3, rgb);
 }
+#endif
 
 void Renderer::end_frame() {
   flush_ui();

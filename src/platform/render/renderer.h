@@ -170,6 +170,8 @@ class Renderer {
   // Reads the finished frame from the back buffer (UI included), the whole window with any
   // letterbox bars; call before end_frame.
   Image read_pixels();
+  // The same frame written as a PNG file; only the desktop build has it (the browser's has
+  // no PNG writer).
   bool read_pixels_png(const std::filesystem::path& path);
   void end_frame();  // draws the UI and presents the frame
   const FrameStats& stats() const { return stats_; }

@@ -1,6 +1,7 @@
-// The broadphase's trees per layer set, seen through PhysicsWorld: in a wandering crowd of
-// trigger spheres on three layers (one of them blind to itself, one hearing only another),
-// static and moving, teleported, disabled, removed and added, the pairs the events describe
+// The broadphase's trees (and lists) per layer set, seen through PhysicsWorld: in a wandering
+// crowd of trigger spheres on three layers (one of them blind to itself, one hearing only
+// another), static and moving, some standing still for a while, teleported, disabled,
+// removed and added, the pairs the events describe
 // are at every step exactly the overlapping pairs the layer rule allows; rays find the
 // nearest body whatever tree it sits in. Leans on platform/physics_world.h only.
 #include "platform/physics/physics_world.h"
@@ -38,7 +39,12 @@ Key key(BodyHandle x, BodyHandle y) {
   return std::minmax(x.value(), y.value());
 }
 
-TEST(LayeredBroadphase, CrowdPairsAreTheOverlapsTheLayersAllow) {
+// The crowd's size: at 60 the two layers that never meet themselves (kept as lists) are
+// walked against each other body by body; at 240 both lists are long enough for the walk
+// to make a tree of one of them.
+class CrowdPairs : public ::testing::TestWithParam<int> {};
+
+TEST_P(CrowdPairs, AreTheOverlapsTheLayersAllow) {
   PhysicsWorld w;
   std::mt19937 rng(23);
   std::uniform_real_distribution<float> in_room(-3.0f, 3.0f), nudge(-0.15f, 0.15f);
@@ -63,7 +69,7 @@ TEST(LayeredBroadphase, CrowdPairsAreTheOverlapsTheLayersAllow) {
     m.body = w.add_body(d);
     crowd.push_back(m);
   };
-  for (int i = 0; i < 60; ++i) add(i);
+  for (int i = 0; i < GetParam(); ++i) add(i);
 
   std::set<Key> present;
   auto forget = [&](BodyHandle b) {
@@ -73,7 +79,10 @@ TEST(LayeredBroadphase, CrowdPairsAreTheOverlapsTheLayersAllow) {
   int checked_in = 0, checked_out = 0;
   for (int step = 0; step < 200; ++step) {
     for (Member& m : crowd) {
-      if (m.fixed) continue;
+      // Some stand still for stretches, so that a list meets a tree that kept its boxes
+      // with bodies that kept theirs, and others that moved.
+      const bool resting = (m.body.index % 4 == 1) && (step / 25) % 2 == 0;
+      if (m.fixed || resting) continue;
       m.at = {std::clamp(m.at.x + nudge(rng), -3.0f, 3.0f), 0,
               std::clamp(m.at.z + nudge(rng), -3.0f, 3.0f)};
       w.move_kinematic(m.body, m.at, {});
@@ -137,6 +146,61 @@ TEST(LayeredBroadphase, CrowdPairsAreTheOverlapsTheLayersAllow) {
   // The crowd was dense enough for the check to mean something.
   EXPECT_GT(checked_in, 2000);
   EXPECT_GT(checked_out, 100000);
+}
+INSTANTIATE_TEST_SUITE_P(LayeredBroadphase, CrowdPairs, ::testing::Values(60, 240));
+
+// The same pile of boxes dropped on a floor twice, once with each box put straight in its
+// place and once with every box first parked somewhere else and then moved there, so that
+// the trees are built in another shape and walked in another order: the simulation ends the
+// same to the last bit. The order new pairs enter the pair cache is the order contacts are
+// made and solved in; if it followed the tree walk, the piles would end apart.
+TEST(LayeredBroadphase, ASimulationDoesNotDependOnTheTreesShape) {
+  auto drop = [](bool parked) {
+    PhysicsWorld w;
+    BodyDef floor;
+    floor.shape = ShapeDef::box({6, 0.5f, 6});
+    floor.position = {0, -0.5f, 0};
+    w.add_body(floor);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> spread(-1.5f, 1.5f), far(-40.0f, 40.0f);
+    std::vector<BodyHandle> boxes;
+    for (int i = 0; i < 40; ++i) {
+      BodyDef d;
+      d.shape = ShapeDef::box({0.3f, 0.3f, 0.3f});
+      d.type = BodyType::Dynamic;
+      d.freeze_rotation = false;
+      const Vec3 at{spread(rng), 0.4f + 0.35f * static_cast<float>(i / 4), spread(rng)};
+      // Each box jumps into place (a new body's box is not the one a move gives it): from
+      // the pile's own arrangement higher up, or from anywhere.
+      const Vec3 anywhere{far(rng), 50.0f + far(rng), far(rng)};
+      d.position = parked ? anywhere : at + Vec3{0, 100, 0};
+      boxes.push_back(w.add_body(d));
+      w.set_transform(boxes.back(), at, {});
+    }
+    if (parked) {  // the parked boxes leave their trees' places in another order
+      for (std::size_t i = boxes.size(); i-- > 0;) {
+        const Vec3 at = w.get_transform(boxes[i])->position;
+        w.set_transform(boxes[i], at + Vec3{0, 30, 0}, {});
+        w.set_transform(boxes[i], at, {});
+      }
+    }
+    for (int step = 0; step < 300; ++step) w.step(kStep);
+    std::vector<BodyTransform> end;
+    for (BodyHandle b : boxes) end.push_back(*w.get_transform(b));
+    return end;
+  };
+  const auto straight = drop(false);
+  const auto parked = drop(true);
+  ASSERT_EQ(straight.size(), parked.size());
+  int moved = 0;
+  for (std::size_t i = 0; i < straight.size(); ++i) {
+    EXPECT_EQ(straight[i].position.x, parked[i].position.x) << "box " << i;
+    EXPECT_EQ(straight[i].position.y, parked[i].position.y) << "box " << i;
+    EXPECT_EQ(straight[i].position.z, parked[i].position.z) << "box " << i;
+    EXPECT_EQ(straight[i].rotation.w, parked[i].rotation.w) << "box " << i;
+    if (straight[i].rotation.w < 0.999f) ++moved;
+  }
+  EXPECT_GT(moved, 10) << "the pile should tumble, or the test shows nothing";
 }
 
 // A ray down a line of bodies in different trees (static, kinematic, other layers) hits the
