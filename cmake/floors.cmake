@@ -54,7 +54,17 @@ function(tarvosh_floor name)
   target_compile_options(${name} PRIVATE ${TARVOSH_WARNINGS})
 endfunction()
 
-tarvosh_floor(tarvosh_platform FOLDERS ${TARVOSH_PLATFORM_FOLDERS})
+# The programs' own main files are not part of the library, nor is the desktop's window loop
+# part of the browser's. Nor is the PNG writer: a page takes no screenshots, and the browser's
+# library prefix has no libpng.
+if(EMSCRIPTEN)
+  set(platform_exclude "/src/platform/render/png\\.cpp$")
+  set(front_exclude "/src/app/(main|web_main|front_end)\\.cpp$")
+else()
+  set(platform_exclude "")
+  set(front_exclude "/src/app/(main|web_main)\\.cpp$")
+endif()
+tarvosh_floor(tarvosh_platform FOLDERS ${TARVOSH_PLATFORM_FOLDERS} EXCLUDE "${platform_exclude}")
 target_compile_definitions(tarvosh_platform PUBLIC TARVOSH_VERSION="${PROJECT_VERSION}")
 if(TARVOSH_PREFS_SYNC)
   target_compile_definitions(tarvosh_platform PRIVATE TARVOSH_PREFS_SYNC)
@@ -66,13 +76,6 @@ target_link_libraries(tarvosh_game PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,tarvosh_
 tarvosh_floor(tarvosh_harness FOLDERS ${TARVOSH_HARNESS_FOLDERS})
 target_link_libraries(tarvosh_harness PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,tarvosh_game>")
 
-# The programs' own main files are not part of the library, nor is the desktop's window loop
-# part of the browser's.
-if(EMSCRIPTEN)
-  set(front_exclude "/src/app/(main|web_main|front_end)\\.cpp$")
-else()
-  set(front_exclude "/src/app/(main|web_main)\\.cpp$")
-endif()
 tarvosh_floor(tarvosh_front FOLDERS ${TARVOSH_FRONT_FOLDERS} EXCLUDE "${front_exclude}")
 target_link_libraries(tarvosh_front PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,tarvosh_harness>")
 

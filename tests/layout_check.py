@@ -171,6 +171,12 @@ def self_test():
         ("an undeclared sibling", {"platform/physics/p.cpp":
                                    '#include "platform/navigation/n.h"\n',
                                    "platform/navigation/n.h": ""}, True),
+        ("input deciding with render's drawing code", {"platform/input/p.cpp":
+                                                        '#include "platform/render/v.h"\n',
+                                                        "platform/render/v.h": ""}, True),
+        ("render drawing what input decided", {"platform/render/v.cpp":
+                                               '#include "platform/input/p.h"\n',
+                                               "platform/input/p.h": ""}, False),
         ("a game folder reaching up the order", {"state/s.cpp": '#include "menus/m.h"\n',
                                                  "menus/m.h": ""}, True),
         ("peers in a circle", {"menus/m.h": '#include "onfoot/o.h"\n',

@@ -177,7 +177,11 @@ class FrontEnd {
     } else {
       renderer_.begin_frame(size.width, size.height, {});
     }
+#ifdef __EMSCRIPTEN__
+    if (shot != nullptr) ok = false;  // the browser build writes no pictures
+#else
     if (shot != nullptr) ok = renderer_.read_pixels_png(*shot);
+#endif
     renderer_.end_frame();
     return ok;
   }

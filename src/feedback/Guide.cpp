@@ -39,10 +39,6 @@ constexpr float kContactDistance = 1.6f;
 // A stick held past this, or a touch on the joystick, uses it.
 constexpr float kStickUsed = 0.2f;
 
-bool is_item_tag(const std::string& tag) {
-  return tag == "coin" || tag == "jar" || tag == "lamp";
-}
-
 int type_of(std::string_view name) {
   const auto& names = mission::kItemNames;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -155,10 +151,11 @@ void Guide::refresh_items() {
     from = who->position();
     facing = who->forward();
   }
-  game_object().scene().for_each([&](platform::GameObject& o) {
-    if (!o.active_in_hierarchy() || !is_item_tag(o.tag)) return;
-    items_.push_back({o.handle(), o.position(), type_of(o.name)});
-  });
+  for (const platform::ObjectHandle& h : item_objects_.get(game_object().scene())) {
+    platform::GameObject* o = h.get();
+    if (o == nullptr || !o->active_in_hierarchy()) continue;
+    items_.push_back({o->handle(), o->position(), type_of(o->name)});
+  }
   mission_types_.clear();
   mission_left_.clear();
   if (placed != nullptr) {
@@ -372,14 +369,16 @@ void Guide::update_strikes() {
   std::vector<Strike> strikes;
   if (drained_at_ >= 0 && now - drained_at_ < 0.15 && !GameManager::Player_is_Dead) {
     const float phase = 1 - (health - std::floor(health));
-    game_object().scene().for_each([&](platform::GameObject& o) {
-      if (o.tag != "Enemy" || !o.active_in_hierarchy()) return;
-      auto* s = o.get_component<onfoot::SoldierBehaviour>();
-      if (s == nullptr || s->this_obj_dead || s->this_attack_clip_title.empty()) return;
-      if (ground_distance(o.position(), hero_->position()) > kContactDistance) return;
-      strikes.push_back({o.handle(), s->this_attack_clip_title, ticked ? 0.0f : phase});
+    const platform::Vec3 hero_at = hero_->position();
+    for (const platform::ObjectHandle& h : soldiers_.get(game_object().scene())) {
+      platform::GameObject* o = h.get();
+      if (o == nullptr || !o->active_in_hierarchy()) continue;
+      if (ground_distance(o->position(), hero_at) > kContactDistance) continue;
+      auto* s = o->get_component<onfoot::SoldierBehaviour>();
+      if (s == nullptr || s->this_obj_dead || s->this_attack_clip_title.empty()) continue;
+      strikes.push_back({o->handle(), s->this_attack_clip_title, ticked ? 0.0f : phase});
       if (ticked && s->audio_enemy) s->audio_enemy->play();
-    });
+    }
     if (ticked && !strikes.empty()) ++blows_;
   }
   strikes_ = std::move(strikes);
@@ -409,7 +408,7 @@ namespace {
 class GuideWatch : public platform::MomentWatch {
  public:
   void watch(platform::Scene& scene, platform::Moments& moments) override {
-    platform::GameObject* o = scene.find("Guide");
+    platform::GameObject* o = guide_.get(scene);
     const Guide* g = o != nullptr ? o->get_component<Guide>() : nullptr;
     for (const std::string& name : Guide::moment_names()) {
       const bool on = g != nullptr && g->enabled && g->moment(name);
@@ -417,6 +416,9 @@ class GuideWatch : public platform::MomentWatch {
       if (!on && moments.shown(name)) moments.end(name);
     }
   }
+
+ private:
+  platform::KeptFind guide_{"Guide"};
 };
 
 const platform::MomentWatchRegistration guide_watch(Guide::moment_names(),

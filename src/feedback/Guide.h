@@ -9,12 +9,14 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/core/object.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 class AudioSource;
@@ -110,6 +112,9 @@ class Guide : public platform::Component {
   platform::CompRef<platform::Slider> slider_;
 
   std::vector<Item> items_;
+  // Every object tagged as an item, and every soldier, shown or not, in scene order.
+  platform::KeptTagged item_objects_{{"coin", "jar", "lamp"}};
+  platform::KeptTagged soldiers_{{"Enemy"}};
   std::vector<int> mission_types_;  // every item of the mission, collected or not
   std::vector<bool> mission_left_;
   int nearest_ = -1;

@@ -139,18 +139,19 @@ void Feedback::draw(render::Renderer& r, platform::Scene& scene, const platform:
     }
 
     // A soldier starting its hurt clip has just taken a punch: sparks where it was hit.
-    scene.for_each([&](platform::GameObject& o) {
-      if (o.tag != "Enemy" || !o.active_in_hierarchy()) return;
-      const auto* anim = o.get_component<platform::Animator>();
-      if (anim == nullptr) return;
+    for (const platform::ObjectHandle& h : soldiers_.get(scene)) {
+      platform::GameObject* o = h.get();
+      if (o == nullptr || !o->active_in_hierarchy()) continue;
+      const auto* anim = o->get_component<platform::Animator>();
+      if (anim == nullptr) continue;
       const std::string& clip = anim->current_clip();
-      std::string& before = clips_[o.handle().key()];
+      std::string& before = clips_[o->handle().key()];
       if (clip != before && clip.find("Hit") != std::string::npos &&
-          r.project(o.position() + platform::Vec3{0, 1.3f, 0}, at)) {
+          r.project(o->position() + platform::Vec3{0, 1.3f, 0}, at)) {
         burst(at, 18, 380, Color::hex(0xfff3b0), Color::hex(0xff8a3d), 0.45f);
       }
       before = clip;
-    });
+    }
   }
 
   // The carpet: the winning pickup, the speed streaks, the glow's sparkle.

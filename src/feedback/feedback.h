@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/scene.h"
 #include "platform/render/renderer.h"
 #include "platform/render/scene_view.h"
 #include "platform/ui/ui.h"
@@ -69,6 +70,7 @@ class Feedback {
   Pictures pictures_{};
   platform::render::Renderer* painted_for_ = nullptr;
   std::map<std::uint64_t, std::string> clips_;  // soldiers' clips last frame
+  platform::KeptTagged soldiers_{{"Enemy"}};
   std::vector<Spark> sparks_;
   std::uint32_t seed_ = 12345;
 };

@@ -22,10 +22,10 @@ class WinCardWatch : public platform::MomentWatch {
   void watch(platform::Scene& scene, platform::Moments& moments) override {
     const int wanted = GameManager::inventory_wanted_in_this_mission;
     int collected = -1;
-    if (platform::GameObject* hero = scene.find("Tarvosh");
+    if (platform::GameObject* hero = hero_.get(scene);
         hero != nullptr && hero->get_component<onfoot::PlayerBehaviour>() != nullptr) {
       collected = onfoot::HeroCollection::inventory_collected_in_current_mission;
-    } else if (platform::GameObject* carpet = scene.find("Player");
+    } else if (platform::GameObject* carpet = carpet_.get(scene);
                carpet != nullptr && carpet->get_component<carpet::CarpetBehaviour>() != nullptr) {
       collected = carpet::CarpetCollection::inventory_collected_in_current_mission;
     }
@@ -42,6 +42,7 @@ class WinCardWatch : public platform::MomentWatch {
   }
 
  private:
+  platform::KeptFind hero_{"Tarvosh"}, carpet_{"Player"};
   int collected_ = -1;  // the mission's count last frame; -1 before the first look
 };
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 #include "harness/bot_pilots.h"
 #include "harness/bot_senses.h"
@@ -33,7 +34,10 @@ constexpr int kNX = 49;
 constexpr float kY0 = 0.0f, kDY = 0.25f;
 constexpr int kNY = 61;
 constexpr float kDZ = 1.0f;
-constexpr int kCells = kNX * kNY;
+// A column of the grid is kept a little longer than its cells, so the passes below work on
+// whole runs of cells at a time; the cells past the top are shut, and so never chosen.
+constexpr int kPitch = 64;
+constexpr int kCells = kNX * kPitch;
 // How far one layer may move from the last, in cells, and what each move costs.
 constexpr int kMaxDX = 2, kMaxDY = 2;
 constexpr std::array<float, kMaxDX + 1> kSideCost = {0.0f, 0.4f, 1.6f};
@@ -101,37 +105,83 @@ enum Heading { kStraight = 0, kSlanting = 1 };
 // What one layer of the grid costs to pass, for each heading: infinite where shut.
 class Layer {
  public:
-  Layer(float z, const Room& room) : z_(z), room_(room) {
-    for (auto& c : cost_) c.fill(0.0f);
-    for (auto& n : near_) n.fill(false);
+  explicit Layer(const Room& room) : room_(room) {
     across_[kStraight] = room.across(0, 12);
     along_[kStraight] = room.along(0, 12);
     across_[kSlanting] = room.across(14, 57);
     along_[kSlanting] = room.along(14, 57);
   }
 
+  // What reaches the layer at z: for each obstacle, heading and ring of room around it that
+  // reaches that far along the course (and whether it shuts), then each item in the layer,
+  // as one code each in the order they are added. Two layers with the same marks cost the
+  // same, to the bit.
+  void marks_at(float z, const std::vector<Box>& obstacles, bool shut,
+                const std::vector<Item>& items, std::vector<std::uint32_t>& out) const {
+    out.clear();
+    for (std::size_t i = 0; i < obstacles.size(); ++i) {
+      const Box& b = obstacles[i];
+      for (int h : {kStraight, kSlanting}) {
+        for (int ring = 0; ring < 3; ++ring) {
+          const float along = along_[h] + room_.spare + kGrow[static_cast<std::size_t>(ring)];
+          if (z <= b.lo[2] - along || z >= b.hi[2] + along) continue;
+          const auto code =
+              static_cast<std::uint32_t>((i * 2 + std::size_t(h)) * 3 + std::size_t(ring));
+          out.push_back(code * 2 + (ring == 2 && shut ? 1u : 0u));
+        }
+      }
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (std::fabs(items[i].z - z) > kDZ * 0.5f) continue;
+      out.push_back(kItemMark | static_cast<std::uint32_t>(i));
+    }
+  }
+
+  // The layer's costs from its marks.
+  void build(const std::vector<std::uint32_t>& marks, const std::vector<Box>& obstacles,
+             const std::vector<Item>& items) {
+    for (auto& c : cost_) {
+      for (int ix = 0; ix < kNX; ++ix) {
+        const auto column = static_cast<std::size_t>(ix * kPitch);
+        std::fill(c.data() + column, c.data() + column + kNY, 0.0f);
+        std::fill(c.data() + column + kNY, c.data() + column + kPitch, kInf);
+      }
+    }
+    for (auto& n : near_) n.fill(false);
+    for (std::uint32_t m : marks) {
+      if ((m & kItemMark) != 0) {
+        add_item(items[m & ~kItemMark]);
+        continue;
+      }
+      const bool shut = (m & 1u) != 0;
+      const std::uint32_t code = m / 2;
+      const int ring = static_cast<int>(code % 3);
+      const int h = static_cast<int>(code / 3 % 2);
+      add_obstacle(obstacles[code / 6], h, ring, shut);
+    }
+  }
+
+ private:
+  // The rings of room around an obstacle, widest first, and what a cell in each costs.
+  static constexpr std::array<float, 3> kGrow = {1.5f, 0.75f, 0.0f};
+  static constexpr std::uint32_t kItemMark = 0x80000000u;
+
   // An obstacle: the carpet's box, as wide as it is for the heading, must stay clear of its
   // sides by the spare, and its room above and below clear of its top and bottom.
   // Where `shut` is false the cells touching it only cost a lot (a way out for a carpet put
   // back right beside something).
-  void add_obstacle(const Box& b, bool shut) {
-    for (int h : {kStraight, kSlanting}) {
-      for (const auto& [grow, add] : {std::pair{1.5f, kCloseCost}, std::pair{0.75f, kNearCost},
-                                      std::pair{0.0f, shut ? kInf : kTouchCost}}) {
-        const float across = across_[h] + room_.spare + grow;
-        const float along = along_[h] + room_.spare + grow;
-        if (z_ <= b.lo[2] - along || z_ >= b.hi[2] + along) continue;
-        const float vspare = room_.spare * 0.8f + grow;
-        mark(h, b.lo[0] - across, b.hi[0] + across, b.lo[1] - room_.above - vspare,
-             b.hi[1] + room_.below + vspare, add, add >= kNearCost);
-      }
-    }
+  void add_obstacle(const Box& b, int h, int ring, bool shut) {
+    const float grow = kGrow[static_cast<std::size_t>(ring)];
+    const float add = ring == 0 ? kCloseCost : ring == 1 ? kNearCost : shut ? kInf : kTouchCost;
+    const float across = across_[h] + room_.spare + grow;
+    const float vspare = room_.spare * 0.8f + grow;
+    mark(h, b.lo[0] - across, b.hi[0] + across, b.lo[1] - room_.above - vspare,
+         b.hi[1] + room_.below + vspare, add, add >= kNearCost);
   }
 
   // An item sweeps up while the carpet's box reaches its ball; the cells a little inside
   // that pay.
   void add_item(const Item& it) {
-    if (std::fabs(it.z - z_) > kDZ * 0.5f) return;
     const float side = room_.half_w + it.r - 0.5f;
     const float mid = (room_.above - room_.below) / 2;  // the box's middle over the origin
     const float up = (room_.above + room_.below) / 2 + it.r - 0.45f;
@@ -140,13 +190,12 @@ class Layer {
     }
   }
 
+ public:
   float at(int heading, int cell) const {
     return cost_[static_cast<std::size_t>(heading)][static_cast<std::size_t>(cell)];
   }
   const float* costs(int heading) const { return cost_[static_cast<std::size_t>(heading)].data(); }
-  bool near(int heading, int cell) const {
-    return near_[static_cast<std::size_t>(heading)][static_cast<std::size_t>(cell)];
-  }
+  const bool* nears(int heading) const { return near_[static_cast<std::size_t>(heading)].data(); }
 
  private:
   // Adds `add` to the cells strictly inside x0..x1, y0..y1.
@@ -157,16 +206,17 @@ class Layer {
     const int iy1 = std::min(kNY - 1, static_cast<int>(std::ceil((y1 - kY0) / kDY)) - 1);
     auto& cost = cost_[static_cast<std::size_t>(heading)];
     auto& close = near_[static_cast<std::size_t>(heading)];
+    // A shut cell stays shut: infinity plus any cost here (never minus infinity) is infinity,
+    // so every cell takes the sum, without a branch.
     for (int ix = ix0; ix <= ix1; ++ix) {
-      for (int iy = iy0; iy <= iy1; ++iy) {
-        const auto cell = static_cast<std::size_t>(ix * kNY + iy);
-        if (cost[cell] != kInf) cost[cell] += add;
-        if (near) close[cell] = true;
+      for (int iy = iy0; iy <= iy1; ++iy) cost[static_cast<std::size_t>(ix * kPitch + iy)] += add;
+      if (near && iy0 <= iy1) {
+        std::fill(&close[static_cast<std::size_t>(ix * kPitch + iy0)],
+                  &close[static_cast<std::size_t>(ix * kPitch + iy1)] + 1, true);
       }
     }
   }
 
-  float z_;
   Room room_;
   float across_[2], along_[2];
   std::array<std::array<float, kCells>, 2> cost_;
@@ -176,7 +226,11 @@ class Layer {
 // The cheapest line from (x0, y0) at z0 to the layer at z1; empty when every way is shut.
 // Before `open_until` obstacles shut nothing, they only cost.
 // The planner's two passes are most of a headless carpet mission: built to be vectorised.
-#if defined(__GNUC__) && !defined(__clang__)
+// Where the processor has them, eight cells at a time (the same sums and comparisons, so the
+// same line to the bit).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+__attribute__((optimize("tree-vectorize"), target_clones("avx2", "default")))
+#elif defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("tree-vectorize")))
 #endif
 std::vector<Waypoint>
@@ -184,23 +238,30 @@ cheapest_line(const std::vector<Box>& obstacles, const std::vector<Item>& items,
               float z0, float z1, const Room& room, float open_until) {
   const int layers = std::max(1, static_cast<int>(std::ceil((z1 - z0) / kDZ)));
   std::vector<float> cost(kCells, kInf), climbed(kCells), next(kCells);
-  std::vector<signed char> climb(kCells, 0);
-  // For each layer and cell, the move that led there (sideways and up or down, in cells)
-  // and whether it passed close to an obstacle.
-  struct Came {
-    signed char dx = 0, dy = 0;
-    bool near = false;
-  };
-  std::vector<Came> came(static_cast<std::size_t>(layers) * kCells);
+  // For each layer and cell, the move that led there: sideways (in cells), up or down
+  // before it (kept per cell of the column it came from), and whether it passed close to
+  // an obstacle. Each in a list of its own, so they are written a run of cells at a time.
+  // Every cell of every layer is written before it is read, so the lists are kept from
+  // one line to the next (a few megabytes, made and cleared again many times a mission).
+  const std::size_t all = static_cast<std::size_t>(layers) * kCells;
+  thread_local std::vector<signed char> came_dx, came_climb;
+  thread_local std::vector<unsigned char> came_near;
+  if (came_dx.size() < all) came_dx.resize(all), came_climb.resize(all), came_near.resize(all);
+  auto layer_room = std::make_unique<Layer>(room);  // big for the stack
+  Layer& layer = *layer_room;
+  std::vector<std::uint32_t> marks, built_from;
   const int sx = std::clamp(static_cast<int>(std::lround((x0 - kX0) / kDX)), 0, kNX - 1);
   const int sy = std::clamp(static_cast<int>(std::lround((y0 - kY0) / kDY)), 0, kNY - 1);
-  cost[static_cast<std::size_t>(sx * kNY + sy)] = 0;
-  auto at = [](int ix, int iy) { return static_cast<std::size_t>(ix * kNY + iy); };
+  cost[static_cast<std::size_t>(sx * kPitch + sy)] = 0;
+  auto at = [](int ix, int iy) { return static_cast<std::size_t>(ix * kPitch + iy); };
   for (int k = 0; k < layers; ++k) {
     const float z = z0 + kDZ * static_cast<float>(k + 1);
-    Layer layer(z, room);
-    for (const Box& b : obstacles) layer.add_obstacle(b, z >= open_until);
-    for (const Item& it : items) layer.add_item(it);
+    // Most layers are made of what made the last one: built again only when that changes.
+    layer.marks_at(z, obstacles, z >= open_until, items, marks);
+    if (k == 0 || marks != built_from) {
+      layer.build(marks, obstacles, items);
+      built_from.swap(marks);
+    }
     // Up or down first, then sideways, where the layer's cost depends on the heading the
     // sideways move gives: the two moves cost apart, so the two passes find the cheapest of
     // every combined move. Each pass runs a column at a time, one move after the other in
@@ -208,15 +269,16 @@ cheapest_line(const std::vector<Box>& obstacles, const std::vector<Item>& items,
     // infinity and so never wins, as if it were skipped.
     // Moves kept as wide as the costs, and chosen without a branch, so that both can be
     // worked on several cells at once.
-    std::array<float, kNY> best;
-    std::array<std::int32_t, kNY> how;
+    std::array<float, kPitch> best;
+    std::array<std::int32_t, kPitch> how;
+    signed char* climb = &came_climb[static_cast<std::size_t>(k) * kCells];
     for (int ix = 0; ix < kNX; ++ix) {
       const float* column = &cost[at(ix, 0)];
       best.fill(kInf);
       how.fill(0);
       for (int d = -kMaxDY; d <= kMaxDY; ++d) {
         const float step = kClimbCost[static_cast<std::size_t>(std::abs(d))];
-        for (int iy = std::max(0, d); iy < std::min(kNY, kNY + d); ++iy) {
+        for (int iy = std::max(0, d); iy < std::min(kPitch, kPitch + d); ++iy) {
           const auto i = static_cast<std::size_t>(iy);
           const float c = column[iy - d] + step;
           const std::int32_t lower = -static_cast<std::int32_t>(c < best[i]);
@@ -225,11 +287,14 @@ cheapest_line(const std::vector<Box>& obstacles, const std::vector<Item>& items,
         }
       }
       std::copy(best.begin(), best.end(), &climbed[at(ix, 0)]);
-      for (int iy = 0; iy < kNY; ++iy) {
+      for (int iy = 0; iy < kPitch; ++iy) {
         climb[at(ix, iy)] = static_cast<signed char>(how[static_cast<std::size_t>(iy)]);
       }
     }
-    Came* moves = &came[static_cast<std::size_t>(k) * kCells];
+    signed char* side = &came_dx[static_cast<std::size_t>(k) * kCells];
+    unsigned char* tight = &came_near[static_cast<std::size_t>(k) * kCells];
+    const bool* near_straight = layer.nears(kStraight);
+    const bool* near_slanting = layer.nears(kSlanting);
     bool open = false;
     for (int ix = 0; ix < kNX; ++ix) {
       best.fill(kInf);
@@ -240,7 +305,7 @@ cheapest_line(const std::vector<Box>& obstacles, const std::vector<Item>& items,
         const float* here = layer.costs(d == 0 ? kStraight : kSlanting) + at(ix, 0);
         const float* came_from = &climbed[at(from, 0)];
         const float step = kSideCost[static_cast<std::size_t>(std::abs(d))];
-        for (int iy = 0; iy < kNY; ++iy) {
+        for (int iy = 0; iy < kPitch; ++iy) {
           const auto i = static_cast<std::size_t>(iy);
           const float c = came_from[iy] + step + here[iy];
           const std::int32_t lower = -static_cast<std::int32_t>(c < best[i]);
@@ -248,15 +313,18 @@ cheapest_line(const std::vector<Box>& obstacles, const std::vector<Item>& items,
           how[i] = (how[i] & ~lower) | (d & lower);
         }
       }
-      for (int iy = 0; iy < kNY; ++iy) {
-        const float b = best[static_cast<std::size_t>(iy)];
-        next[at(ix, iy)] = b;
-        if (b == kInf) continue;
-        open = true;
-        const int d = how[static_cast<std::size_t>(iy)];
-        const int heading = d == 0 ? kStraight : kSlanting;
-        moves[at(ix, iy)] = {static_cast<signed char>(d), climb[at(ix - d, iy)],
-                             layer.near(heading, static_cast<int>(at(ix, iy)))};
+      std::copy(best.begin(), best.end(), &next[at(ix, 0)]);
+      std::int32_t reached = 0;
+      for (int iy = 0; iy < kPitch; ++iy) reached |= best[static_cast<std::size_t>(iy)] != kInf;
+      open = open || reached != 0;
+      // The move into every cell: one not reached is never followed back (what leads to a
+      // reached cell was reached), so what it holds does not matter.
+      for (int iy = 0; iy < kPitch; ++iy) {
+        const std::int32_t d = how[static_cast<std::size_t>(iy)];
+        const std::size_t cell = at(ix, iy);
+        side[cell] = static_cast<signed char>(d);
+        tight[cell] =
+            static_cast<unsigned char>(d == 0 ? near_straight[cell] : near_slanting[cell]);
       }
     }
     if (!open) {
@@ -269,11 +337,13 @@ cheapest_line(const std::vector<Box>& obstacles, const std::vector<Item>& items,
   int cell = static_cast<int>(std::min_element(cost.begin(), cost.end()) - cost.begin());
   std::vector<Waypoint> line(static_cast<std::size_t>(layers) + 1);
   for (int k = layers - 1; k >= 0; --k) {
-    const int ix = cell / kNY, iy = cell % kNY;
-    const Came& m = came[static_cast<std::size_t>(k) * kCells + static_cast<std::size_t>(cell)];
+    const int ix = cell / kPitch, iy = cell % kPitch;
+    const std::size_t moves = static_cast<std::size_t>(k) * kCells;
+    const int dx = came_dx[moves + static_cast<std::size_t>(cell)];
+    const int dy = came_climb[moves + at(ix - dx, iy)];
     line[static_cast<std::size_t>(k) + 1] = {z0 + kDZ * static_cast<float>(k + 1), cell_x(ix),
-                                             cell_y(iy), m.near};
-    cell = (ix - m.dx) * kNY + (iy - m.dy);
+                                             cell_y(iy), came_near[moves + std::size_t(cell)] != 0};
+    cell = (ix - dx) * kPitch + (iy - dy);
   }
   line[0] = {z0, x0, y0, line.size() > 1 && line[1].tight};
   return line;

@@ -30,15 +30,49 @@ void gather(platform::GameObject& o, std::vector<platform::GameObject*>& drawn) 
 
 const Senses::Look& Senses::look() const {
   const platform::Scene* s = engine_.scene();
-  if (look_.scene == s && look_.frame == engine_.frame_count()) return look_;
+  if (look_.scene == s && look_.frame == engine_.frame_count() && look_.drawn) return look_;
   look_.scene = s;
   look_.frame = engine_.frame_count();
-  look_.drawn.clear();
-  look_.widgets_seen = false;
+  look_.widgets_seen = false;  // a button's flags may change without the tree changing
+  // What is drawn changes only with the tree or an active flag: while neither has, the last
+  // look (and what was picked out of it) still shows the screen.
+  const std::uint64_t serial = s != nullptr ? s->serial() : 0;
+  const std::uint64_t structure = s != nullptr ? s->structure_version() : 0;
+  const std::uint64_t activity = s != nullptr ? s->activity_version() : 0;
+  if (look_.drawn && look_.serial == serial && look_.structure == structure &&
+      look_.activity == activity) {
+    return look_;
+  }
+  look_.serial = serial;
+  look_.structure = structure;
+  look_.activity = activity;
+  // A walk still going over the last look keeps it; this one is gathered beside it.
+  if (!look_.drawn || look_.drawn.use_count() > 1) look_.drawn = std::make_shared<Drawn>();
+  Drawn& d = *look_.drawn;
+  d.all.clear();
+  static std::uint64_t looks = 0;
+  d.look = ++looks;
   if (s != nullptr) {
-    for (platform::GameObject* r : s->roots()) gather(*r, look_.drawn);
+    for (platform::GameObject* r : s->roots()) gather(*r, d.all);
   }
   return look_;
+}
+
+const std::vector<platform::GameObject*>& Senses::Drawn::pick(std::string_view key, bool by_tag) {
+  auto p = std::find_if(picks.begin(), picks.end(),
+                        [&](const Pick& q) { return q.by_tag == by_tag && q.key == key; });
+  if (p == picks.end()) {
+    picks.push_back({std::string(key), by_tag, 0, {}});
+    p = picks.end() - 1;
+  }
+  if (p->look != look) {
+    p->look = look;
+    p->objects.clear();
+    for (platform::GameObject* o : all) {
+      if ((by_tag ? o->tag : o->name) == key) p->objects.push_back(o);
+    }
+  }
+  return p->objects;
 }
 
 // Buttons are looked for only when asked (most frames no panel asks).
@@ -47,7 +81,7 @@ const Senses::Look& Senses::look_at_widgets() const {
   if (l.widgets_seen) return l;
   look_.widgets_seen = true;
   look_.buttons.clear();
-  for (platform::GameObject* o : l.drawn) {
+  for (platform::GameObject* o : l.drawn->all) {
     for (auto* b : o->get_components<platform::Button>()) {
       if (b->enabled && b->interactable) look_.buttons.push_back(b);
     }
@@ -89,29 +123,21 @@ double Senses::time() const {
 }
 
 platform::GameObject* Senses::visible(std::string_view name) const {
-  for (platform::GameObject* o : look().drawn) {
-    if (o->name == name) return o;
-  }
-  return nullptr;
+  const std::vector<platform::GameObject*>& named = look().drawn->pick(name, false);
+  return named.empty() ? nullptr : named.front();
 }
 
-void Senses::each_drawn(const std::function<bool(const platform::GameObject&)>& match,
-                        const std::function<void(platform::GameObject&)>& f) const {
-  // A copy: the caller may tap, which looks again.
-  const std::vector<platform::GameObject*> drawn = look().drawn;
-  for (platform::GameObject* o : drawn) {
-    if (match(*o)) f(*o);
-  }
-}
-
+// Each walks the look it began with, which it holds: the caller may tap, which looks again.
 void Senses::each_tagged(std::string_view tag,
                          const std::function<void(platform::GameObject&)>& f) const {
-  each_drawn([tag](const platform::GameObject& o) { return o.tag == tag; }, f);
+  const std::shared_ptr<Drawn> drawn = look().drawn;
+  for (platform::GameObject* o : drawn->pick(tag, true)) f(*o);
 }
 
 void Senses::each_named(std::string_view name,
                         const std::function<void(platform::GameObject&)>& f) const {
-  each_drawn([name](const platform::GameObject& o) { return o.name == name; }, f);
+  const std::shared_ptr<Drawn> drawn = look().drawn;
+  for (platform::GameObject* o : drawn->pick(name, false)) f(*o);
 }
 
 std::string Senses::text_on(std::string_view name) const {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,21 +83,37 @@ class Senses {
   bool type(std::string_view name, std::string_view text) const;
 
  private:
-  // One look at the screen per frame: every drawn object and every button that answers a
-  // tap, gathered in one walk that skips hidden branches. A tap may change the screen, so
-  // it looks again after one.
+  // One look at the screen per frame: every drawn object (gathered again only when the
+  // scene's tree or an active flag changed) and every button that answers a tap, in one walk
+  // that skips hidden branches; the drawn objects of a name or a tag are picked out at the
+  // first question about them, and kept with the look. A tap may change the screen, so it
+  // looks again after one; a walk over what was drawn goes on over the look it began with
+  // (it holds that look; the next is gathered beside it).
+  struct Drawn {
+    std::vector<platform::GameObject*> all;
+    std::uint64_t look = 0;  // which look `all` is
+    struct Pick {
+      std::string key;
+      bool by_tag = false;
+      std::uint64_t look = 0;  // the look `objects` were picked from
+      std::vector<platform::GameObject*> objects;
+    };
+    // The questions asked (a pilot asks the same few every frame); a deque, so a question
+    // asked inside a walk over another's answer leaves that answer where it is.
+    std::deque<Pick> picks;
+    const std::vector<platform::GameObject*>& pick(std::string_view key, bool by_tag);
+  };
   struct Look {
     const platform::Scene* scene = nullptr;
     std::uint64_t frame = ~std::uint64_t{0};
-    std::vector<platform::GameObject*> drawn;
+    std::shared_ptr<Drawn> drawn;
+    // The scene's serial and counters `drawn` was gathered at.
+    std::uint64_t serial = 0, structure = 0, activity = 0;
     bool widgets_seen = false;
     std::vector<platform::Button*> buttons;
   };
   const Look& look() const;
   const Look& look_at_widgets() const;
-  // Every drawn object that `match` picks, in scene order.
-  void each_drawn(const std::function<bool(const platform::GameObject&)>& match,
-                  const std::function<void(platform::GameObject&)>& f) const;
   platform::Button* button(std::string_view handler) const;
   // The scene's joystick, looked for once per scene (it stays where the scene puts it);
   // null when none is drawn now.

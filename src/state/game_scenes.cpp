@@ -1,10 +1,12 @@
-// What the game hands the engine at start: its scene list and its product's name.
+// What the game hands the engine at start: its scene list, its product's name and the
+// product's lines in the build's settings.
 #include "state/game_scenes.h"
 
 #include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/settings.h"
 #include "platform/services/ads_sdk.h"
 #include "state/product.h"
 
@@ -25,6 +27,17 @@ const bool house_advert_named = [] {
                                           "diamond",
                                           {"item:0", "item:5", "item:10", "item:15", "item:24"},
                                           std::string(kVideoLine)});
+  return true;
+}();
+
+// The build's settings start from the product's own website, store page and credit line;
+// assets/settings.json, once read, has the last word.
+const bool product_settings = [] {
+  platform::Settings& s = platform::settings();
+  s.website = std::string(kWebsite);
+  s.website_short = std::string(kWebsiteShort);
+  s.credit_line = std::string(kCreditLine);
+  s.store_page = std::string(kStorePage);
   return true;
 }();
 

@@ -1,8 +1,10 @@
-// Test helpers for screenshots: reads the PNG files our encoder writes (any filter, stored
-// deflate blocks; CRCs and Adler-32 checked) and answers questions about their pixels, such
-// as whether a label's rectangle holds anything besides its background.
-// Header-only so every test file can include it; leans on platform/render/png.h for CRCs.
+// Test helpers for screenshots: reads PNG files with libpng's simple reader (which checks
+// every chunk's CRC and the zlib stream) and answers questions about their pixels, such as
+// whether a label's rectangle holds anything besides its background.
+// Header-only so every test file can include it.
 #pragma once
+
+#include <png.h>
 
 #include <array>
 #include <cstdint>
@@ -15,8 +17,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include "platform/render/png.h"
 
 namespace test_support {
 
@@ -34,113 +34,25 @@ struct PixelBox {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
-inline std::uint32_t read_be32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-         p[3];
-}
-
-// Decodes PNG bytes; nullopt with the reason in *error when they are not a PNG this reader
-// understands (8-bit RGB/RGBA, no interlace, stored deflate blocks).
+// Decodes PNG bytes to 8-bit RGB, or RGBA when the file has alpha; nullopt with libpng's
+// reason in *error when they are not a PNG it can read.
 inline std::optional<PngImage> decode_png(const std::vector<std::uint8_t>& bytes,
                                           std::string* error = nullptr) {
-  auto fail = [&](const std::string& why) -> std::optional<PngImage> {
-    if (error) *error = why;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  auto fail = [&]() -> std::optional<PngImage> {
+    if (error) *error = image.message;
+    png_image_free(&image);
     return std::nullopt;
   };
-  static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, bytes.begin())) {
-    return fail("not a PNG signature");
-  }
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return fail();
   PngImage img;
-  std::vector<std::uint8_t> z;
-  bool ended = false;
-  for (std::size_t at = 8; at + 12 <= bytes.size() && !ended;) {
-    const std::uint32_t len = read_be32(&bytes[at]);
-    if (at + 12 + len > bytes.size()) return fail("chunk runs past the end of the file");
-    const std::string type(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                           bytes.begin() + static_cast<std::ptrdiff_t>(at + 8));
-    const std::uint8_t* data = &bytes[at + 8];
-    const std::uint32_t crc = read_be32(&bytes[at + 8 + len]);
-    if (platform::render::png::crc32({&bytes[at + 4], len + 4}) != crc)
-      return fail("bad CRC in " + type);
-    if (type == "IHDR") {
-      if (len != 13) return fail("bad IHDR");
-      img.width = static_cast<int>(read_be32(data));
-      img.height = static_cast<int>(read_be32(data + 4));
-      if (data[8] != 8 || (data[9] != 2 && data[9] != 6) || data[12] != 0) {
-        return fail("only 8-bit RGB/RGBA without interlace is read here");
-      }
-      img.channels = data[9] == 6 ? 4 : 3;
-    } else if (type == "IDAT") {
-      z.insert(z.end(), data, data + len);
-    } else if (type == "IEND") {
-      ended = true;
-    }
-    at += 12 + len;
-  }
-  if (!ended) return fail("no IEND chunk");
-  if (img.width <= 0 || img.height <= 0) return fail("no image header");
-
-  // zlib: header, stored blocks only, Adler-32.
-  if (z.size() < 6 || (z[0] & 0x0f) != 8 || ((z[0] << 8) | z[1]) % 31 != 0)
-    return fail("bad zlib header");
-  std::vector<std::uint8_t> raw;
-  std::size_t at = 2;
-  for (bool last = false; !last;) {
-    if (at + 5 > z.size()) return fail("truncated deflate stream");
-    last = z[at] & 1;
-    if ((z[at] >> 1) != 0) return fail("compressed deflate blocks are not read here");
-    const unsigned len = z[at + 1] | (z[at + 2] << 8);
-    const unsigned nlen = z[at + 3] | (z[at + 4] << 8);
-    if ((len ^ 0xffffu) != nlen) return fail("stored block length check failed");
-    at += 5;
-    if (at + len > z.size()) return fail("stored block runs past the stream");
-    raw.insert(raw.end(), z.begin() + static_cast<std::ptrdiff_t>(at),
-               z.begin() + static_cast<std::ptrdiff_t>(at + len));
-    at += len;
-  }
-  if (at + 4 > z.size() || platform::render::png::adler32(raw) != read_be32(&z[at])) {
-    return fail("bad Adler-32");
-  }
-
-  const std::size_t row = static_cast<std::size_t>(img.width) * img.channels;
-  if (raw.size() != (row + 1) * img.height) return fail("pixel data has the wrong size");
-  img.pixels.resize(row * img.height);
-  const int bpp = img.channels;
-  for (int y = 0; y < img.height; ++y) {
-    const std::uint8_t filter = raw[(row + 1) * y];
-    const std::uint8_t* src = &raw[(row + 1) * y + 1];
-    std::uint8_t* dst = &img.pixels[row * y];
-    const std::uint8_t* up = y > 0 ? &img.pixels[row * (y - 1)] : nullptr;
-    for (std::size_t i = 0; i < row; ++i) {
-      const int a = i >= static_cast<std::size_t>(bpp) ? dst[i - bpp] : 0;
-      const int b = up ? up[i] : 0;
-      const int c = up && i >= static_cast<std::size_t>(bpp) ? up[i - bpp] : 0;
-      int pred = 0;
-      switch (filter) {
-        case 0:
-          pred = 0;
-          break;
-        case 1:
-          pred = a;
-          break;
-        case 2:
-          pred = b;
-          break;
-        case 3:
-          pred = (a + b) / 2;
-          break;
-        case 4: {
-          const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-          pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-          break;
-        }
-        default:
-          return fail("unknown row filter");
-      }
-      dst[i] = static_cast<std::uint8_t>(src[i] + pred);
-    }
-  }
+  img.width = static_cast<int>(image.width);
+  img.height = static_cast<int>(image.height);
+  img.channels = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0 ? 4 : 3;
+  image.format = img.channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+  img.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, img.pixels.data(), 0, nullptr)) return fail();
   return img;
 }
 

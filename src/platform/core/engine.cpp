@@ -322,13 +322,20 @@ bool Engine::load_scene_now(std::string_view name) {
   std::string why;
   const std::optional<std::string> in = read_file(path, &why);
   if (!in) return go_on_without(name, {path.string() + ": cannot be read (" + why + ")"}, false);
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(*in);
-  } catch (const std::exception& e) {
-    return go_on_without(name, {path.string() + ": not valid JSON (" + e.what() + ")"}, false);
+  // A scene is loaded again and again (every mission starts its map afresh): the file is
+  // read each time, and parsed again only when it reads otherwise than the last time.
+  ParsedScene& parsed = parsed_scenes_[path.string()];
+  if (!parsed.valid || parsed.text != *in) {
+    parsed.valid = false;
+    try {
+      parsed.doc = nlohmann::json::parse(*in);
+    } catch (const std::exception& e) {
+      return go_on_without(name, {path.string() + ": not valid JSON (" + e.what() + ")"}, false);
+    }
+    parsed.text = *in;
+    parsed.valid = true;
   }
-  std::vector<std::string> errors = build_new_scene(name, doc);
+  std::vector<std::string> errors = build_new_scene(name, parsed.doc);
   if (!errors.empty()) {
     for (auto& e : errors) e = path.string() + ": " + e;
     return go_on_without(name, errors, true);

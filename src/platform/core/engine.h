@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -207,6 +208,13 @@ class Engine {
 
   std::unique_ptr<Scene> scene_;
   std::optional<std::string> pending_scene_;
+  // Each scene file as last read and parsed, by path.
+  struct ParsedScene {
+    std::string text;
+    nlohmann::json doc;
+    bool valid = false;
+  };
+  std::map<std::string, ParsedScene> parsed_scenes_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
   struct SubsystemSlot {
     void* found = nullptr;  // a T*, for the T that owns the slot

@@ -112,7 +112,7 @@ class Walker {
       case AssetKind::Sound:
         sound(name, where);
         break;
-      case AssetKind::Picture:  // built-in pictures, no file: `tarvosh --check` looks
+      case AssetKind::Picture:  // painted pictures, no file: `tarvosh --check` looks
       case AssetKind::None:
         break;
     }

@@ -81,15 +81,19 @@ GameObject::~GameObject() {
   ObjectTable::remove(handle_);
 }
 
-bool GameObject::active_in_hierarchy() const {
-  for (const GameObject* o = this; o != nullptr; o = o->parent_) {
-    if (!o->active_self_ || o->destroyed_) return false;
-  }
-  return true;
+void GameObject::refresh_active() {
+  const bool now =
+      active_self_ && !destroyed_ && (parent_ == nullptr || parent_->active_in_hierarchy_);
+  if (now == active_in_hierarchy_) return;  // the branch below reads the same as before
+  active_in_hierarchy_ = now;
+  for (GameObject* c : children_) c->refresh_active();
 }
 
 void GameObject::set_active(bool active) {
+  if (active == active_self_) return;
   active_self_ = active;
+  scene_->note_activity();
+  refresh_active();
 }
 
 GameObject* GameObject::child(int index) const {
@@ -122,6 +126,8 @@ void GameObject::set_parent(GameObject* new_parent, bool keep_world) {
   } else {
     scene_->attach_root(this);
   }
+  scene_->note_structure();
+  refresh_active();
   if (keep_world) {
     set_position(wp);
     set_rotation(wr);
@@ -182,6 +188,7 @@ Component& GameObject::add_component(std::unique_ptr<Component> component) {
   component->owner_ = this;
   Component& ref = *component;
   components_.push_back(std::move(component));
+  scene_->note_structure();
   scene_->register_component(&ref);
   return ref;
 }
@@ -195,10 +202,6 @@ std::string GameObject::path() const {
 // --- components ------------------------------------------------------------------------
 
 Component::~Component() = default;
-
-bool Component::is_active_and_enabled() const {
-  return enabled && owner_ != nullptr && owner_->active_in_hierarchy();
-}
 
 std::string_view Component::type_name() const {
   const ComponentInfo* info = Registry::instance().find(std::type_index(typeid(*this)));
@@ -220,7 +223,10 @@ void Component::stop_all_sequences() {
 // --- scene -----------------------------------------------------------------------------
 
 Scene::Scene(std::string scene_name, int build_index)
-    : name_(std::move(scene_name)), build_index_(build_index) {}
+    : name_(std::move(scene_name)), build_index_(build_index) {
+  static std::uint64_t scenes_made = 0;
+  serial_ = ++scenes_made;
+}
 
 Scene::~Scene() {
   for (auto& o : objects_) {
@@ -238,9 +244,11 @@ GameObject& Scene::create_object(std::string object_name, GameObject* parent) {
   if (parent != nullptr) {
     ref.parent_ = parent;
     parent->children_.push_back(&ref);
+    ref.active_in_hierarchy_ = parent->active_in_hierarchy_;
   } else {
     roots_.push_back(&ref);
   }
+  note_structure();
   return ref;
 }
 
@@ -313,6 +321,32 @@ void Scene::for_each(const std::function<void(GameObject&)>& fn) const {
   visit(roots_, fn);
 }
 
+GameObject* KeptFind::get(const Scene& scene) {
+  if (!asked_ || scene.serial() != serial_ || scene.structure_version() != structure_ ||
+      scene.activity_version() != activity_) {
+    GameObject* o = scene.find(name_);
+    found_ = o != nullptr ? o->handle() : ObjectHandle{};
+    serial_ = scene.serial();
+    structure_ = scene.structure_version();
+    activity_ = scene.activity_version();
+    asked_ = true;
+  }
+  return found_.get();
+}
+
+const std::vector<ObjectHandle>& KeptTagged::get(const Scene& scene) {
+  if (!asked_ || scene.serial() != serial_ || scene.structure_version() != structure_) {
+    found_.clear();
+    scene.for_each([&](GameObject& o) {
+      if (std::find(tags_.begin(), tags_.end(), o.tag) != tags_.end()) found_.push_back(o.handle());
+    });
+    serial_ = scene.serial();
+    structure_ = scene.structure_version();
+    asked_ = true;
+  }
+  return found_;
+}
+
 void Scene::attach_root(GameObject* object) {
   roots_.push_back(object);
 }
@@ -323,6 +357,8 @@ void Scene::detach_root(GameObject* object) {
 void Scene::mark_destroyed(GameObject& object) {
   if (object.destroyed_) return;
   object.destroyed_ = true;
+  object.active_in_hierarchy_ = false;  // and its children's, marked below
+  note_structure();
   pending_destroy_.push_back(&object);
   for (GameObject* c : object.children_) mark_destroyed(*c);
 }
@@ -335,6 +371,7 @@ std::size_t Scene::flush_destroyed() {
   if (pending_destroy_.empty()) return 0;
   std::vector<GameObject*> dying;
   dying.swap(pending_destroy_);
+  note_structure();
   for (GameObject* o : dying) {
     for (auto& c : o->components_) c->on_destroy();
   }

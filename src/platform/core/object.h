@@ -105,7 +105,9 @@ class GameObject {
   // --- activity ---
   bool active_self() const { return active_self_; }
   // Active in the scene: its own flag and every parent's flag are set, and it is not destroyed.
-  bool active_in_hierarchy() const;
+  // Kept as a flag, set again down the branch whenever a flag, a parent or a destruction
+  // above changes it (asked of every object every frame; changed rarely).
+  bool active_in_hierarchy() const { return active_in_hierarchy_; }
   void set_active(bool active);
   bool destroyed() const { return destroyed_; }
 
@@ -161,8 +163,12 @@ class GameObject {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  // Sets active_in_hierarchy_ from the own flags and the parent's, and again down the
+  // branch where that changed it.
+  void refresh_active();
   bool active_self_ = true;
   bool destroyed_ = false;
+  bool active_in_hierarchy_ = true;
   std::uint64_t moved_stamp_ = 0;
   static inline std::uint64_t move_counter_ = 0;
 
@@ -181,7 +187,9 @@ class Component {
 
   GameObject& game_object() const { return *owner_; }
   GameObject* owner() const { return owner_; }
-  bool is_active_and_enabled() const;
+  bool is_active_and_enabled() const {
+    return enabled && owner_ != nullptr && owner_->active_in_hierarchy();
+  }
   bool started() const { return started_; }
 
   // Callbacks from the engine. Defaults do nothing.

@@ -3,6 +3,7 @@
 // (engine.h) from JSON files (scene_loader.h); everything in a scene ends with it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +51,15 @@ class Scene {
 
   std::size_t object_count() const { return objects_.size(); }
 
+  // Counters that change whenever the tree does (an object made, destroyed or given another
+  // parent) and whenever an object's own active flag does: a lookup kept from before is
+  // still the answer while both read as they did. Names and tags are set as an object is
+  // made (a scene file, a template copy renamed at once), so they count with the making.
+  std::uint64_t structure_version() const { return structure_version_; }
+  std::uint64_t activity_version() const { return activity_version_; }
+  // Tells this scene from any other made in this process (one may take a gone one's place).
+  std::uint64_t serial() const { return serial_; }
+
   // Called with every component added from now on (the engine tells its subsystems, which
   // keep lists of the kinds they drive instead of searching the scene).
   void set_component_observer(std::function<void(Component&)> observer) {
@@ -65,6 +75,8 @@ class Scene {
   void attach_root(GameObject* object);
   void detach_root(GameObject* object);
   void mark_destroyed(GameObject& object);
+  void note_structure() { ++structure_version_; }
+  void note_activity() { ++activity_version_; }
 
   std::string name_;
   int build_index_;
@@ -73,6 +85,37 @@ class Scene {
   std::vector<Component*> components_;
   std::vector<GameObject*> pending_destroy_;
   std::function<void(Component&)> component_observer_;
+  std::uint64_t serial_;
+  std::uint64_t structure_version_ = 0;
+  std::uint64_t activity_version_ = 0;
+};
+
+// Every object whose tag is one of a few, shown or not, in scene order, asked for every
+// frame: the scene is walked again only when its tree has changed since.
+class KeptTagged {
+ public:
+  explicit KeptTagged(std::vector<std::string> tags) : tags_(std::move(tags)) {}
+  const std::vector<ObjectHandle>& get(const Scene& scene);
+
+ private:
+  std::vector<std::string> tags_;
+  std::uint64_t serial_ = 0, structure_ = 0;
+  bool asked_ = false;
+  std::vector<ObjectHandle> found_;
+};
+
+// A lookup by name (Scene::find) asked every frame: the scene is walked again only when its
+// tree or an active flag has changed since the last answer, which otherwise still holds.
+class KeptFind {
+ public:
+  explicit KeptFind(std::string name) : name_(std::move(name)) {}
+  GameObject* get(const Scene& scene);
+
+ private:
+  std::string name_;
+  std::uint64_t serial_ = 0, structure_ = 0, activity_ = 0;
+  bool asked_ = false;
+  ObjectHandle found_;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // The build's settings (assets/settings.json): the game's website and store page, the
 // maker's credit line, the advert identifiers and the connectivity probe. A missing or
-// malformed file logs what is wrong and leaves the defaults below.
+// malformed file logs what is wrong and leaves the defaults: those below, and for the
+// product's own lines (empty here) what the game sets into settings() at start-up.
 //
 // The connectivity probe: probe_url is the page fetched (empty: the check is off, which is
 // right for a desktop build; a phone build names its page), probe_marker a text that the
@@ -14,10 +15,10 @@
 namespace platform {
 
 struct Settings {
-  std::string website = "https://tarvosh.example.org";
-  std::string website_short = "tarvosh.example.org";
-  std::string credit_line = "Made by the Tarvosh Game team";
-  std::string store_page = "https://play.google.com/store/apps/details?id=org.example.tarvosh";
+  std::string website;
+  std::string website_short;
+  std::string credit_line;
+  std::string store_page;
   std::string ads_app_id = "ca-app-pub-0000000000000000~0000000000";
   std::string ads_rewarded_unit = "ca-app-pub-0000000000000000/0000000001";
   std::string ads_banner_unit = "ca-app-pub-0000000000000000/0000000002";

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -99,7 +98,9 @@ class PhysicsSystem : public Subsystem {
 
   void forget(Collider& c) {
     if (world_ && c.body_) world_->remove_body(c.body_);
-    colliders_.erase(c.body_.value());
+    if (c.body_.index < colliders_.size() &&
+        colliders_[c.body_.index].generation == c.body_.generation)
+      colliders_[c.body_.index] = {};
     c.body_ = {};
     if (c.registry_index_ < registry_.size() && registry_[c.registry_index_] == &c) {
       registry_[c.registry_index_] = nullptr;
@@ -109,9 +110,9 @@ class PhysicsSystem : public Subsystem {
   }
 
   Collider* collider_of(BodyHandle b) {
-    auto it = colliders_.find(b.value());
-    if (it == colliders_.end()) return nullptr;
-    return it->second.get();
+    if (b.index >= colliders_.size()) return nullptr;
+    const BodyCollider& e = colliders_[b.index];
+    return e.generation == b.generation ? e.collider.get() : nullptr;
   }
 
  private:
@@ -201,7 +202,8 @@ class PhysicsSystem : public Subsystem {
     c.body_ = world_->add_body(def);
     c.synced_stamp_ = pose_stamp(o);
     c.body_enabled_ = true;
-    colliders_[c.body_.value()] = CompRef<Collider>(&c);
+    if (c.body_.index >= colliders_.size()) colliders_.resize(c.body_.index + 1);
+    colliders_[c.body_.index] = {c.body_.generation, CompRef<Collider>(&c)};
     if (def.type == BodyType::Dynamic) dynamic_.emplace_back(&c);
     if (rb != nullptr && rb->owner() == c.owner() && !rb->collider_) rb->collider_ = &c;
   }
@@ -301,7 +303,13 @@ class PhysicsSystem : public Subsystem {
   }
 
   std::unique_ptr<PhysicsWorld> world_;
-  std::unordered_map<std::uint64_t, CompRef<Collider>> colliders_;
+  // The collider of each body, by the body's slot in the world (a handle's index), so that a
+  // contact event finds its two colliders without a hash lookup each.
+  struct BodyCollider {
+    std::uint32_t generation = 0;  // of the body it belongs to; 0 for none
+    CompRef<Collider> collider;
+  };
+  std::vector<BodyCollider> colliders_;
   std::vector<Collider*> registry_;  // every collider of the scene, in the order added
   std::size_t holes_ = 0;            // destroyed colliders' slots in registry_
   std::vector<CompRef<Collider>> dynamic_;

@@ -106,6 +106,22 @@ std::unique_ptr<btCollisionShape> make_shape(const ShapeDef& s) {
   return std::make_unique<btSphereShape>(0.5f);
 }
 
+// Bullet's world, with one thing less to do each step: static and kinematic bodies only move
+// when we place them, and placing one refreshes its box there (Impl::place), so the step only
+// refreshes the boxes of the awake dynamic bodies, which it moves itself (and those of the
+// kinematic bodies that came into the world since the last step, PhysicsWorld::step). A
+// crowd of kinematic soldiers no longer has every box worked out twice a step.
+class StepWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (!o->isStaticOrKinematicObject() && o->isActive()) updateSingleAabb(o);
+    }
+  }
+};
+
 struct Pair {
   std::uint64_t key_a;  // handle values, key_a < key_b
   std::uint64_t key_b;
@@ -147,23 +163,20 @@ struct PhysicsWorld::Impl {
   PairDispatcher dispatcher{&config};
   LayeredBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  StepWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<Slot> slots;
   std::vector<std::uint32_t> free_slots;
   std::size_t live = 0;
 
-  std::vector<Pair> previous;  // touching pairs of the last step, sorted
-  std::vector<Pair> current;   // scratch for this step
+  std::vector<BodyHandle> arrived_kinematic;  // added or enabled since the last step
+  std::vector<Pair> previous;                 // touching pairs of the last step, sorted
+  std::vector<Pair> current;                  // scratch for this step
   std::vector<ContactEvent> events;
   std::vector<Pair> pass_now, pass_before;  // scratch for contact_pass
   std::vector<ContactEvent> pass_events;
 
-  Impl() {
-    // Statics only move through set_transform, which refreshes their bounds there; the step
-    // then only has to refresh awake bodies.
-    world.setForceUpdateAllAabbs(false);
-  }
+  Impl() = default;
 
   ~Impl() {
     for (Slot& s : slots)
@@ -182,7 +195,10 @@ struct PhysicsWorld::Impl {
     return {index, slots[index].generation};
   }
 
-  void add_to_world(Body& b) {
+  void add_to_world(Body& b, BodyHandle h) {
+    // Bullet gives a body that comes into the world a box without the contact threshold;
+    // the next step refreshes it, as it did when it refreshed every awake body.
+    if (b.type == BodyType::Kinematic) arrived_kinematic.push_back(h);
     // The layer is the broadphase group and the mask its mask: bodies of one layer and mask
     // share a tree, and two trees are only walked against each other when the rule, each
     // group in the other's mask, lets their bodies meet (layered_broadphase.h).
@@ -427,7 +443,7 @@ BodyHandle PhysicsWorld::add_body(const BodyDef& def) {
   Impl::Slot& slot = w.slots[index];
   slot.body = std::move(body);
   ++w.live;
-  if (slot.body->enabled) w.add_to_world(*slot.body);
+  if (slot.body->enabled) w.add_to_world(*slot.body, {index, slot.generation});
   return {index, slot.generation};
 }
 
@@ -499,7 +515,7 @@ void PhysicsWorld::set_enabled(BodyHandle h, bool enabled) {
   if (!b || b->enabled == enabled) return;
   b->enabled = enabled;
   if (enabled) {
-    w.add_to_world(*b);
+    w.add_to_world(*b, h);
   } else {
     w.world.removeRigidBody(b->rigid.get());
     w.forget_pairs(h);
@@ -552,6 +568,11 @@ void PhysicsWorld::step(float dt) {
     pose.setOrigin(pose.getOrigin() + to_bt(b->kinematic_velocity * dt));
     w.place(*b, pose, true);
   }
+  for (BodyHandle h : w.arrived_kinematic) {
+    Impl::Body* b = w.find(h);
+    if (b != nullptr && b->enabled) w.world.updateSingleAabb(b->rigid.get());
+  }
+  w.arrived_kinematic.clear();
   // maxSubSteps 0: exactly one step of dt; the frame loop owns the fixed rate.
   w.world.stepSimulation(dt, 0);
   w.collect_pairs();

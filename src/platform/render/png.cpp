@@ -1,8 +1,11 @@
-// PNG encoding with stored deflate blocks and our own CRC-32 and Adler-32.
-// Leans only on the standard library and the engine log.
+// PNG encoding with libpng into memory; the file is written in one piece afterwards, so a
+// picture that cannot be encoded leaves no half-written file behind.
+// Leans on libpng (and its zlib) and the engine log.
 #include "platform/render/png.h"
 
-#include <array>
+#include <png.h>
+#include <zlib.h>
+
 #include <fstream>
 #include <string>
 
@@ -11,111 +14,84 @@
 namespace platform::render::png {
 namespace {
 
-const std::array<std::uint32_t, 256>& crc_table() {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  return table;
+struct Sink {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+};
+
+void append(png_structp png, png_bytep data, png_size_t size) {
+  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
+  sink->bytes.insert(sink->bytes.end(), data, data + size);
 }
 
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 24));
-  out.push_back(static_cast<std::uint8_t>(v >> 16));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
+void no_flush(png_structp) {}
+
+// libpng reports a failure by calling this and then jumping back to the setjmp in encode_into.
+void keep_error(png_structp png, png_const_charp message) {
+  static_cast<Sink*>(png_get_error_ptr(png))->error = message;
+  png_longjmp(png, 1);
 }
 
-void put_chunk(std::vector<std::uint8_t>& out, const char type[4],
-               std::span<const std::uint8_t> data) {
-  put_u32(out, static_cast<std::uint32_t>(data.size()));
-  const std::size_t type_at = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  put_u32(out, crc32(std::span(out).subspan(type_at)));
+void ignore_warning(png_structp, png_const_charp) {}
+
+// Kept free of C++ objects with destructors between its setjmp and libpng's longjmp, so the
+// jump skips none: everything it fills lives in `sink` and `rows`, owned by the caller.
+bool encode_into(Sink& sink, const std::vector<png_bytep>& rows, int width, int height,
+                 int channels, Packing packing) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, keep_error, ignore_warning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &sink, append, no_flush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (packing == Packing::fast) {
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  } else {
+    png_set_compression_level(png, Z_BEST_COMPRESSION);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+  }
+  png_write_info(png, info);
+  png_write_image(png, const_cast<png_bytepp>(rows.data()));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
 }
 
 }  // namespace
 
-std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
-  const auto& table = crc_table();
-  std::uint32_t c = crc ^ 0xffffffffu;
-  for (std::uint8_t b : bytes) c = table[(c ^ b) & 0xff] ^ (c >> 8);
-  return c ^ 0xffffffffu;
-}
-
-std::uint32_t adler32(std::span<const std::uint8_t> bytes, std::uint32_t adler) {
-  constexpr std::uint32_t kMod = 65521;
-  std::uint32_t a = adler & 0xffff, b = adler >> 16;
-  // 5552 is the longest run that cannot overflow 32 bits before the modulo.
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t end = std::min(bytes.size(), i + 5552);
-    for (; i < end; ++i) {
-      a += bytes[i];
-      b += a;
-    }
-    a %= kMod;
-    b %= kMod;
-  }
-  return (b << 16) | a;
-}
-
 std::vector<std::uint8_t> encode(int width, int height, int channels,
-                                 std::span<const std::uint8_t> pixels) {
+                                 std::span<const std::uint8_t> pixels, Packing packing) {
   if (width <= 0 || height <= 0 || (channels != 3 && channels != 4)) return {};
   const std::size_t row = static_cast<std::size_t>(width) * channels;
   if (pixels.size() != row * height) return {};
 
-  // Filter byte 0 ("none") in front of every row.
-  std::vector<std::uint8_t> raw;
-  raw.reserve((row + 1) * height);
+  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
-    raw.push_back(0);
-    const auto line = pixels.subspan(row * y, row);
-    raw.insert(raw.end(), line.begin(), line.end());
+    // libpng only reads the rows it is given to write.
+    rows[y] = const_cast<png_bytep>(pixels.data() + row * y);
   }
-
-  // zlib header (deflate, 32K window, no dictionary, check bits), stored blocks, Adler-32.
-  std::vector<std::uint8_t> z{0x78, 0x01};
-  constexpr std::size_t kMaxStored = 65535;
-  std::size_t at = 0;
-  do {
-    const std::size_t len = std::min(kMaxStored, raw.size() - at);
-    const bool last = at + len == raw.size();
-    z.push_back(last ? 1 : 0);  // BFINAL, BTYPE = 00
-    z.push_back(static_cast<std::uint8_t>(len));
-    z.push_back(static_cast<std::uint8_t>(len >> 8));
-    z.push_back(static_cast<std::uint8_t>(~len));
-    z.push_back(static_cast<std::uint8_t>(~len >> 8));
-    z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
-             raw.begin() + static_cast<std::ptrdiff_t>(at + len));
-    at += len;
-  } while (at < raw.size());
-  put_u32(z, adler32(raw));
-
-  std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  std::vector<std::uint8_t> ihdr;
-  put_u32(ihdr, static_cast<std::uint32_t>(width));
-  put_u32(ihdr, static_cast<std::uint32_t>(height));
-  ihdr.push_back(8);                      // bit depth
-  ihdr.push_back(channels == 4 ? 6 : 2);  // colour type: RGBA or RGB
-  ihdr.push_back(0);                      // deflate
-  ihdr.push_back(0);                      // adaptive filtering
-  ihdr.push_back(0);                      // no interlace
-  put_chunk(out, "IHDR", ihdr);
-  put_chunk(out, "IDAT", z);
-  put_chunk(out, "IEND", {});
-  return out;
+  Sink sink;
+  // A screenshot compresses to a fraction of its pixels; start from an eighth.
+  sink.bytes.reserve(pixels.size() / 8 + 1024);
+  if (!encode_into(sink, rows, width, height, channels, packing)) {
+    log::error("png: libpng could not encode a " + std::to_string(width) + "x" +
+               std::to_string(height) + " picture: " + sink.error);
+    return {};
+  }
+  return std::move(sink.bytes);
 }
 
 bool write_file(const std::filesystem::path& path, int width, int height, int channels,
-                std::span<const std::uint8_t> pixels) {
-  const std::vector<std::uint8_t> bytes = encode(width, height, channels, pixels);
+                std::span<const std::uint8_t> pixels, Packing packing) {
+  const std::vector<std::uint8_t> bytes = encode(width, height, channels, pixels, packing);
   if (bytes.empty()) {
     log::error("png: cannot encode a " + std::to_string(width) + "x" + std::to_string(height) +
                " picture with " + std::to_string(channels) + " channels from " +

@@ -841,7 +841,15 @@ void Renderer::draw_contact_shadow(Vec3 feet, float radius, float strength) {
 
 void Renderer::push_quad(unsigned texture, float x, float y, float w, float h, Color color,
                          float radius, float outline, float u0, float v0, float u1, float v1) {
-  if (w <= 0 || h <= 0 || color.a <= 0) return;
+  push_piece(texture, {x, y, w, h}, {x, y, x + w, y + h}, color, radius, outline, {u0, v0, u1, v1});
+}
+
+void Renderer::push_piece(unsigned texture, Rect whole, Rect corners, Color color, float radius,
+                          float outline, Rect uv) {
+  if (whole.w <= 0 || whole.h <= 0 || corners.w <= corners.x || corners.h <= corners.y ||
+      color.a <= 0) {
+    return;
+  }
   if (ui_vertices_.size() / 4 >= static_cast<std::size_t>(kMaxQuads)) flush_ui();
   const int quad = static_cast<int>(ui_vertices_.size() / 4);
   if (batches_.empty() || batches_.back().texture != texture) {
@@ -852,16 +860,49 @@ void Renderer::push_quad(unsigned texture, float x, float y, float w, float h, C
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
   };
   const std::uint8_t rgba[4] = {byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
-  const float hw = w * 0.5f, hh = h * 0.5f;
-  const float xs[4] = {x, x + w, x + w, x};
-  const float ys[4] = {y, y, y + h, y + h};
-  const float us[4] = {u0, u1, u1, u0};
-  const float vs[4] = {v0, v0, v1, v1};
+  const float hw = whole.w * 0.5f, hh = whole.h * 0.5f;
+  const float xs[4] = {corners.x, corners.w, corners.w, corners.x};
+  const float ys[4] = {corners.y, corners.y, corners.h, corners.h};
+  const float us[4] = {uv.x, uv.w, uv.w, uv.x};
+  const float vs[4] = {uv.y, uv.y, uv.h, uv.h};
   for (int i = 0; i < 4; ++i) {
-    UiVertex v{xs[i],          ys[i],          us[i], vs[i], {rgba[0], rgba[1], rgba[2], rgba[3]},
-               xs[i] - x - hw, ys[i] - y - hh, hw,    hh,    radius,
+    UiVertex v{xs[i],
+               ys[i],
+               us[i],
+               vs[i],
+               {rgba[0], rgba[1], rgba[2], rgba[3]},
+               xs[i] - whole.x - hw,
+               ys[i] - whole.y - hh,
+               hw,
+               hh,
+               radius,
                outline};
     ui_vertices_.push_back(v);
+  }
+}
+
+// An outline covers only a ring, yet its rectangle would be shaded whole (a joystick's ring,
+// a bar's frame across the screen). The part well inside the ring's inner edge, where its
+// coverage is zero, is left out: the rest goes up as four strips that keep the whole
+// rectangle's shape and edges, so every pixel comes out as before.
+void Renderer::push_outline(unsigned texture, Rect p, Color color, float radius, float thickness,
+                            float u, float v) {
+  // The inset whose rectangle lies inside the inner edge by a pixel: a rounded box's distance
+  // is convex, so the inner rectangle's corners are its farthest points from the hole's edge.
+  float a = thickness + 1;
+  if (radius > a) a = std::max(a, radius - (radius - a) / std::sqrt(2.0f));
+  a = std::ceil(a);
+  const float x0 = p.x, x1 = p.x + a, x2 = p.x + p.w - a, x3 = p.x + p.w;
+  const float y0 = p.y, y1 = p.y + a, y2 = p.y + p.h - a, y3 = p.y + p.h;
+  const Rect uv{u, v, u, v};
+  if (x2 - x1 < 8 || y2 - y1 < 8) {
+    push_piece(texture, p, {x0, y0, x3, y3}, color, radius, thickness, uv);
+    return;
+  }
+  // Corners as (left, top, right, bottom): shared edges are the same numbers.
+  for (const Rect& piece :
+       {Rect{x0, y0, x3, y1}, Rect{x0, y2, x3, y3}, Rect{x0, y1, x1, y2}, Rect{x2, y1, x3, y2}}) {
+    push_piece(texture, p, piece, color, radius, thickness, uv);
   }
 }
 
@@ -896,7 +937,7 @@ void Renderer::draw_rect_outline(Rect rect, Color color, float thickness, float 
   unsigned texture;
   float u, v;
   white_for_rect(texture, u, v);
-  push_quad(texture, p.x, p.y, p.w, p.h, color, r, t, u, v, u, v);
+  push_outline(texture, p, color, r, t, u, v);
 }
 
 void Renderer::draw_texture(TextureId texture, Rect rect, Color tint) {
@@ -1126,6 +1167,7 @@ Image Renderer::read_pixels() {
   return image;
 }
 
+#ifndef __EMSCRIPTEN__
 bool Renderer::read_pixels_png(const std::filesystem::path& path) {
   const Image image = read_pixels();
   std::vector<std::uint8_t> rgb;
@@ -1136,6 +1178,7 @@ bool Renderer::read_pixels_png(const std::filesystem::path& path) {
   }
   return png::write_file(path, image.width, image.height, 3, rgb);
 }
+#endif
 
 void Renderer::end_frame() {
   flush_ui();

@@ -170,6 +170,8 @@ class Renderer {
   // Reads the finished frame from the back buffer (UI included), the whole window with any
   // letterbox bars; call before end_frame.
   Image read_pixels();
+  // The same frame written as a PNG file; only the desktop build has it (the browser's has
+  // no PNG writer).
   bool read_pixels_png(const std::filesystem::path& path);
   void end_frame();  // draws the UI and presents the frame
   const FrameStats& stats() const { return stats_; }
@@ -257,6 +259,12 @@ class Renderer {
   int detail_for(MeshKind kind, const Mat4& model, float depth) const;
   void push_quad(unsigned texture, float x, float y, float w, float h, Color color, float radius,
                  float outline, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
+  // A part of a quad: `corners` (left, top, right, bottom) of the `whole` rectangle, whose
+  // shape the shader draws; `uv` likewise as (u0, v0, u1, v1) over the part.
+  void push_piece(unsigned texture, Rect whole, Rect corners, Color color, float radius,
+                  float outline, Rect uv);
+  void push_outline(unsigned texture, Rect rect, Color color, float radius, float thickness,
+                    float u, float v);
   void flush_ui();
   bool bind_view_buffer();
   void stretch_view();

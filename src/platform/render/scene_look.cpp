@@ -1,6 +1,8 @@
 // Registers SceneLook so each scene file can set its own sky, fog, light and camera.
 #include "platform/render/scene_look.h"
 
+#include <utility>
+
 #include "platform/core/registry.h"
 
 namespace platform {
@@ -11,6 +13,11 @@ std::string& default_follow_slot() {
   return name;
 }
 
+FramingRule& framing_rule_slot() {
+  static FramingRule rule;
+  return rule;
+}
+
 }  // namespace
 
 void set_default_follow(std::string name) {
@@ -19,6 +26,14 @@ void set_default_follow(std::string name) {
 
 const std::string& default_follow() {
   return default_follow_slot();
+}
+
+void set_framing_rule(FramingRule rule) {
+  framing_rule_slot() = std::move(rule);
+}
+
+const FramingRule& framing_rule() {
+  return framing_rule_slot();
 }
 
 TARVOSH_COMPONENT(SceneLook, "SceneLook") {

@@ -77,11 +77,6 @@ float ease(float t) {
   return t * t * (3 - 2 * t);
 }
 
-bool is_death(const Animator* anim) {
-  return anim != nullptr && anim->enabled &&
-         pose_for_clip(anim->current_clip()).kind == PoseKind::Death;
-}
-
 }  // namespace
 
 struct SceneView::Figure {
@@ -143,7 +138,7 @@ void SceneView::gather_solids(const Scene& scene, const GameObject* followed) {
   scene.for_each([&](GameObject& o) {
     const auto* box = o.get_component<BoxCollider>();
     if (box == nullptr || box->is_trigger || !box->enabled || !o.active_in_hierarchy()) return;
-    // The followed object's own box (the carpet's) is not a wall between it and the camera.
+    // The followed object's own box (a vehicle's) is not a wall between it and the camera.
     for (const GameObject* p = &o; p != nullptr; p = p->parent()) {
       if (p == followed) return;
     }
@@ -177,26 +172,6 @@ float SceneView::first_hit(Vec3 a, Vec3 b, float margin) const {
   return best;
 }
 
-const GameObject* SceneView::nearest_foe(const Scene& scene, const SceneLook& look, Vec3 at) const {
-  if (look.fight_tag.empty() || look.fight_range <= 0) return nullptr;
-  const GameObject* best = nullptr;
-  float best_d = look.fight_range;
-  for (GameObject* o : scene.find_all_with_tag(look.fight_tag)) {
-    if (!o->active_in_hierarchy() || is_ui(*o)) continue;
-    // A soldier already falling is no longer the fight.
-    if (is_death(o->get_component<Animator>())) continue;
-    Vec3 d = o->position() - at;
-    if (std::fabs(d.y) > 3) continue;
-    d.y = 0;
-    const float len = d.length();
-    if (len < best_d) {
-      best_d = len;
-      best = o;
-    }
-  }
-  return best;
-}
-
 void SceneView::place_camera(Renderer& renderer, const Scene& scene, const SceneLook* look,
                              float real_dt) {
   FollowCamera cam;
@@ -222,7 +197,7 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
       static_cast<float>(std::max(width_, 1)) / static_cast<float>(std::max(height_, 1));
 
   if (target == nullptr) {
-    // A menu or a map without its hero: stand where the scene's camera stands.
+    // A menu, or a map without the object to follow: stand where the scene's camera stands.
     followed_ = {};
     has_aim_ = false;
     snap_ = true;
@@ -240,59 +215,61 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
   }
 
   const float dt = std::clamp(real_dt, 0.0f, 0.25f);
-  const bool flying = rules.look_ahead > 0;  // the carpet: no fights, the course ahead
+  const bool flying = rules.look_ahead > 0;  // a vehicle on a course: the course ahead
   const Vec3 pos = target->position();
   Vec3 facing = target->forward();
   facing.y = 0;
-  const float hero_yaw = facing.length_squared() > 1e-8f ? yaw_of(facing) : yaw_;
+  const float own_yaw = facing.length_squared() > 1e-8f ? yaw_of(facing) : yaw_;
   const bool snapped = snap_ || followed_ != target->handle();
   gather_solids(scene, target);
 
-  // The hero falling: the camera draws back and up to show the fall and where he lies.
-  const bool dying = !flying && is_death(target->get_component<Animator>());
-  // The nearest foe in reach is framed with the hero.
-  const GameObject* foe = flying || dying ? nullptr : nearest_foe(scene, rules, pos);
+  // What the game frames with the object this frame: a partner beside it, or the object
+  // going down (drawn back and up to show the fall and where it lies).
+  const Framing framing = framing_rule() ? framing_rule()(scene, *target, rules) : Framing{};
+  const bool down = framing.down;
+  const std::optional<Vec3>& partner = framing.partner;
   if (snapped) {
-    yaw_ = hero_yaw;
+    yaw_ = own_yaw;
     target_ = pos;
     snap_ = false;
     followed_ = target->handle();
-    fight_ = foe != nullptr ? 1.0f : 0.0f;
-    death_ = dying ? 1.0f : 0.0f;
+    partner_ = partner ? 1.0f : 0.0f;
+    down_ = down ? 1.0f : 0.0f;
     lift_ = 0;
-    if (foe != nullptr) foe_at_ = foe->position();
+    if (partner) partner_at_ = *partner;
   } else {
-    death_ = std::clamp(death_ + (dying ? dt / 1.2f : -dt * 2), 0.0f, 1.0f);
-    if (foe != nullptr) {
-      // A new fight starts with the foe where he stands; a change of foe slides over.
-      foe_at_ =
-          fight_ < 0.05f ? foe->position() : lerp(foe_at_, foe->position(), 1 - std::exp(-dt * 6));
+    down_ = std::clamp(down_ + (down ? dt / 1.2f : -dt * 2), 0.0f, 1.0f);
+    if (partner) {
+      // A new partner is framed where it stands; a change of partner slides over.
+      partner_at_ =
+          partner_ < 0.05f ? *partner : lerp(partner_at_, *partner, 1 - std::exp(-dt * 6));
     }
-    fight_ = std::clamp(fight_ + (foe != nullptr ? dt * 2.5f : -dt * 1.2f), 0.0f, 1.0f);
+    partner_ = std::clamp(partner_ + (partner ? dt * 2.5f : -dt * 1.2f), 0.0f, 1.0f);
     if (flying) {
-      // A carpet moves far every frame: the camera keeps up with it along the course and
+      // A vehicle moves far every frame: the camera keeps up with it along the course and
       // eases only in height (climbs and dives).
       target_ = {pos.x, target_.y + (pos.y - target_.y) * (1 - std::exp(-dt * 6)), pos.z};
     } else {
       target_ = lerp(target_, pos, 1 - std::exp(-dt * 12.0f));
     }
   }
-  const float fight = ease(fight_), death = ease(death_);
+  const float pair = ease(partner_), fall = ease(down_);
 
-  // Heading: the hero's, or in a fight the line to the foe seen over one shoulder, so the
-  // foe stands beside the hero on screen and not behind his back. The camera follows with
-  // a lag and a top speed, so a held turn key turns the view steadily, never whips it.
-  Vec3 to_foe = foe_at_ - target_;
-  to_foe.y = 0;
-  const float foe_dist = to_foe.length();
-  float want_yaw = hero_yaw;
-  if (fight > 0 && foe_dist > 0.05f) {
-    const float bearing = yaw_of(to_foe);
+  // Heading: the object's own, or with a partner the line to it seen over one shoulder, so
+  // the partner stands beside the object on screen and not behind its back. The camera
+  // follows with a lag and a top speed, so a held turn key turns the view steadily, never
+  // whips it.
+  Vec3 to_partner = partner_at_ - target_;
+  to_partner.y = 0;
+  const float partner_dist = to_partner.length();
+  float want_yaw = own_yaw;
+  if (pair > 0 && partner_dist > 0.05f) {
+    const float bearing = yaw_of(to_partner);
     // Keep the shoulder the camera is already nearest to; swap only when far round.
     const float from_bearing = angle_between(bearing, yaw_);
-    if (fight_ < 0.05f || std::fabs(from_bearing) > 70) side_ = from_bearing >= 0 ? 1.0f : -1.0f;
+    if (partner_ < 0.05f || std::fabs(from_bearing) > 70) side_ = from_bearing >= 0 ? 1.0f : -1.0f;
     const float framed = bearing + side_ * 42.0f;
-    want_yaw = hero_yaw + angle_between(hero_yaw, framed) * fight;
+    want_yaw = own_yaw + angle_between(own_yaw, framed) * pair;
   }
   if (snapped) {
     yaw_ = want_yaw;
@@ -303,14 +280,14 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
     yaw_ += std::clamp(step, -max_turn * dt, max_turn * dt);
   }
 
-  // The arm from the pivot (above the hero, or between him and his foe) to the eye.
-  const float look_h = lerp(cam.look_height, 0.6f, death);
+  // The arm from the pivot (above the object, or between it and its partner) to the eye.
+  const float look_h = lerp(cam.look_height, 0.6f, fall);
   const Vec3 body = target_ + Vec3{0, look_h, 0};
   Vec3 pivot = body;
-  if (fight > 0) pivot = pivot + to_foe * (0.4f * fight);
+  if (pair > 0) pivot = pivot + to_partner * (0.4f * pair);
   const float back =
-      cam.distance * (1 + 0.55f * death) + fight * std::clamp(foe_dist * 0.45f, 0.0f, 2.0f);
-  const float up = cam.height - cam.look_height + 0.5f * fight + 2.6f * death;
+      cam.distance * (1 + 0.55f * fall) + pair * std::clamp(partner_dist * 0.45f, 0.0f, 2.0f);
+  const float up = cam.height - cam.look_height + 0.5f * pair + 2.6f * fall;
   const float arm_len = std::sqrt(back * back + up * up);
   const float base_pitch = std::atan2(up, back) * kRadToDeg;
   auto eye_at = [&](float swing, float lift, float pull) {
@@ -318,12 +295,11 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
     return pivot + (heading(yaw_ + swing) * -std::cos(pitch) + Vec3{0, std::sin(pitch), 0}) *
                        (arm_len * pull);
   };
-  // What the camera must see past: the hero's legs, middle and head (on the carpet, the
-  // rug and the riders). A wall or a ledge in any of those lines brings the camera in
-  // along the arm, or, when that would press it into his back, raises the arm over him.
-  const std::array<Vec3, 3> sights =
-      flying ? std::array<Vec3, 3>{target_ + Vec3{0, 0.3f, 0}, body, target_ + Vec3{0, 1.4f, 0}}
-             : std::array<Vec3, 3>{target_ + Vec3{0, 0.45f, 0}, body, target_ + Vec3{0, 1.75f, 0}};
+  // What the camera must see past: the framing's low and high sights and the middle. A
+  // wall or a ledge in any of those lines brings the camera in along the arm, or, when that
+  // would press it into the object's back, raises the arm over it.
+  const std::array<Vec3, 3> sights{target_ + Vec3{0, framing.low_sight, 0}, body,
+                                   target_ + Vec3{0, framing.high_sight, 0}};
   sights_ = sights;
   constexpr float kMargin = 0.3f;  // the eye keeps this clear of rock (the near plane's room)
   keep_near(pivot, arm_len + 2);
@@ -376,7 +352,7 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
     lift_ = want_lift;
     swing_ = want_swing;
   } else {
-    // In quickly (a wall is coming), out slowly (no pumping as the hero walks past rocks);
+    // In quickly (a wall is coming), out slowly (no pumping as it goes past rocks);
     // all eased, so the camera glides along its sight line instead of jumping.
     pull_ += (want_pull - pull_) * (1 - std::exp(-dt * (want_pull < pull_ ? 14.0f : 2.0f)));
     lift_ += (want_lift - lift_) * (1 - std::exp(-dt * (want_lift > lift_ ? 8.0f : 1.5f)));
@@ -386,7 +362,7 @@ void SceneView::place_camera(Renderer& renderer, const Scene& scene, const Scene
   if (!flying) eye_.y = std::max(eye_.y, target_.y + rules.min_height);
   Vec3 aim = pivot;
   if (flying) aim = body + heading(yaw_) * rules.look_ahead;
-  aim_ = flying ? body : aim;  // what must stay in sight: the hero himself
+  aim_ = flying ? body : aim;  // what must stay in sight: the object itself
   has_aim_ = true;
   view_dir_ = (aim - eye_).normalized();
   renderer.set_camera(Mat4::look_at(eye_, aim),
@@ -403,7 +379,8 @@ void SceneView::draw_shape(Renderer& r, MeshKind kind, const Mat4& model, Color 
     return;
   }
   if (scenery_ && has_aim_) {
-    // Scenery between the camera and the hero (a pillar, a rock, the lip of a ledge) fades
+    // Scenery between the camera and the followed object (a pillar, a rock, the lip of a
+    // ledge) fades
     // to a ghost while it is in the way, as figures do; a shape the eye is inside (or
     // closer to than the near plane) is left out, so no frame is a wall seen from within.
     const Vec3 seg = sights_[1] - eye_;
@@ -460,7 +437,7 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent
     }
   }
   if (const auto* anim = o.get_component<Animator>(); anim != nullptr && anim->enabled) {
-    // A pose handed in for this frame (a soldier's strike kept in step with its blows)
+    // A pose handed in for this frame (the game keeps a strike in step with its blows)
     // stands in for the animator's own clip and time.
     const PoseOverride* held = nullptr;
     for (const PoseOverride& p : poses_) {
@@ -469,8 +446,9 @@ void SceneView::draw_object(Renderer& r, const GameObject& o, const Mat4& parent
     const std::string& clip_name = held != nullptr ? held->clip : anim->current_clip();
     PoseChoice choice = pose_for_clip(clip_name);
     if (choice.kind == PoseKind::Death && has_aim_ && followed_ != o.handle()) {
-      // A foe falls away from the hero, never through him towards the camera: a figure
-      // facing the hero (or the camera) takes the backward fall, one facing away the forward.
+      // A figure falls away from the followed one, never through it towards the camera: one
+      // facing the followed figure (or the camera) takes the backward fall, one facing away
+      // the forward.
       const Vec3 feet{world.at(0, 3), world.at(1, 3), world.at(2, 3)};
       Vec3 ahead{world.at(0, 2), 0, world.at(2, 2)};
       Vec3 away = feet - Vec3{aim_.x, feet.y, aim_.z};
@@ -610,7 +588,7 @@ bool SceneView::draw_model(Renderer& r, const FigureModel& model, const Mat4& wo
 }
 
 bool SceneView::inside_followed(const GameObject& o) const {
-  // The carpet's riders are part of what the camera follows: they never fade.
+  // What rides on the followed object (a vehicle's riders) is part of it: it never fades.
   for (const GameObject* p = &o; p != nullptr; p = p->parent()) {
     if (p->handle() == followed_) return true;
   }
@@ -618,9 +596,9 @@ bool SceneView::inside_followed(const GameObject& o) const {
 }
 
 float SceneView::figure_fade(const GameObject& o, Vec3 feet) {
-  // A figure standing between the camera and the hero would hide him (a soldier coming
-  // from behind, an ally in a crowd): it fades to a ghost while it is in the way, and
-  // comes back as it steps out. The hero himself never fades.
+  // A figure standing between the camera and the followed one would hide it (someone coming
+  // from behind, a crowd): it fades to a ghost while it is in the way, and comes back as it
+  // steps out. The followed figure itself never fades.
   float want = 1;
   if (has_aim_ && followed_ != o.handle()) {
     const Vec3 seg = aim_ - eye_;

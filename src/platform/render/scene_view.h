@@ -1,6 +1,7 @@
 // Draws a scene's 3D world: every MeshHint of an active object (figures posed from their
 // animators' clips, see figure_pose.h), bare colliders as floors and walls, under the look
-// of the scene's SceneLook, seen by a camera that follows the hero or the carpet.
+// of the scene's SceneLook, seen by a camera that follows the object the scene (or the game)
+// names and frames with it what the game's framing rule says (scene_look.h).
 // Leans on Renderer for the drawing and on the engine's objects; UI objects (those with a
 // RectTransform) are left to UiView.
 #pragma once
@@ -25,7 +26,7 @@ struct FigureModel;
 namespace platform::render {
 
 // A colour laid over an object and everything below it for one frame: the object's own
-// colours move `amount` (0..1) of the way towards `color`. The game's cues use it (a carpet
+// colours move `amount` (0..1) of the way towards `color`. The game's cues use it (a vehicle
 // glowing while it passes through obstacles); the view knows nothing of why.
 struct Tint {
   ObjectHandle object;
@@ -71,9 +72,10 @@ class SceneView {
   void set_poses(std::vector<PoseOverride> poses) { poses_ = std::move(poses); }
   const SceneViewStats& stats() const { return stats_; }
   platform::Vec3 eye() const { return eye_; }
-  // Where the camera looks, and how far into a fight framing it is (0..1).
+  // Where the camera looks, and how far into framing a partner with the followed object it
+  // is (0..1; Framing::partner).
   platform::Vec3 aim() const { return aim_; }
-  float fight_weight() const { return fight_; }
+  float partner_weight() const { return partner_; }
 
  private:
   struct Figure;
@@ -90,7 +92,6 @@ class SceneView {
   // Where the segment from `a` to `b` first enters a solid box grown by `margin`, as a
   // fraction of the way (1 when nothing is in the way).
   float first_hit(platform::Vec3 a, platform::Vec3 b, float margin) const;
-  const GameObject* nearest_foe(const Scene& scene, const SceneLook& look, platform::Vec3 at) const;
   void draw_object(Renderer& r, const GameObject& o, const platform::Mat4& parent,
                    const Figure* figure, const SceneLook* look);
   void draw_shape(Renderer& r, MeshKind kind, const platform::Mat4& model, Color color);
@@ -112,14 +113,14 @@ class SceneView {
   SceneViewStats stats_;
   ObjectHandle followed_;
   bool snap_ = true;
-  float yaw_ = 0;    // degrees, the camera's heading
-  float pull_ = 1;   // how far out along its arm the camera is (a wall may pull it in)
-  float lift_ = 0;   // degrees the arm is raised over the hero (a wall close behind him)
-  float swing_ = 0;  // degrees it is swung round him, for the same reason
-  float fight_ = 0;  // 0..1, how far the camera has gone into framing a fight
-  float death_ = 0;  // 0..1, how far it has pulled back over a falling hero
-  float side_ = 1;   // which shoulder a fight is seen over (+1 right of the foe, -1 left)
-  platform::Vec3 foe_at_;
+  float yaw_ = 0;      // degrees, the camera's heading
+  float pull_ = 1;     // how far out along its arm the camera is (a wall may pull it in)
+  float lift_ = 0;     // degrees the arm is raised over the object (a wall close behind it)
+  float swing_ = 0;    // degrees it is swung round it, for the same reason
+  float partner_ = 0;  // 0..1, how far the camera has gone into framing a partner
+  float down_ = 0;     // 0..1, how far it has pulled back over an object going down
+  float side_ = 1;     // which shoulder a partner is seen over (+1 right of it, -1 left)
+  platform::Vec3 partner_at_;
   std::vector<SolidBox> solids_;
   std::vector<const SolidBox*> near_;
   std::vector<Tint> tints_;
@@ -135,7 +136,7 @@ class SceneView {
   Surface surface_ = Surface::Plain;  // of the floor or wall being drawn
   float frame_dt_ = 0;
   std::unordered_map<std::uint64_t, float> fades_;  // by object, how solid each figure shows
-  // The hero's legs, middle and head (the rug and riders on the carpet) this frame.
+  // The framing's low and high sights and the middle, this frame.
   std::array<platform::Vec3, 3> sights_{};
   bool scenery_ = false;  // the shapes being drawn are the map's own
   std::uint64_t scenery_key_ = 0;

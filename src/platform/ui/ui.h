@@ -89,9 +89,9 @@ class Label : public Component {
   TextAlign align = TextAlign::Center;
 };
 
-// A picture: a named built-in picture ("item:3", "slot_empty", "diamond", "icon:punch",
-// "icon:jump", "icon:heart", "icon:life", "icon:flag", "icon:pause", "icon:play",
-// "icon:speed") or a flat colour.
+// A picture: one the game paints, by the name its picture source knows
+// (platform/render/pictures.h; the game's names are listed in src/feedback/pictures.h), or a
+// flat colour.
 class Image : public Component {
  public:
   std::string picture;

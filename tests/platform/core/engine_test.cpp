@@ -1,10 +1,12 @@
 // The frame loop, timed sequences, object lifetimes and scene loading.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/core/sequence.h"
 #include "platform/ui/ui.h"
 #include "support/fixture.h"
@@ -275,6 +277,50 @@ TEST_F(EngineLoop, LookupsByNameActivityAndPath) {
   s.find("Holder")->set_active(false);
   EXPECT_TRUE(s.find_any("Child")->active_self());
   EXPECT_FALSE(s.find_any("Child")->active_in_hierarchy());
+}
+
+// The active flag kept on each object follows every change above it: its own flag, a
+// parent's, a new parent, a destruction; and a kept lookup answers as the scene's own would.
+TEST(SceneActivity, KeptFlagsAndLookupsFollowEveryChangeAbove) {
+  platform::Scene s("T", 0);
+  platform::GameObject& a = s.create_object("A");
+  platform::GameObject& b = s.create_object("B", &a);
+  platform::GameObject& c = s.create_object("Item", &b);
+  platform::GameObject& d = s.create_object("D");
+  d.set_active(false);
+  platform::GameObject& e = s.create_object("Item", &d);  // made under a hidden parent
+  platform::GameObject& late = s.create_object("Item");
+  platform::KeptFind item("Item");
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool a, b, c, e;
+    platform::GameObject* found;
+  };
+  const Step steps[] = {
+      {"as made", [] {}, true, true, true, false, &c},
+      {"B hidden", [&] { b.set_active(false); }, true, false, false, false, &late},
+      {"Item hidden, B shown", [&] { c.set_active(false), b.set_active(true); }, true, true, false,
+       false, &late},
+      {"Item shown", [&] { c.set_active(true); }, true, true, true, false, &c},
+      {"Item under D", [&] { c.set_parent(&d); }, true, true, false, false, &late},
+      {"D shown", [&] { d.set_active(true); }, true, true, true, true, &e},  // D holds E first
+      {"Item back under A, A hidden", [&] { c.set_parent(&a), a.set_active(false); }, false, false,
+       false, true, &e},
+      {"D destroyed", [&] { s.destroy(d); }, false, false, false, false, &late},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(a.active_in_hierarchy(), step.a);
+    EXPECT_EQ(b.active_in_hierarchy(), step.b);
+    EXPECT_EQ(c.active_in_hierarchy(), step.c);
+    EXPECT_EQ(e.active_in_hierarchy(), step.e);
+    EXPECT_EQ(s.find("Item"), step.found);
+    EXPECT_EQ(item.get(s), step.found);
+  }
+  s.flush_destroyed();
+  EXPECT_EQ(item.get(s), &late);
 }
 
 TEST_F(EngineLoop, MalformedSceneFilesAreReportedNotFatal) {

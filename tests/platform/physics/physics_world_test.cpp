@@ -228,7 +228,12 @@ INSTANTIATE_TEST_SUITE_P(
         CollisionCase{"KinematicCapsuleWalksIntoWall",
                       def_of(BodyType::Kinematic, ShapeDef::capsule(0.4f, 1.8f), {0, 1, 0}),
                       {0, 0, 1.5f},
-                      def_of(BodyType::Static, ShapeDef::box({3, 1, 0.2f}), {0, 1, 1.8f})}),
+                      def_of(BodyType::Static, ShapeDef::box({3, 1, 0.2f}), {0, 1, 1.8f})},
+        // Put down 5 mm from a wall and never moved: touching from the first step.
+        CollisionCase{"KinematicCapsulePutDownAgainstWall",
+                      def_of(BodyType::Kinematic, ShapeDef::capsule(0.5f, 1.8f), {0, 1, 0}),
+                      {},
+                      def_of(BodyType::Static, ShapeDef::box({3, 1, 0.2f}), {0, 1, 0.705f})}),
     [](const auto& p) { return p.param.name; });
 
 TEST(PhysicsWorld, FallingBoxComesToRestOnFloor) {

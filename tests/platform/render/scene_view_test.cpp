@@ -245,7 +245,7 @@ TEST_F(SceneViewTest, AFightFramesTheHeroSmallAndTheSoldierInContactInSight) {
     EXPECT_LT(hero, all / 4) << "the hero fills the screen";
     EXPECT_GT(soldier_alone, all / 200) << "the soldier is out of the picture";
     EXPECT_GE(soldier * 2, soldier_alone) << "the hero hides the soldier";
-    EXPECT_GT(view_.fight_weight(), 0.99f);
+    EXPECT_GT(view_.partner_weight(), 0.99f);
     const platform::Vec3 eye = view_.eye();
     EXPECT_GT(std::sqrt(eye.x * eye.x + eye.z * eye.z + (eye.y - 1.2f) * (eye.y - 1.2f)), 3.0f)
         << "the camera presses into the hero";
