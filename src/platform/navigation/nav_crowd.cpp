@@ -271,9 +271,10 @@ struct NavCrowd::Impl {
 
   // How far the agent looks for other agents and for walls: what it can cover within the
   // avoidance look-ahead (full or coarse) and the coming frame at its top speed, plus its own
-  // radius and the widest neighbour's, so that an agent it touches is among its neighbours.
-  // What is farther it could not reach within the look-ahead; a shorter range would miss
-  // what it can.
+  // radius and the widest neighbour's, so that an agent it touches is within range. What is
+  // farther it could not reach within the look-ahead; a shorter range would miss what it
+  // can. (DetourCrowd takes the nearest 6 of the first 32 agents its grid finds in range, so
+  // in a pack of more than 32 a touching one can still be missed.)
   float query_range(const AgentDef& d, unsigned char avoidance = kFullAvoidance) const {
     const float horizon = avoidance == kCoarseAvoidance ? kCoarseHorizon : kAvoidanceHorizon;
     return d.radius + std::max(widest, d.radius) + d.speed * (horizon + frame_dt);
