@@ -51,6 +51,21 @@ class RenderTest : public ::testing::Test {
             static_cast<int>(p.h)};
   }
 
+  // The fixture's renderer swapped for one of other settings.
+  void use_renderer(const RendererDef& def) {
+    renderer_.reset();
+    renderer_ = std::make_unique<Renderer>(*window_, def);
+    ASSERT_TRUE(renderer_->ok());
+  }
+
+  // A frame begun on black over the whole window.
+  void begin_black_frame() {
+    const Size size = window_->drawable_size();
+    FrameLook look;
+    look.clear = Color::hex(0x000000);
+    renderer_->begin_frame(size.width, size.height, look);
+  }
+
   test_support::PngImage finish_and_read(const std::string& name) {
     const auto path = shot(name);
     EXPECT_TRUE(renderer_->read_pixels_png(path));
@@ -246,13 +261,8 @@ TEST_F(RenderTest, LabelsSurviveCacheEvictionWithinAFrame) {
   RendererDef def;
   def.text_cache_entries = 2;
   def.text_cache_bytes = 4096;
-  renderer_.reset();
-  renderer_ = std::make_unique<Renderer>(*window_, def);
-  ASSERT_TRUE(renderer_->ok());
-  const Size size = window_->drawable_size();
-  FrameLook look;
-  look.clear = Color::hex(0x000000);
-  renderer_->begin_frame(size.width, size.height, look);
+  ASSERT_NO_FATAL_FAILURE(use_renderer(def));
+  begin_black_frame();
   for (int i = 0; i < 10; ++i) {
     renderer_->draw_text("Level " + std::to_string(i + 1), {40, 40 + 60.0f * i, 400, 50}, {});
   }
@@ -267,10 +277,7 @@ TEST_F(RenderTest, LabelsSurviveCacheEvictionWithinAFrame) {
 // Panels and labels read from one texture (the text atlas with its white block), so a UI
 // of them is one draw whatever their order.
 TEST_F(RenderTest, PanelsAndLabelsGoToTheGpuInOneDraw) {
-  const Size size = window_->drawable_size();
-  FrameLook look;
-  look.clear = Color::hex(0x000000);
-  renderer_->begin_frame(size.width, size.height, look);
+  begin_black_frame();
   for (int i = 0; i < 8; ++i) {
     const Rect row{40, 40 + 80.0f * i, 500, 70};
     renderer_->draw_rect(row, kPanel, 12);
@@ -292,18 +299,13 @@ TEST_F(RenderTest, AFullTextAtlasStartsOverAndEveryLabelStillShows) {
   RendererDef def;
   def.text_atlas_side = 256;
   def.text_atlas_pages = 1;
-  renderer_.reset();
-  renderer_ = std::make_unique<Renderer>(*window_, def);
-  ASSERT_TRUE(renderer_->ok());
-  const Size size = window_->drawable_size();
-  FrameLook look;
-  look.clear = Color::hex(0x000000);
+  ASSERT_NO_FATAL_FAILURE(use_renderer(def));
   TextStyle style;
   style.size = 40;
   auto label = [](int i) { return "Level " + std::to_string(i + 1); };
   auto box = [](int i) { return Rect{40 + 300.0f * (i % 4), 20 + 60.0f * (i / 4), 290, 56}; };
   for (int frame = 0; frame < 2; ++frame) {
-    renderer_->begin_frame(size.width, size.height, look);
+    begin_black_frame();
     for (int i = 0; i < 40; ++i) renderer_->draw_text(label(i + frame * 40), box(i), style);
     const Rect wide{40, 640, 1200, 60};
     renderer_->draw_text("A line far wider than one page of this small atlas", wide, style);
