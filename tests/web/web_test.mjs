@@ -670,14 +670,8 @@ async function phone(options = {}) {
     let at;
     Object.defineProperty(window, "tarvoshFirstFrameAt", { configurable: true, get: () => at,
       set: (v) => { at = v; window.tarvoshFrameBytes(); } });
-    window.tarvoshBar = { shownAt: null };
-    const seen = () => {
-      const bar = document.getElementById("bar");
-      if (bar && bar.offsetWidth > 0) window.tarvoshBar.shownAt = performance.now();
-      else requestAnimationFrame(seen);
-    };
-    requestAnimationFrame(seen);
   });
+  await c.addInitScript(watchLoading);
   return c;
 }
 const mb = (b) => (b / 1e6).toFixed(2) + " MB";
